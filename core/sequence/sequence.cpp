@@ -1,0 +1,110 @@
+#include "core/sequence/sequence.h"
+
+#include <array>
+
+#include "core/sequence/number.h"
+
+namespace quillabet {
+namespace {
+
+struct CodeInfo {
+  char complement;
+  unsigned char factor;  // 0: not a table character
+};
+
+constexpr std::array<CodeInfo, 256> MakeCodeTable() {
+  std::array<CodeInfo, 256> t{};
+  auto set = [&t](char code, char complement, unsigned char factor) {
+    t[static_cast<unsigned char>(code)] = {complement, factor};
+  };
+  set('A', 'T', 1);  // A pairs with T
+  set('C', 'G', 1);
+  set('G', 'C', 1);
+  set('T', 'A', 1);
+  set('R', 'Y', 2);  // A/G  <->  C/T
+  set('Y', 'R', 2);
+  set('K', 'M', 2);  // G/T  <->  A/C
+  set('M', 'K', 2);
+  set('S', 'S', 2);  // C/G is its own complement
+  set('W', 'W', 2);  // A/T likewise
+  set('B', 'V', 3);  // C/G/T  <->  A/C/G
+  set('D', 'H', 3);  // A/G/T  <->  A/C/T
+  set('H', 'D', 3);
+  set('V', 'B', 3);
+  set('N', 'N', 4);
+  set('I', 'I', 1);  // deoxyinosine: one molecule, no degeneracy
+  set('-', '-', 1);  // gap
+  return t;
+}
+
+constexpr std::array<CodeInfo, 256> kCodes = MakeCodeTable();
+
+const CodeInfo& Info(char c) { return kCodes[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string ToUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ToUpper(c);
+  return out;
+}
+
+bool IsNucleotideCode(char c) { return Info(c).factor != 0; }
+
+char ComplementCode(char code) { return IsNucleotideCode(code) ? Info(code).complement : code; }
+
+double CountDegeneracy(std::string_view sequence) {
+  if (sequence.empty()) return 0;
+  double product = 1;
+  for (char c : sequence) {
+    const unsigned char factor = Info(ToUpper(c)).factor;
+    if (factor > 1) product *= factor;
+    if (product > kDegeneracyCap) return product;
+  }
+  return product;
+}
+
+std::string FormatDegeneracyLabel(std::string_view fieldText) {
+  if (fieldText.empty()) return {};
+  const double d = CountDegeneracy(fieldText);
+  std::string label = "degeneracy";
+  label += d > kDegeneracyCap ? std::string("Overflow") : FormatNumber(d);
+  label += " ; ";
+  label += FormatNumber(static_cast<double>(fieldText.size()));
+  label += "nt";
+  return label;
+}
+
+std::string ReverseComplement(std::string_view text) {
+  std::string out(text.size(), ' ');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out[text.size() - 1 - i] = ComplementCode(ToUpper(text[i]));
+  }
+  return out;
+}
+
+std::string DeleteGaps(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != '-') out += c;
+  }
+  return out;
+}
+
+namespace {
+std::string UpperAndReplace(std::string_view text, char from, char to) {
+  std::string out = ToUpper(text);
+  for (char& c : out) {
+    if (c == from) c = to;
+  }
+  return out;
+}
+}  // namespace
+
+std::string ConvertNToI(std::string_view text) { return UpperAndReplace(text, 'N', 'I'); }
+std::string ConvertIToN(std::string_view text) { return UpperAndReplace(text, 'I', 'N'); }
+
+}  // namespace quillabet

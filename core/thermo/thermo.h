@@ -1,0 +1,100 @@
+// Melting temperature by nearest-neighbour thermodynamics: the unified
+// Watson-Crick parameters of SantaLucia (1998), the deoxyinosine parameters of
+// Watkins and SantaLucia (2005), three Tm equations under the user's reaction
+// conditions, the Tm report of a result field and the annealing temperature.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillabet {
+
+enum class InosineSet { Low, High };
+enum class TmMethod { Original, Rychlik, SantaLucia };
+enum class ApplicationMode { Pcr, Hybridization };
+
+// Read from the window (or the command line) when a computation runs.
+struct ReactionConditions {
+  double Monovalent = 50;   // mM
+  double Divalent = 1.5;    // mM
+  double Dntp = 0.8;        // mM
+  double PrimerConc = 500;  // nM, each primer
+  TmMethod Method = TmMethod::Original;
+  ApplicationMode Application = ApplicationMode::Pcr;
+  bool ExcludeErroneous = true;
+};
+
+// Sums in exact fixed point: every parameter is a whole number of hundredths,
+// so the sums do not depend on the order of the additions.
+struct NearestNeighborSums {
+  std::int64_t dH = 0;  // hundredths of kcal/mol
+  std::int64_t dS = 0;  // hundredths of cal/(mol K)
+  double DeltaH() const { return static_cast<double>(dH) / 100.0; }
+  double DeltaS() const { return static_cast<double>(dS) / 100.0; }
+  NearestNeighborSums& operator+=(const NearestNeighborSums& o) {
+    dH += o.dH;
+    dS += o.dS;
+    return *this;
+  }
+  friend NearestNeighborSums operator+(NearestNeighborSums a, const NearestNeighborSums& b) {
+    return a += b;
+  }
+  friend bool operator==(const NearestNeighborSums&, const NearestNeighborSums&) = default;
+};
+
+// Marks a missing neighbour (before the first or after the last letter).
+constexpr char kNoLetter = '\0';
+
+// The contribution of the step a-b, with the letter before a and the letter
+// after b (kNoLetter when absent); zero for a step found in no table.
+NearestNeighborSums StepTerm(char before, char a, char b, char after, InosineSet set,
+                             bool exclude);
+// The initiation term of a terminal letter.
+NearestNeighborSums InitiationTerm(char terminal, bool exclude);
+// The symmetry term of a self-complementary strand.
+constexpr NearestNeighborSums kSymmetryTerm{0, -140};
+
+// Sequence: non-empty, upper case.
+NearestNeighborSums SumNearestNeighbors(std::string_view sequence, InosineSet set, bool exclude);
+bool IsSelfComplementary(std::string_view sequence);
+
+// mol/L
+double EquivalentSodium(const ReactionConditions& conditions);
+
+// The Tm equation. Returns 0 for unusable conditions (no cations, no primer),
+// a zero denominator and an underflowing concentration term.
+double TmFromSums(double dH, double dS, std::size_t length, std::string_view sequence,
+                  const ReactionConditions& conditions);
+// The same, with the sequence's degeneracy and self-complementarity known.
+double TmFromSums(const NearestNeighborSums& sums, std::size_t length, double degeneracy,
+                  bool selfComplementary, const ReactionConditions& conditions);
+
+double NearestNeighborTm(std::string_view sequence, InosineSet set,
+                         const ReactionConditions& conditions);
+double NearestNeighborTmLow(std::string_view sequence, const ReactionConditions& conditions);
+double NearestNeighborTmHigh(std::string_view sequence, const ReactionConditions& conditions);
+double WallaceTm(std::string_view sequence);
+double GcContentTm(std::string_view sequence, const ReactionConditions& conditions);
+
+// " 62.3", " 53", "-18.4"
+std::string FormatTemperature(double celsius);
+
+enum class TmKind { Lowest, Highest };
+struct TmReport {
+  std::string text;
+  bool red = false;  // a fallback report
+};
+TmReport FormatTmReport(std::string_view sequence, TmKind kind,
+                        const ReactionConditions& conditions);
+
+// The caption of the annealing-temperature button for the lowest-Tm forward
+// and reverse sequences and the expected product length; nullopt when the
+// reverse sequence is empty (the caption stays as it is).
+std::optional<std::string> AnnealingTemperatureCaption(std::string_view lowestForward,
+                                                       std::string_view lowestReverse,
+                                                       double productLength,
+                                                       const ReactionConditions& conditions);
+
+}  // namespace quillabet
