@@ -1,0 +1,44 @@
+// Shared by the files of core/thermo only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "core/thermo/thermo.h"
+
+namespace quillabet::thermo_internal {
+
+// The letters the parameter tables know, as small indices; every other
+// character, and the absence of a letter, is kClassOther.
+using LetterClass = std::uint8_t;
+constexpr LetterClass kClassA = 0, kClassC = 1, kClassG = 2, kClassT = 3, kClassI = 4,
+                      kClassOther = 5;
+constexpr int kClassCount = 6;
+
+constexpr std::array<LetterClass, 256> MakeLetterClasses() {
+  std::array<LetterClass, 256> t{};
+  t.fill(kClassOther);
+  t['A'] = kClassA;
+  t['C'] = kClassC;
+  t['G'] = kClassG;
+  t['T'] = kClassT;
+  t['I'] = kClassI;
+  return t;
+}
+inline constexpr std::array<LetterClass, 256> kLetterClasses = MakeLetterClasses();
+
+
+// SumNearestNeighbors without the symmetry term: the steps and the two
+// initiation terms ((0, 0) for the empty text).
+NearestNeighborSums SumStepsAndEnds(std::string_view sequence, InosineSet set, bool exclude);
+
+// The Tm equation on sums that have been divided by `scale` (>= 1, possibly
+// infinite): dH and dS in kcal/mol and cal/(mol K), steps = (N - 1) / scale.
+// With scale 1 it is the plain equation. Dividing by the number of repeated
+// units keeps the equation finite for modelled products of any length, and an
+// infinite scale gives the limit of an endless repeat.
+double TmFromScaledSums(double dH, double dS, double steps, double scale, double degeneracy,
+                        bool selfComplementary, const ReactionConditions& conditions);
+
+}  // namespace quillabet::thermo_internal
