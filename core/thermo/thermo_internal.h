@@ -41,4 +41,13 @@ NearestNeighborSums SumStepsAndEnds(std::string_view sequence, InosineSet set, b
 double TmFromScaledSums(double dH, double dS, double steps, double scale, double degeneracy,
                         bool selfComplementary, const ReactionConditions& conditions);
 
+// The Tm (Low set) of the modelled PCR product forward + insert + site, where
+// the insert is `insertLength` letters alternating `even`, `odd`, `even`, ...
+// insertLength is a whole number >= 0, or +infinity for the limit of an
+// endless insert. The product is not built: the time and memory do not depend
+// on insertLength, and the result equals NearestNeighborTmLow of the literal
+// product whenever that could be built.
+double ProductTm(std::string_view forward, std::string_view site, double insertLength, char even,
+                 char odd, const ReactionConditions& conditions);
+
 }  // namespace quillabet::thermo_internal

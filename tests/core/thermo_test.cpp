@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <optional>
 #include <string>
+
+#include "core/sequence/number.h"
+#include "core/sequence/sequence.h"
+#include "core/thermo/thermo_internal.h"
 
 namespace quillabet {
 namespace {
@@ -232,6 +239,267 @@ TEST(TmTest, SumsOverloadsAgree) {
     EXPECT_EQ(NearestNeighborTmHigh(text, c),
               TmFromSums(sums.DeltaH(), sums.DeltaS(), text.size(), text, c));
   }
+}
+
+TEST(FormatTemperatureTest, RoundsToOneDecimalInTheNumberStyle) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {62.34, " 62.3"},  {52.978, " 53"},  {-18.372, "-18.4"}, {0, " 0"},
+      {-0.04, " 0"},     {0.04, " 0"},     {0.06, " .1"},      {-0.06, "-.1"},
+      {62.25, " 62.3"},  {-62.25, "-62.3"}, {62.75, " 62.8"},  {99.96, " 100"},
+      {1e15, " 1E+15"},  {1e300, " 1E+300"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatTemperature(c.value), c.text) << c.value;
+}
+
+TEST(FormatTemperatureTest, IgnoresTheCLocale) {
+  // The window sets the C locale from the environment; a decimal comma must
+  // not leak into the labels.
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = previous ? previous : "C";
+  bool commaLocale = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
+    if (std::setlocale(LC_ALL, name)) {
+      commaLocale = true;
+      break;
+    }
+  }
+  const std::string text = FormatTemperature(62.34);
+  std::setlocale(LC_ALL, saved.c_str());
+  if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma installed";
+  EXPECT_EQ(text, " 62.3");
+}
+
+struct ReportCase {
+  std::string sequence;
+  TmKind kind;
+  const char* text;
+  bool red;
+};
+
+TEST(TmReportTest, ShowsTheTrustedValueOrAFallback) {
+  const ReactionConditions c;
+  std::string gc40;
+  for (int i = 0; i < 20; ++i) gc40 += "GC";
+  const ReportCase cases[] = {
+      {"GCGCATTAGCCGATCGATTA", TmKind::Lowest, "Tm 53C(Nearest Neighbor); 20nt", false},
+      {"GCGCATTAGCCGATCGATTA", TmKind::Highest, "Tm 53C(Nearest Neighbor); 20nt", false},
+      {"ACGTAC", TmKind::Lowest, "Tm 18C(Wallace);-18.4C(Nearest Neighbor); 6nt", true},
+      {gc40, TmKind::Highest, "Tm 95.6C(GCcontent); 91.4C(Nearest Neighbor); 40nt", true},
+      // Low 3.605, High 23.156: the lowest kind compares the lower value.
+      {"CCIGGIAAIGATTAC", TmKind::Lowest, "Tm 36C(Wallace); 3.6C(Nearest Neighbor); 15nt", true},
+      {"CCIGGIAAIGATTAC", TmKind::Highest, "Tm 23.2C(Nearest Neighbor); 15nt", false},
+      {"", TmKind::Lowest, "", false},
+  };
+  for (const ReportCase& rc : cases) {
+    const TmReport r = FormatTmReport(rc.sequence, rc.kind, c);
+    EXPECT_EQ(r.text, rc.text) << rc.sequence;
+    EXPECT_EQ(r.red, rc.red) << rc.sequence;
+  }
+  EXPECT_NEAR(NearestNeighborTmLow("CCIGGIAAIGATTAC", c), 3.605, 5e-4);
+  EXPECT_NEAR(NearestNeighborTmHigh("CCIGGIAAIGATTAC", c), 23.156, 5e-4);
+  EXPECT_NEAR(NearestNeighborTmHigh(gc40, c), 91.448, 5e-4);
+  EXPECT_NEAR(GcContentTm(gc40, c), 95.621, 5e-4);
+}
+
+TEST(TmReportTest, FallbackShowsTheFieldsOwnSet) {
+  // A highest-kind fallback below 20 shows the High value beside Wallace even
+  // though the comparison took the larger one.
+  ReactionConditions c;
+  const std::string s = "IIAC";
+  const TmReport r = FormatTmReport(s, TmKind::Highest, c);
+  EXPECT_TRUE(r.red);
+  EXPECT_EQ(r.text, "Tm" + FormatTemperature(WallaceTm(s)) + "C(Wallace);" +
+                        FormatTemperature(NearestNeighborTmHigh(s, c)) +
+                        "C(Nearest Neighbor); 4nt");
+}
+
+// The primer concentration (nM) at which the Tm of `s` is exactly `target`,
+// if a double gives it: Tm rises with the concentration, so bisect and then
+// try the neighbouring doubles. Whether a double hits the target depends on
+// the rounding of the salt term, so the callers vary the cations too.
+std::optional<double> ConcentrationForTm(const std::string& s, double target,
+                                         ReactionConditions c) {
+  auto tm = [&](double conc) {
+    c.PrimerConc = conc;
+    return NearestNeighborTmLow(s, c);
+  };
+  double lo = 1e-20, hi = 1e20;
+  for (int i = 0; i < 4000; ++i) {
+    const double mid = lo + (hi - lo) / 2;
+    if (mid == lo || mid == hi) break;
+    (tm(mid) < target ? lo : hi) = mid;
+  }
+  double conc = lo;
+  for (int i = 0; i < 64; ++i, conc = std::nextafter(conc, hi * 2)) {
+    if (tm(conc) == target) return conc;
+  }
+  return std::nullopt;
+}
+
+TEST(TmReportTest, ThresholdsAreInclusive) {
+  for (double target : {20.0, 80.0}) {
+    bool found = false;
+    std::mt19937 rng(7);
+    for (int trial = 0; trial < 200 && !found; ++trial) {
+      std::string s(16 + trial % 8, 'A');
+      for (char& ch : s) ch = "ACGT"[rng() % 4];
+      ReactionConditions c;
+      c.Monovalent = 20 + trial;
+      const auto conc = ConcentrationForTm(s, target, c);
+      if (!conc) continue;
+      found = true;
+      c.PrimerConc = *conc;
+      const TmReport r = FormatTmReport(s, TmKind::Lowest, c);
+      EXPECT_FALSE(r.red) << s << ' ' << target;
+      EXPECT_EQ(r.text, "Tm" + FormatTemperature(target) + "C(Nearest Neighbor);" +
+                            FormatNumber(static_cast<double>(s.size())) + "nt");
+      // One step further out the fallback takes over.
+      c.PrimerConc = target == 20 ? std::nextafter(*conc, 0.0) : std::nextafter(*conc, 1e300);
+      while (NearestNeighborTmLow(s, c) == target) {
+        c.PrimerConc = target == 20 ? std::nextafter(c.PrimerConc, 0.0)
+                                    : std::nextafter(c.PrimerConc, 1e300);
+      }
+      EXPECT_TRUE(FormatTmReport(s, TmKind::Lowest, c).red) << s << ' ' << target;
+    }
+    EXPECT_TRUE(found) << "no sequence reached exactly " << target;
+  }
+}
+
+TEST(TmReportTest, NoPrimerFallsBackToWallace) {
+  ReactionConditions c;
+  c.PrimerConc = 0;
+  const TmReport r = FormatTmReport("GCGCATTAGCCGATCGATTA", TmKind::Highest, c);
+  EXPECT_EQ(r.text, "Tm 60C(Wallace); 0C(Nearest Neighbor); 20nt");
+  EXPECT_TRUE(r.red);
+}
+
+constexpr const char* kForward = "GCGCATTAGCCGATCGATTA";
+constexpr const char* kReverse = "TTAGGCATCCGATAGCTAAC";
+
+TEST(AnnealingTest, PublishedExamples) {
+  ReactionConditions c;
+  EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 500, c), "Ta= 44.7 - 80.8 C");
+  EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 40, c), "Ta= 51 - 51 C");
+  EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 12, c), "Ta= 51 - 51 C");
+  EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 0, c), "Ta= 51 - 51 C");
+  EXPECT_EQ(AnnealingTemperatureCaption(kForward, "", 500, c), std::nullopt);
+  // Lower case is read as upper case.
+  EXPECT_EQ(AnnealingTemperatureCaption("gcgcattagccgatcgatta", "ttaggcatccgatagctaac", 500, c),
+            "Ta= 44.7 - 80.8 C");
+  c.Method = TmMethod::Rychlik;
+  EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 500, c), "Ta= 46.7 - 82.9 C");
+
+  const ReactionConditions start;
+  const std::string site = ReverseComplement(kReverse);
+  EXPECT_EQ(site, "GTTAGCTATCGGATGCCTAA");
+  EXPECT_NEAR(NearestNeighborTmLow(site, start), 48.959, 5e-4);
+  EXPECT_NEAR(thermo_internal::ProductTm(kForward, site, 460, 'T', 'A', start), 58.638, 5e-4);
+  EXPECT_NEAR(thermo_internal::ProductTm(kForward, site, 460, 'C', 'C', start), 110.224, 5e-4);
+  EXPECT_NEAR(thermo_internal::ProductTm(kForward, site, 0, 'C', 'C', start), 67.553, 5e-4);
+}
+
+TEST(AnnealingTest, UnusableInputs) {
+  ReactionConditions none;
+  none.PrimerConc = 0;
+  EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 500, none), "Ta=-11 --11 C");
+  // An empty forward sequence has Tm 0; the product is the insert and the site.
+  const ReactionConditions c;
+  const std::string site = ReverseComplement(kReverse);
+  const double tp = 0;
+  const double expected =
+      0.7 * NearestNeighborTmLow(std::string(480, 'C') + site, c) + 0.3 * tp - 11;
+  EXPECT_EQ(AnnealingTemperatureCaption("", kReverse, 500, c),
+            "Ta=" +
+                FormatTemperature(0.7 * NearestNeighborTmLow(
+                                            [] {
+                                              std::string s;
+                                              for (int i = 0; i < 480; ++i) s += i % 2 ? 'A' : 'T';
+                                              return s;
+                                            }() + site,
+                                            c) +
+                                  0.3 * tp - 11) +
+                " -" + FormatTemperature(expected) + " C");
+}
+
+TEST(AnnealingTest, HugeAndInfiniteLengthsApproachTheRepeatLimit) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (TmMethod method : {TmMethod::Original, TmMethod::Rychlik, TmMethod::SantaLucia}) {
+    ReactionConditions c;
+    c.Method = method;
+    const auto limit = AnnealingTemperatureCaption(kForward, kReverse, inf, c);
+    ASSERT_TRUE(limit.has_value());
+    EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 1e300, c), limit);
+    EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 1e308, c), limit);
+    EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse,
+                                          std::numeric_limits<double>::max(), c), limit);
+    // A length that is not a number reads as 0; minus infinity gives no insert.
+    EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, std::nan(""), c),
+              AnnealingTemperatureCaption(kForward, kReverse, 0, c));
+    EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, -inf, c),
+              AnnealingTemperatureCaption(kForward, kReverse, 0, c));
+    // Both product values are finite and ordered all the way up.
+    const std::string site = ReverseComplement(kReverse);
+    double previousLow = 0;
+    for (double insert : {1e3, 1e6, 1e9, 1e12, 1e13, 1e15, 1e20, 1e100, 1e300, inf}) {
+      const double low = thermo_internal::ProductTm(kForward, site, insert, 'T', 'A', c);
+      const double high = thermo_internal::ProductTm(kForward, site, insert, 'C', 'C', c);
+      EXPECT_TRUE(std::isfinite(low) && std::isfinite(high)) << insert;
+      EXPECT_LT(low, high) << insert;
+      if (insert > 1e3) {
+        EXPECT_LE(std::abs(low - previousLow), std::abs(previousLow) * 1e-2) << insert;
+      }
+      previousLow = low;
+    }
+  }
+  // The limit of the TA repeat by the Original equation: the concentration
+  // term vanishes against the growing sums.
+  const ReactionConditions c;
+  const double na = EquivalentSodium(c);
+  const double limit = 1000 * (-14.4) / (-41.7) - 273.15 + 16.6 * std::log10(na / (1 + 0.7 * na));
+  EXPECT_NEAR(thermo_internal::ProductTm(kForward, ReverseComplement(kReverse), inf, 'T', 'A', c),
+              limit, 1e-9);
+}
+
+// The closed form against the literal product, on random primers with
+// inosine and degenerate codes, over every insert length up to a few thousand.
+TEST(AnnealingTest, ClosedFormEqualsTheLiteralProduct) {
+  std::mt19937 rng(12345);
+  const std::string alphabet = "ACGTACGTACGTIIINRYS-";
+  auto randomText = [&](int maxLength) {
+    std::string s(std::uniform_int_distribution<int>(0, maxLength)(rng), 'A');
+    for (char& ch : s) ch = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
+    return s;
+  };
+  auto insertOf = [](std::size_t length, char even, char odd) {
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i) s += i % 2 ? odd : even;
+    return s;
+  };
+  int selfComplementaryProducts = 0;
+  for (int trial = 0; trial < 600; ++trial) {
+    ReactionConditions c;
+    c.Method = static_cast<TmMethod>(trial % 3);
+    c.Application = trial % 2 ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
+    c.ExcludeErroneous = trial % 5 != 0;
+    std::string forward = randomText(trial % 7 == 0 ? 40 : 12);
+    std::string site = randomText(12);
+    if (trial % 4 == 0) site = ReverseComplement(forward);  // self-complementary candidates
+    if (site.empty()) site = "A";
+    const std::size_t insert =
+        trial % 3 == 0 ? std::uniform_int_distribution<std::size_t>(0, 3000)(rng)
+                       : std::uniform_int_distribution<std::size_t>(0, 60)(rng);
+    for (auto [even, odd] : {std::pair{'T', 'A'}, std::pair{'C', 'C'}}) {
+      const std::string product = forward + insertOf(insert, even, odd) + site;
+      selfComplementaryProducts += IsSelfComplementary(product);
+      EXPECT_EQ(thermo_internal::ProductTm(forward, site, static_cast<double>(insert), even, odd, c),
+                NearestNeighborTmLow(product, c))
+          << forward << " + " << insert << even << odd << " + " << site;
+    }
+  }
+  EXPECT_GT(selfComplementaryProducts, 0);  // the symmetry path was exercised
 }
 
 }  // namespace
