@@ -1,0 +1,95 @@
+// Shared helpers of the window tests: find controls by their window names,
+// read fields as the program reads them, and act as a user would.
+#pragma once
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QWidget>
+
+namespace testing_ui {
+
+template <class T>
+T* Child(QObject* parent, const QString& name) {
+  T* child = parent->findChild<T*>(name);
+  if (!child) qFatal("no control named %s", qPrintable(name));
+  return child;
+}
+
+inline QWidget* Widget(QObject* parent, const QString& name) {
+  return Child<QWidget>(parent, name);
+}
+
+// A field's text with CR LF line breaks, as the program reads it.
+inline QString Text(QObject* parent, const QString& name) {
+  QWidget* w = Widget(parent, name);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    return plain->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  }
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();
+  if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+  qFatal("%s has no text", qPrintable(name));
+}
+
+inline bool Checked(QObject* parent, const QString& name) {
+  return Child<QAbstractButton>(parent, name)->isChecked();
+}
+
+inline void Focus(QWidget* w) {
+  w->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+}
+
+// Replaces a field's content as a user would: select everything, then type
+// (or, for long texts, paste) the new content.
+inline void Type(QObject* parent, const QString& name, const QString& text) {
+  QWidget* w = Widget(parent, name);
+  Focus(w);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    plain->selectAll();
+    if (text.size() > 200) {
+      plain->insertPlainText(text);  // a paste
+    } else if (text.isEmpty()) {
+      QTest::keyClick(plain, Qt::Key_Delete);
+    } else {
+      QTest::keyClicks(plain, text);
+    }
+  } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+    line->selectAll();
+    if (text.isEmpty()) {
+      QTest::keyClick(line, Qt::Key_Delete);
+    } else {
+      QTest::keyClicks(line, text);
+    }
+  }
+}
+
+// Appends characters at the end of a field, key by key.
+inline void TypeAtEnd(QObject* parent, const QString& name, const QString& text) {
+  QWidget* w = Widget(parent, name);
+  Focus(w);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    plain->moveCursor(QTextCursor::End);
+  } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+    line->end(false);
+  }
+  QTest::keyClicks(w, text);
+}
+
+inline void Click(QObject* parent, const QString& name) {
+  QTest::mouseClick(Child<QAbstractButton>(parent, name), Qt::LeftButton);
+}
+
+// Presses a menu shortcut while the named field has the focus.
+inline void Shortcut(QObject* parent, const QString& focusName, Qt::Key key) {
+  QWidget* w = Widget(parent, focusName);
+  Focus(w);
+  QTest::keyClick(w, key, Qt::ControlModifier);
+}
+
+}  // namespace testing_ui

@@ -1,0 +1,192 @@
+// The four Search buttons: run the extreme-Tm search on a primer field, show
+// its progress, write the result; and the member range of the status line.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <chrono>
+#include <cmath>
+
+#include "core/search/search.h"
+#include "core/sequence/number.h"
+#include "core/sequence/sequence.h"
+#include "core/thermo/thermo.h"
+#include "ui/design_window.h"
+#include "ui/fields.h"
+#include "ui/progress_window.h"
+
+namespace quillabet::ui {
+namespace {
+
+// Swallows the user's input while a search holds the thread, so that clicks
+// and keys made meanwhile are not replayed once it ends.
+class InputSwallower : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+void SetLabelColour(QLabel* label, bool red) {
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, red ? Qt::red : Qt::black);
+  label->setPalette(p);
+}
+
+}  // namespace
+
+struct DesignWindow::SearchRow {
+  TextField* primer;
+  SearchDirection direction;
+  int result;   // index into results_
+  TextField* partner;  // the other lowest-Tm field, or nullptr
+};
+
+void DesignWindow::runExtremeTmSearch(int rowIndex) {
+  const SearchRow rows[4] = {
+      {text2_, SearchDirection::Lowest, 0, results_[2]},
+      {text2_, SearchDirection::Highest, 1, nullptr},
+      {text5_, SearchDirection::Lowest, 2, results_[0]},
+      {text5_, SearchDirection::Highest, 3, nullptr},
+  };
+  const SearchRow& row = rows[rowIndex];
+  const std::string input = ToUpper(ToCore(row.primer->text()));
+  if (input.empty()) return;
+
+  double limit = ReadNumber(ToCore(text13_->text()));
+  // 0 (also an empty or non-numeric field) becomes a tenth of a second; an
+  // infinite limit would never end, so it is treated alike.
+  if (limit == 0 || std::isinf(limit)) limit = 0.1;
+
+  TextField* resultField = results_[static_cast<std::size_t>(row.result)];
+  QLabel* resultLabel = reportLabels_[static_cast<std::size_t>(row.result)];
+  const TmKind kind = row.direction == SearchDirection::Lowest ? TmKind::Lowest : TmKind::Highest;
+  const ReactionConditions conds = conditions();
+  if (!progress_) progress_ = new ProgressWindow(this);
+
+  class Observer : public SearchObserver {
+   public:
+    Observer(DesignWindow* w, TextField* field, QLabel* label, TmKind kind,
+             const ReactionConditions& c, double limit)
+        : w_(w), field_(field), label_(label), kind_(kind), c_(c), limit_(limit) {}
+    void OnBuildingDone(const std::string&) override {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      w_->progress_->showNow();
+    }
+    void OnImprovement(const std::string& best, double) override { w_->showSearchResult(field_, label_, kind_, c_, best); }
+    void OnTick(long long trial, double elapsed) override {
+      w_->text13_->setText(FromCore(FormatNumber(std::floor(limit_ - elapsed))));
+      w_->text13_->widget()->repaint();
+      field_->widget()->repaint();
+      label_->repaint();
+      const double share = std::floor(std::fabs(elapsed / limit_) * 100);
+      if (share >= 0 && share <= 100) w_->progress_->setShare(static_cast<int>(share));
+      w_->progress_->setTrials(FromCore(FormatNumber(static_cast<double>(trial))));
+      w_->progress_->repaint();
+    }
+
+   private:
+    DesignWindow* w_;
+    TextField* field_;
+    QLabel* label_;
+    TmKind kind_;
+    ReactionConditions c_;
+    double limit_;
+  } observer(this, resultField, resultLabel, kind, conds, limit);
+
+  InputSwallower swallower;
+  qApp->installEventFilter(&swallower);
+  const auto origin = std::chrono::steady_clock::now();
+  const Clock clock = searchClock_ ? Clock(searchClock_) : Clock([origin] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
+  });
+  const RandomSource random = [this] {
+    return static_cast<double>(random_() >> 11) * 0x1.0p-53;  // [0, 1)
+  };
+  const std::string result =
+      SearchExtremeTm(input, row.direction, limit, conds, observer, random, clock);
+
+  text13_->setText(FromCore(FormatNumber(limit)));
+  progress_->hide();
+  if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  // Input made during the search is dropped, not replayed.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  qApp->removeEventFilter(&swallower);
+  activateWindow();
+
+  showSearchResult(resultField, resultLabel, kind, conds, result);
+
+  if (row.partner) {
+    const bool both = !row.partner->text().isEmpty();
+    command12_->setEnabled(both);
+    text14_->widget()->setEnabled(both);
+    if (both) command12_->setText(QStringLiteral("Ta = ----- C"));
+  }
+}
+
+void DesignWindow::showSearchResult(TextField* field, QLabel* label, TmKind kind,
+                                    const ReactionConditions& c, const std::string& sequence) {
+  const TmReport report = FormatTmReport(sequence, kind, c);
+  label->setText(FromCore(report.text));
+  if (!report.red) SetLabelColour(label, false);
+  field->setText(FromCore(sequence));
+}
+
+// ---- The member range ---------------------------------------------------------
+
+namespace {
+
+// Members: every degenerate code and gap replaced by one of its bases.
+double CountMembers(const std::string& upper) {
+  double members = 1;
+  for (char c : upper) {
+    members *= c == '-' ? 4 : CountDegeneracy(std::string_view(&c, 1));
+    if (members > 1e300) break;
+  }
+  return members;
+}
+
+}  // namespace
+
+QString DesignWindow::memberRangeOf(const QString& primerText, const char* name) {
+  const std::string upper = ToUpper(ToCore(primerText));
+  if (upper.empty()) return QString();
+  const double members = CountMembers(upper);
+  QString line = QStringLiteral("%1: %2 member%3").arg(QString::fromLatin1(name))
+                     .arg(members > 1e300 ? QStringLiteral("over 1E+300")
+                                          : FromCore(FormatNumber(members)).trimmed())
+                     .arg(members == 1 ? QString() : QStringLiteral("s"));
+  if (upper.size() > kExactRangeLimit) {
+    return line + QStringLiteral(", Tm range shown up to %1 letters").arg(kExactRangeLimit);
+  }
+  const ReactionConditions c = conditions();
+  const std::string lowest = FindExtremeMember(upper, SearchDirection::Lowest, c);
+  const std::string highest = FindExtremeMember(upper, SearchDirection::Highest, c);
+  return line + QStringLiteral(", member Tm%1 to%2 C")
+                    .arg(FromCore(FormatTemperature(NearestNeighborTmLow(lowest, c))))
+                    .arg(FromCore(FormatTemperature(NearestNeighborTmHigh(highest, c))));
+}
+
+void DesignWindow::refreshMemberRange() {
+  const QString forward = memberRangeOf(text2_->text(), "Forward");
+  const QString reverse = memberRangeOf(text5_->text(), "Reverse");
+  QString line = forward;
+  if (!forward.isEmpty() && !reverse.isEmpty()) line += QStringLiteral("    |    ");
+  memberRange_->setText(line + reverse);
+}
+
+}  // namespace quillabet::ui
