@@ -4,10 +4,15 @@
 
 #include <clocale>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <sstream>
 #include <random>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
@@ -25,6 +30,11 @@ struct SumsCase {
   double dH;
   double dS;
 };
+
+void PrintTo(const SumsCase& c, std::ostream* os) {
+  *os << c.sequence << (c.set == InosineSet::Low ? " Low" : " High")
+      << (c.exclude ? " excluding" : " including");
+}
 
 class SumsTest : public testing::TestWithParam<SumsCase> {};
 
@@ -110,6 +120,11 @@ struct TmCase {
   ApplicationMode application;
   double tm;
 };
+
+void PrintTo(const TmCase& c, std::ostream* os) {
+  *os << c.sequence << " method " << static_cast<int>(c.method) << " application "
+      << static_cast<int>(c.application);
+}
 
 class TmTest : public testing::TestWithParam<TmCase> {};
 
@@ -500,6 +515,181 @@ TEST(AnnealingTest, ClosedFormEqualsTheLiteralProduct) {
     }
   }
   EXPECT_GT(selfComplementaryProducts, 0);  // the symmetry path was exercised
+}
+
+
+// ---------------------------------------------------------------------------
+// Independent references.
+
+// Temperatures from primer3's oligotm for random plain sequences and
+// conditions; tests/data/thermo_primer3_reference.py tells how the rows were
+// made and how its equations map onto ours.
+TEST(ReferenceTest, AgreesWithPrimer3OnPlainSequences) {
+  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "data" /
+                    "thermo_primer3_reference.tsv";
+  std::ifstream file(path);
+  ASSERT_TRUE(file) << path;
+  std::string line;
+  std::getline(file, line);  // header
+  int rows = 0;
+  while (std::getline(file, line)) {
+    std::istringstream fields(line);
+    std::string sequence, method, application, sc, d;
+    ReactionConditions c;
+    double oligotm = 0;
+    fields >> sequence >> method >> application >> c.Monovalent >> c.Divalent >> c.Dntp >>
+        c.PrimerConc >> sc >> d >> oligotm;
+    ASSERT_TRUE(fields) << line;
+    c.Method = method == "original" ? TmMethod::Original
+               : method == "rychlik" ? TmMethod::Rychlik
+                                     : TmMethod::SantaLucia;
+    c.Application = application == "pcr" ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
+    c.ExcludeErroneous = false;  // oligotm counts the +0.1 of a G/C end
+    double expected = oligotm;
+    if (c.Method != TmMethod::SantaLucia) {
+      // oligotm adds 16.6 log10(Na); the equation here 16.6 log10(Na / (1 + 0.7 Na)).
+      const double divalent = c.Divalent > c.Dntp ? c.Divalent - c.Dntp : 0;
+      const double na = (c.Monovalent + 120 * std::sqrt(divalent)) / 1000;
+      expected -= 16.6 * std::log10(1 + 0.7 * na);
+    }
+    EXPECT_NEAR(NearestNeighborTmLow(sequence, c), expected, 2e-6) << line;
+    EXPECT_NEAR(NearestNeighborTmHigh(sequence, c), expected, 2e-6) << line;
+    ++rows;
+  }
+  EXPECT_GE(rows, 100);
+}
+
+// A plain transcription of the published tables and rules: string keys,
+// double arithmetic, additions in the documented order.
+class ReferenceModel {
+ public:
+  struct Row {
+    std::string when;  // letters that select the row; "" = always / otherwise
+    double dH, dS;
+    bool dagger = false;
+  };
+
+  static std::pair<double, double> Sums(const std::string& s, InosineSet set, bool exclude) {
+    static const std::map<std::string, std::pair<double, double>> watsonCrick = {
+        {"AA", {-7.9, -22.2}}, {"TT", {-7.9, -22.2}},  {"AT", {-7.2, -20.4}},
+        {"TA", {-7.2, -21.3}}, {"CA", {-8.5, -22.7}},  {"TG", {-8.5, -22.7}},
+        {"GT", {-8.4, -22.4}}, {"AC", {-8.4, -22.4}},  {"CT", {-7.8, -21.0}},
+        {"AG", {-7.8, -21.0}}, {"GA", {-8.2, -22.2}},  {"TC", {-8.2, -22.2}},
+        {"CG", {-10.6, -27.2}}, {"GC", {-9.8, -24.4}}, {"GG", {-8.0, -19.9}},
+        {"CC", {-8.0, -19.9}},
+    };
+    static const std::map<std::string, std::vector<Row>> high = {
+        {"AI", {{"A", -4.9, -15.8}, {"", -8.9, -25.5}}},
+        {"TI", {{"A", -1.9, -8.5}, {"", -5.9, -17.4}}},
+        {"CI", {{"A", 7.1, 21.3}, {"TGC", -5.4, -13.7}, {"", -1.0, -2.4}}},
+        {"GI", {{"A", -1.1, -3.2}, {"TC", -6.8, -19.1}, {"", -7.8, -21.1}}},
+        {"IA", {{"", 1.0, 1.0}}},
+        {"IT", {{"", -8.8, -25.4}}},
+        {"IC", {{"", -5.0, -12.6}}},
+        {"IG", {{"ATC", -8.3, -23.8}, {"", -7.0, -20.0}}},
+        {"II", {{"", 2.3, 4.4}}},
+    };
+    static const std::map<std::string, std::vector<Row>> low = {
+        {"AI", {{"", 0.49, -0.7, true}}},
+        {"TI", {{"AG", -6.5, -22.0}, {"", -1.9, -8.5}}},
+        {"CI", {{"T", 7.1, 21.3}, {"G", -1.0, -2.4}, {"", 2.6, 8.9}}},
+        {"GI", {{"G", -1.1, -3.2}, {"", -3.5, -10.6}}},
+        {"IA", {{"C", -1.3, -4.6}, {"", -0.8, -4.3}}},
+        {"IT", {{"A", -5.6, -18.7}, {"", 0.1, -1.8, true}}},
+        {"IC", {{"AG", -4.3, -12.1}, {"C", -7.6, -20.2}, {"", -7.6, -22.2}}},
+        {"IG", {{"", 0.1, -1.5, true}}},
+    };
+    const auto& inosine = set == InosineSet::High ? high : low;
+    double dH = 0, dS = 0;
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      const std::string step = s.substr(i, 2);
+      if (auto wc = watsonCrick.find(step); wc != watsonCrick.end()) {
+        dH += wc->second.first;
+        dS += wc->second.second;
+        continue;
+      }
+      auto rows = inosine.find(step);
+      if (rows == inosine.end()) continue;
+      // XI reads the letter after the step, IY the letter before it.
+      const bool readsAfter = step[1] == 'I';
+      std::string neighbour;
+      if (readsAfter && i + 2 < n) neighbour = s.substr(i + 2, 1);
+      if (!readsAfter && i >= 1) neighbour = s.substr(i - 1, 1);
+      for (const Row& row : rows->second) {
+        if (row.when.empty() ||
+            (neighbour.size() == 1 && row.when.find(neighbour) != std::string::npos)) {
+          dS += row.dS;
+          if (!(row.dagger && exclude)) dH += row.dH;
+          break;
+        }
+      }
+    }
+    for (char end : {s.front(), s.back()}) {
+      if (end == 'A' || end == 'T') {
+        dH += 2.3;
+        dS += 4.1;
+      } else if (end == 'G' || end == 'C') {
+        dS += -2.8;
+        if (!exclude) dH += 0.1;
+      }
+    }
+    if (s == ReverseComplement(s)) dS += -1.4;
+    return {dH, dS};
+  }
+
+  static double Tm(const std::string& s, InosineSet set, const ReactionConditions& c) {
+    if (s.empty()) return 0;
+    const auto [dH, dS] = Sums(s, set, c.ExcludeErroneous);
+    const double na = c.Divalent - c.Dntp < 0
+                          ? c.Monovalent / 1000
+                          : (c.Monovalent + 120 * std::sqrt(c.Divalent - c.Dntp)) / 1000;
+    const double ct = c.PrimerConc / 1000000000;
+    if (!(na > 0 && ct > 0)) return 0;
+    const double deg = CountDegeneracy(s);
+    const double x =
+        s == ReverseComplement(s) || c.Application == ApplicationMode::Pcr ? 1 : 4;
+    const double salt = 16.6 * std::log10(na / (1 + 0.7 * na));
+    switch (c.Method) {
+      case TmMethod::Original:
+        return 1000 * dH / (dS + 1.987 * std::log(ct / (55.6 * x * deg))) - 273.15 + salt;
+      case TmMethod::Rychlik:
+        return 1000 * dH / (dS + 1.987 * std::log(ct / (x * deg))) - 273.15 + salt;
+      case TmMethod::SantaLucia:
+        return 1000 * dH /
+                   (dS + 0.368 * (static_cast<double>(s.size()) - 1) * std::log(na) +
+                    1.987 * std::log(ct / (x * deg))) -
+               273.15;
+    }
+    return 0;
+  }
+};
+
+TEST(ReferenceTest, AgreesWithAPlainTranscriptionOnInosineSequences) {
+  std::mt19937 rng(2005);
+  const std::string alphabet = "ACGTIIIIACGTIRYN-SW";
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::string s(std::uniform_int_distribution<int>(1, 30)(rng), 'A');
+    for (char& ch : s) {
+      ch = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
+    }
+    if (trial % 10 == 0) s += ReverseComplement(s);  // self-complementary
+    ReactionConditions c;
+    c.Method = static_cast<TmMethod>(trial % 3);
+    c.Application = trial % 2 ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
+    c.ExcludeErroneous = trial % 4 != 0;
+    c.Monovalent = std::uniform_real_distribution<double>(1, 500)(rng);
+    c.Divalent = std::uniform_real_distribution<double>(0, 5)(rng);
+    c.Dntp = std::uniform_real_distribution<double>(0, 3)(rng);
+    c.PrimerConc = std::uniform_real_distribution<double>(1, 5000)(rng);
+    for (InosineSet set : {InosineSet::Low, InosineSet::High}) {
+      const auto [dH, dS] = ReferenceModel::Sums(s, set, c.ExcludeErroneous);
+      const NearestNeighborSums sums = SumNearestNeighbors(s, set, c.ExcludeErroneous);
+      ASSERT_NEAR(sums.DeltaH(), dH, 1e-9) << s;
+      ASSERT_NEAR(sums.DeltaS(), dS, 1e-9) << s;
+      ASSERT_NEAR(NearestNeighborTm(s, set, c), ReferenceModel::Tm(s, set, c), 1e-9) << s;
+    }
+  }
 }
 
 }  // namespace
