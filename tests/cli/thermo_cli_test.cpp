@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
+#include "core/thermo/thermo.h"
 
 namespace quillabet::cli {
 namespace {
@@ -98,6 +104,44 @@ TEST(ThermoCommands, UsageErrorsNameTheWord) {
     EXPECT_NE(r.err.find(c.word), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
   }
+}
+
+// Sets a C locale whose decimal point is a comma, as the window may get from
+// the environment; builds one with localedef into `folder` when none is
+// installed. False when that fails too.
+bool UseCommaLocale(const std::filesystem::path& folder) {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+    if (std::setlocale(LC_ALL, name)) return true;
+  }
+  std::filesystem::create_directories(folder);
+  const std::string command =
+      "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  [[maybe_unused]] const int status = std::system(command.c_str());  // warnings exit 1
+  setenv("LOCPATH", folder.c_str(), 1);
+  return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
+TEST(ThermoCommands, NumbersIgnoreTheCLocale) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("quillabet-locale-" + std::to_string(getpid()));
+  const bool comma = UseCommaLocale(folder);
+  const std::string temperature = FormatTemperature(62.34);
+  const std::string report = FormatTmReport("CCIGGIAAIGATTAC", TmKind::Lowest, {}).text;
+  const std::string caption = AnnealingTemperatureCaption(
+      "GCGCATTAGCCGATCGATTA", "TTAGGCATCCGATAGCTAAC", 500, {}).value_or("");
+  const Result tm = RunCommand({"tm", "--monovalent", "50.5", "GCGCATTAGCCGATCGATTA"});
+  const Result nn = RunCommand({"nn", "AIA"});
+  std::setlocale(LC_ALL, saved.c_str());
+  unsetenv("LOCPATH");
+  std::filesystem::remove_all(folder);
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma could be set";
+
+  EXPECT_EQ(temperature, " 62.3");
+  EXPECT_EQ(report, "Tm 36C(Wallace); 3.6C(Nearest Neighbor); 15nt");
+  EXPECT_EQ(caption, "Ta= 44.7 - 80.8 C");
+  EXPECT_EQ(tm.out, "GCGCATTAGCCGATCGATTA\t52.999\t52.999\n");  // 50.5 read with a point
+  EXPECT_EQ(nn.out, "3.80\t3.20\n");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -267,24 +266,6 @@ TEST(FormatTemperatureTest, RoundsToOneDecimalInTheNumberStyle) {
       {1e15, " 1E+15"},  {1e300, " 1E+300"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatTemperature(c.value), c.text) << c.value;
-}
-
-TEST(FormatTemperatureTest, IgnoresTheCLocale) {
-  // The window sets the C locale from the environment; a decimal comma must
-  // not leak into the labels.
-  const char* previous = std::setlocale(LC_ALL, nullptr);
-  const std::string saved = previous ? previous : "C";
-  bool commaLocale = false;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
-    if (std::setlocale(LC_ALL, name)) {
-      commaLocale = true;
-      break;
-    }
-  }
-  const std::string text = FormatTemperature(62.34);
-  std::setlocale(LC_ALL, saved.c_str());
-  if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma installed";
-  EXPECT_EQ(text, " 62.3");
 }
 
 struct ReportCase {
