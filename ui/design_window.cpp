@@ -16,7 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -368,6 +370,15 @@ void DesignWindow::buildControls() {
   statusBar()->addWidget(memberRange_, 1);
 
   progress_ = nullptr;
+}
+
+QSize DesignWindow::sizeHint() const {
+  const auto* scroll = static_cast<const QScrollArea*>(centralWidget());
+  QSize size = scroll->widget()->sizeHint();
+  size += QSize(scroll->verticalScrollBar()->sizeHint().width() + 4,
+                menuBar()->sizeHint().height() + statusBar()->sizeHint().height() + 4);
+  if (const QScreen* s = screen()) size = size.boundedTo(s->availableSize() - QSize(16, 48));
+  return size;
 }
 
 void DesignWindow::buildMenus() {

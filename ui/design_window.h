@@ -32,9 +32,6 @@ class TextField;
 class LabelField;
 class ProgressWindow;
 class DecoderWindow;
-#if !__has_include("ui/decoder_window.h")
-class DecoderWindow : public QWidget {};
-#endif
 class OverviewWindow;
 class GuideWindow;
 
@@ -51,6 +48,9 @@ class DesignWindow : public QMainWindow {
 
   // The reaction conditions as the window holds them now.
   ReactionConditions conditions() const;
+
+  // The whole window without scrolling, as far as the screen allows.
+  QSize sizeHint() const override;
 
   // The menu items of the Commands menu, in menu order.
   const std::vector<QAction*>& commandActions() const { return commandActions_; }

@@ -21,10 +21,7 @@
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
 #include "ui/code_list.h"
-#if __has_include("ui/decoder_window.h")
 #include "ui/decoder_window.h"
-#define HAVE_DECODER 1
-#endif
 #include "ui/design_window.h"
 #include "ui/fields.h"
 #include "ui/help_windows.h"
@@ -303,13 +300,11 @@ void DesignWindow::clearNotes() {
 }
 
 void DesignWindow::openDecoder() {
-#ifdef HAVE_DECODER
   if (!decoder_) {
     decoder_ = new DecoderWindow;
     decoder_->setWindowIcon(windowIcon());
   }
   ShowCentred(decoder_);
-#endif
 }
 
 void DesignWindow::openOverview() {

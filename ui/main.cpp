@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Quillabet"));
   QApplication::setWindowIcon(quillabet::ui::ProgramIcon());
   quillabet::ui::DesignWindow window;
-  window.resize(window.sizeHint().boundedTo(QGuiApplication::primaryScreen()->availableSize()));
+  window.resize(window.sizeHint());
   window.move(QGuiApplication::primaryScreen()->availableGeometry().center() -
               window.rect().center());
   window.show();

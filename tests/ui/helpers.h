@@ -82,7 +82,12 @@ inline void TypeAtEnd(QObject* parent, const QString& name, const QString& text)
 }
 
 inline void Click(QObject* parent, const QString& name) {
-  QTest::mouseClick(Child<QAbstractButton>(parent, name), Qt::LeftButton);
+  auto* button = Child<QAbstractButton>(parent, name);
+  // Option buttons and check boxes take clicks on their indicator and
+  // caption only, not on the empty width a layout may give them.
+  const bool indicator = button->inherits("QRadioButton") || button->inherits("QCheckBox");
+  const QPoint where = indicator ? QPoint(6, button->height() / 2) : button->rect().center();
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, where);
 }
 
 // Presses a menu shortcut while the named field has the focus.

@@ -165,6 +165,12 @@ class TestDesignWindow : public QObject {
     Type(w.get(), "Text5", "t-n");
     Shortcut(w.get(), "Text5", Qt::Key_E);  // Ctrl+E is taken by line edits under X11
     QCOMPARE(Text(w.get(), "Text5"), QStringLiteral("tn"));
+    // Single-line fields (and, under X11, Ctrl+E = end of line) too.
+    Type(w.get(), "Text5", "a-a");
+    Shortcut(w.get(), "Text13", Qt::Key_E);
+    QCOMPARE(Text(w.get(), "Text5"), QStringLiteral("aa"));
+    QCOMPARE(Text(w.get(), "Text13"), QStringLiteral("2"));
+    Type(w.get(), "Text5", "tn");
     Shortcut(w.get(), "Text5", Qt::Key_N);
     QCOMPARE(Text(w.get(), "Text5"), QStringLiteral("TI"));
     QVERIFY(Checked(w.get(), "Option3"));

@@ -203,10 +203,8 @@ class TestPropagation : public QObject {
     Click(w.get(), "Command6");
     QCOMPARE(Text(w.get(), "Text6"), kForward);
     QCOMPARE(Text(w.get(), "Label8"), QStringLiteral("Tm 53C(Nearest Neighbor); 20nt"));
-    QCOMPARE(countdown.value(0), QStringLiteral(" 1"));
-    QVERIFY(countdown.contains(QStringLiteral(" 0")));
-    QCOMPARE(countdown.last(), QStringLiteral(" 2"));
-    QCOMPARE(Text(w.get(), "Text13"), QStringLiteral(" 2"));
+    // A plain primer is searched in one trial: one tick, then the limit.
+    QCOMPARE(countdown, (QStringList{" 1", " 2"}));
     // The partner field is empty: the annealing button stays disabled.
     QVERIFY(!Widget(w.get(), "Command12")->isEnabled());
     Shortcut(w.get(), "Text5", Qt::Key_J);  // the reverse lowest-Tm search
@@ -231,6 +229,19 @@ class TestPropagation : public QObject {
     Shortcut(w.get(), "Text2", Qt::Key_H);
     QVERIFY(!Widget(w.get(), "Command12")->isEnabled());
     QVERIFY(!Widget(w.get(), "Text14")->isEnabled());
+  }
+
+  void countdownDuringASearch() {
+    QStringList countdown;
+    connect(Child<QLineEdit>(w.get(), "Text13"), &QLineEdit::textChanged, this,
+            [&](const QString& t) { countdown << t; });
+    Type(w.get(), "Text2", "GAYTTYAARATHGGNNNNNNNNNNNN");
+    Click(w.get(), "Command6");
+    QCOMPARE(countdown.value(0), QStringLiteral(" 1"));
+    QCOMPARE(countdown.value(1), QStringLiteral(" 0"));
+    QCOMPARE(countdown.last(), QStringLiteral(" 2"));
+    QCOMPARE(Text(w.get(), "Text6").size(), 26);
+    QVERIFY(!Child<QWidget>(w.get(), "Form2")->isVisible());
   }
 
   void searchLimitsAndOddInput() {
