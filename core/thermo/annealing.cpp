@@ -30,11 +30,14 @@ constexpr double kExactPeriods = 1e12;
 
 double ProductTm(std::string_view forward, std::string_view site, double insertLength, char even,
                  char odd, const ReactionConditions& conditions) {
+  if (!(insertLength > 0)) insertLength = 0;
   // Which shorter insert gives the same product up to whole periods: the
   // contexts of the junction steps need two insert letters at each end, and
-  // the self-complementarity test pairs every primer letter with the same
-  // letter or insert parity as in the full product once the insert is at
-  // least as long as either primer. The parity of the insert is kept.
+  // once the insert is longer than either primer, the self-complementarity
+  // test pairs each primer letter with the same primer letter or with an
+  // insert letter of the same parity as in the full product, and pairs of
+  // insert letters agree or disagree alike. So keep an insert of at least
+  // that length and of the same parity.
   const double shortest = static_cast<double>(std::max(forward.size(), site.size())) + 2;
   double kept = insertLength;
   if (insertLength > shortest + 1) {
@@ -51,8 +54,8 @@ double ProductTm(std::string_view forward, std::string_view site, double insertL
   const bool exclude = conditions.ExcludeErroneous;
   const bool selfComplementary = IsSelfComplementary(product);
   const double degeneracy = CountDegeneracy(product);  // the insert adds no factor
-  NearestNeighborSums sums = SumStepsAndEnds(product, InosineSet::Low, exclude);
-  if (selfComplementary) sums += kSymmetryTerm;
+  NearestNeighborSums sums =
+      SumNearestNeighbors(product, InosineSet::Low, exclude, selfComplementary);
   // The insert letters are plain, so their steps read no neighbour.
   const NearestNeighborSums period =
       StepTerm(kNoLetter, even, odd, kNoLetter, InosineSet::Low, exclude) +
@@ -80,13 +83,11 @@ std::optional<std::string> AnnealingTemperatureCaption(std::string_view lowestFo
   const std::string forward = ToUpper(lowestForward);
   const std::string site = ReverseComplement(lowestReverse);  // upper case
 
-  // A length that is not a number reads as 0, as an unreadable field does.
-  // An infinite length models an endless insert: the product Tm is then the
-  // limit of the repeat, which is also what very long finite lengths approach.
-  if (std::isnan(productLength)) productLength = 0;
-  double insert = std::floor(productLength) - static_cast<double>(lowestForward.size()) -
-                  static_cast<double>(lowestReverse.size());
-  if (!(insert > 0)) insert = 0;
+  // A length that is not a number gives no insert, as an unreadable field
+  // does. An infinite length models an endless insert: the product Tm is then
+  // the limit of the repeat, which very long finite lengths approach too.
+  const double insert = std::floor(productLength) - static_cast<double>(lowestForward.size()) -
+                        static_cast<double>(lowestReverse.size());
 
   const double forwardTm = NearestNeighborTmLow(forward, conditions);
   const double siteTm = NearestNeighborTmLow(site, conditions);

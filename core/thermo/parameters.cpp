@@ -187,7 +187,8 @@ NearestNeighborSums InitiationTerm(char terminal, bool exclude) {
 
 namespace thermo_internal {
 
-NearestNeighborSums SumStepsAndEnds(std::string_view sequence, InosineSet set, bool exclude) {
+NearestNeighborSums SumNearestNeighbors(std::string_view sequence, InosineSet set, bool exclude,
+                                        bool selfComplementary) {
   NearestNeighborSums sums;
   const std::size_t n = sequence.size();
   if (n == 0) return sums;
@@ -208,15 +209,15 @@ NearestNeighborSums SumStepsAndEnds(std::string_view sequence, InosineSet set, b
   }
   sums += InitiationTerm(sequence.front(), exclude);
   sums += InitiationTerm(sequence.back(), exclude);
+  if (selfComplementary) sums += kSymmetryTerm;
   return sums;
 }
 
 }  // namespace thermo_internal
 
 NearestNeighborSums SumNearestNeighbors(std::string_view sequence, InosineSet set, bool exclude) {
-  NearestNeighborSums sums = thermo_internal::SumStepsAndEnds(sequence, set, exclude);
-  if (!sequence.empty() && IsSelfComplementary(sequence)) sums += kSymmetryTerm;
-  return sums;
+  return thermo_internal::SumNearestNeighbors(sequence, set, exclude,
+                                              IsSelfComplementary(sequence));
 }
 
 bool IsSelfComplementary(std::string_view sequence) {

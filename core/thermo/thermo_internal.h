@@ -29,9 +29,10 @@ constexpr std::array<LetterClass, 256> MakeLetterClasses() {
 inline constexpr std::array<LetterClass, 256> kLetterClasses = MakeLetterClasses();
 
 
-// SumNearestNeighbors without the symmetry term: the steps and the two
-// initiation terms ((0, 0) for the empty text).
-NearestNeighborSums SumStepsAndEnds(std::string_view sequence, InosineSet set, bool exclude);
+// SumNearestNeighbors with the self-complementarity already known, for the
+// callers that need it for the equation too; (0, 0) for the empty text.
+NearestNeighborSums SumNearestNeighbors(std::string_view sequence, InosineSet set, bool exclude,
+                                        bool selfComplementary);
 
 // The Tm equation on sums that have been divided by `scale` (>= 1, possibly
 // infinite): dH and dS in kcal/mol and cal/(mol K), steps = (N - 1) / scale.
@@ -43,8 +44,8 @@ double TmFromScaledSums(double dH, double dS, double steps, double scale, double
 
 // The Tm (Low set) of the modelled PCR product forward + insert + site, where
 // the insert is `insertLength` letters alternating `even`, `odd`, `even`, ...
-// insertLength is a whole number >= 0, or +infinity for the limit of an
-// endless insert. The product is not built: the time and memory do not depend
+// insertLength is a whole number; +infinity gives the limit of an endless
+// insert, and a length that is not positive (or NaN) no insert. The product is not built: the time and memory do not depend
 // on insertLength, and the result equals NearestNeighborTmLow of the literal
 // product whenever that could be built.
 double ProductTm(std::string_view forward, std::string_view site, double insertLength, char even,

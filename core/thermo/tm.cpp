@@ -18,10 +18,8 @@ constexpr double kEntropySaltPerPhosphate = 0.368;
 // 16.6 log10(Na / (1 + 0.7 Na)), Na in mol/L.
 double SaltTerm(double sodium) { return 16.6 * std::log10(sodium / (1 + 0.7 * sodium)); }
 
-// Na and CT that the equations can use: both positive and finite.
-bool UsableConcentrations(double sodium, double strands) {
-  return sodium > 0 && strands > 0 && std::isfinite(sodium) && std::isfinite(strands);
-}
+// A concentration the equations can use: positive and finite.
+bool Usable(double concentration) { return concentration > 0 && std::isfinite(concentration); }
 
 }  // namespace
 
@@ -38,7 +36,7 @@ double TmFromScaledSums(double dH, double dS, double steps, double scale, double
                         bool selfComplementary, const ReactionConditions& c) {
   const double sodium = EquivalentSodium(c);
   const double strands = c.PrimerConc / 1e9;  // mol/L
-  if (!UsableConcentrations(sodium, strands)) return 0;
+  if (!Usable(sodium) || !Usable(strands)) return 0;
   // Each plain member is present at 1/degeneracy of the total; equal strand
   // concentrations (hybridisation of a non-self-complementary probe) divide
   // by 4 more.
@@ -91,9 +89,8 @@ double NearestNeighborTm(std::string_view sequence, InosineSet set,
                          const ReactionConditions& conditions) {
   if (sequence.empty()) return 0;
   const bool selfComplementary = IsSelfComplementary(sequence);
-  NearestNeighborSums sums =
-      thermo_internal::SumStepsAndEnds(sequence, set, conditions.ExcludeErroneous);
-  if (selfComplementary) sums += kSymmetryTerm;
+  const NearestNeighborSums sums = thermo_internal::SumNearestNeighbors(
+      sequence, set, conditions.ExcludeErroneous, selfComplementary);
   return TmFromSums(sums, sequence.size(), CountDegeneracy(sequence), selfComplementary,
                     conditions);
 }
@@ -117,7 +114,7 @@ double WallaceTm(std::string_view sequence) {
 
 double GcContentTm(std::string_view sequence, const ReactionConditions& conditions) {
   const double sodium = EquivalentSodium(conditions);
-  if (sequence.empty() || !(sodium > 0) || !std::isfinite(sodium)) return 0;
+  if (sequence.empty() || !Usable(sodium)) return 0;
   double gc = 0;
   for (char c : sequence) {
     if (c == 'G' || c == 'C') ++gc;

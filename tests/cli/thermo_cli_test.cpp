@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,18 +109,21 @@ TEST(ThermoCommands, UsageErrorsNameTheWord) {
 }
 
 // Sets a C locale whose decimal point is a comma, as the window may get from
-// the environment; builds one with localedef into `folder` when none is
-// installed. False when that fails too.
+// the environment. When none is installed, builds a minimal one (numbers
+// only) with localedef into `folder`. False when that fails too.
 bool UseCommaLocale(const std::filesystem::path& folder) {
   for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
     if (std::setlocale(LC_ALL, name)) return true;
   }
   std::filesystem::create_directories(folder);
-  const std::string command =
-      "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  std::ofstream(folder / "comma.src") << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\n"
+                                         "grouping 3\nEND LC_NUMERIC\n";
+  const std::string command = "localedef -c -i '" + (folder / "comma.src").string() +
+                              "' -f ANSI_X3.4-1968 '" + (folder / "comma").string() +
+                              "' >/dev/null 2>&1";
   [[maybe_unused]] const int status = std::system(command.c_str());  // warnings exit 1
   setenv("LOCPATH", folder.c_str(), 1);
-  return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  return std::setlocale(LC_NUMERIC, "comma") != nullptr;
 }
 
 TEST(ThermoCommands, NumbersIgnoreTheCLocale) {
@@ -126,6 +131,8 @@ TEST(ThermoCommands, NumbersIgnoreTheCLocale) {
   const auto folder = std::filesystem::temp_directory_path() /
                       ("quillabet-locale-" + std::to_string(getpid()));
   const bool comma = UseCommaLocale(folder);
+  char printed[16];
+  std::snprintf(printed, sizeof printed, "%.1f", 62.34);  // what a locale-bound writer gives
   const std::string temperature = FormatTemperature(62.34);
   const std::string report = FormatTmReport("CCIGGIAAIGATTAC", TmKind::Lowest, {}).text;
   const std::string caption = AnnealingTemperatureCaption(
@@ -136,6 +143,7 @@ TEST(ThermoCommands, NumbersIgnoreTheCLocale) {
   unsetenv("LOCPATH");
   std::filesystem::remove_all(folder);
   if (!comma) GTEST_SKIP() << "no locale with a decimal comma could be set";
+  ASSERT_STREQ(printed, "62,3");
 
   EXPECT_EQ(temperature, " 62.3");
   EXPECT_EQ(report, "Tm 36C(Wallace); 3.6C(Nearest Neighbor); 15nt");
