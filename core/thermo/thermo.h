@@ -76,9 +76,12 @@ double NearestNeighborTm(std::string_view sequence, InosineSet set,
 double NearestNeighborTmLow(std::string_view sequence, const ReactionConditions& conditions);
 double NearestNeighborTmHigh(std::string_view sequence, const ReactionConditions& conditions);
 double WallaceTm(std::string_view sequence);
+// 0 for the empty text and for unusable cations, although the report only
+// calls it for a sequence whose nearest-neighbour Tm exceeded 80.
 double GcContentTm(std::string_view sequence, const ReactionConditions& conditions);
 
-// " 62.3", " 53", "-18.4"
+// " 62.3", " 53", "-18.4": rounded to one decimal (an exact half away from
+// zero), then written in the number style; independent of the C locale.
 std::string FormatTemperature(double celsius);
 
 enum class TmKind { Lowest, Highest };
@@ -86,12 +89,15 @@ struct TmReport {
   std::string text;
   bool red = false;  // a fallback report
 };
+// Sequence: upper case. The empty text gives an empty black report.
 TmReport FormatTmReport(std::string_view sequence, TmKind kind,
                         const ReactionConditions& conditions);
 
 // The caption of the annealing-temperature button for the lowest-Tm forward
 // and reverse sequences and the expected product length; nullopt when the
-// reverse sequence is empty (the caption stays as it is).
+// reverse sequence is empty (the caption stays as it is). Any length answers
+// at once: the modelled product is never built. A NaN length counts as no
+// insert; +infinity gives the limit of an endless insert.
 std::optional<std::string> AnnealingTemperatureCaption(std::string_view lowestForward,
                                                        std::string_view lowestReverse,
                                                        double productLength,
