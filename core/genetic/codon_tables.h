@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "core/genetic/genetic.h"
@@ -22,6 +24,20 @@ constexpr int BaseIndex(char c) {
 }
 constexpr char kBases[] = "ACGT";
 constexpr int kCodonCount = 64;
+
+// A set of codes, as a bit set over their numbers.
+using CodeSet = std::uint32_t;
+constexpr CodeSet kAllCodes = ~CodeSet{0};
+constexpr CodeSet Only(std::initializer_list<CodonTableId> ids) {
+  CodeSet set = 0;
+  for (CodonTableId id : ids) set |= CodeSet{1} << id;
+  return set;
+}
+constexpr CodeSet AllBut(CodonTableId id) { return ~Only({id}); }
+// Whether a set holds a code; false for numbers that are no code at all.
+constexpr bool Holds(CodeSet set, CodonTableId id) {
+  return id >= 0 && id < 32 && (set & (CodeSet{1} << id)) != 0;
+}
 
 // The list position of a code (0 to 16); throws std::invalid_argument for a
 // number that is none of the seventeen.

@@ -13,9 +13,13 @@
 namespace quillabet {
 namespace {
 
+using genetic_detail::AllBut;
 using genetic_detail::BaseIndex;
+using genetic_detail::CodeSet;
 using genetic_detail::CodonTable;
+using genetic_detail::Holds;
 using genetic_detail::kBases;
+using genetic_detail::Only;
 
 // The bases each code stands for, in the order in which a triplet expands.
 struct Expansion {
@@ -76,18 +80,10 @@ Codons Expand(std::string_view triplet) {
 
 // The triplets the reverse translation writes for an amino acid with two
 // codon families; they read back as that one amino acid under the listed
-// codes (a bit set over the code numbers).
-constexpr std::uint32_t kAllCodes = ~0u;
-constexpr std::uint32_t Only(std::initializer_list<CodonTableId> ids) {
-  std::uint32_t set = 0;
-  for (CodonTableId id : ids) set |= 1u << id;
-  return set;
-}
-constexpr std::uint32_t AllBut(CodonTableId id) { return ~Only({id}); }
-
+// codes.
 struct SpecialTriplet {
   std::string_view triplet;
-  std::uint32_t codes;
+  CodeSet codes;
   char result;
 };
 constexpr SpecialTriplet kSpecialTriplets[] = {
@@ -108,7 +104,7 @@ std::string CountGroup(std::size_t n) { return "( " + std::to_string(n) + " )"; 
 // results, then the general decoding. `t` is upper case.
 std::string TranslateTripletUncached(std::string_view t, CodonTableId table) {
   for (const SpecialTriplet& s : kSpecialTriplets) {
-    if (t == s.triplet && (s.codes & Only({table})) != 0) return std::string(1, s.result);
+    if (t == s.triplet && Holds(s.codes, table)) return std::string(1, s.result);
   }
   const bool plainPrefixed = t.size() == 3 && BaseIndex(t[0]) >= 0 && BaseIndex(t[1]) >= 0 &&
                              LetterIndex(t[2]) >= 0;

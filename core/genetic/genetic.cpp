@@ -1,6 +1,5 @@
 #include "core/genetic/genetic.h"
 
-#include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -45,7 +44,11 @@ namespace {
 
 using genetic_detail::BaseIndex;
 using genetic_detail::CodePosition;
+using genetic_detail::CodeSet;
+using genetic_detail::Holds;
+using genetic_detail::kAllCodes;
 using genetic_detail::kCodonCount;
+using genetic_detail::Only;
 
 // ---------------------------------------------------------------------------
 // The tables. Each code is written as code 1 plus the entries in which it
@@ -152,21 +155,18 @@ constexpr CodeText kReverseCodonDifferences[] = {
 };
 
 // Groups of the forward translation's bracket notation that read back as one
-// codon. The codes are a bit set over the code numbers.
-constexpr std::uint32_t kAllCodes = ~0u;
-constexpr std::uint32_t Only(CodonTableId id) { return 1u << id; }
-
+// codon, under the codes listed.
 struct BracketGroup {
   std::string_view group;
-  std::uint32_t codes;
+  CodeSet codes;
   std::string_view codon;
 };
 constexpr BracketGroup kBracketGroups[] = {
     {"(R/S)", kAllCodes, "AGN"},
     {"(F/L)", kAllCodes, "YTN"},
-    {"(L/S)", Only(12), "YTN"},
-    {"(G/S)", Only(13), "RGN"},
-    {"(Q/*)", Only(15), "YAR"},
+    {"(L/S)", Only({12}), "YTN"},
+    {"(G/S)", Only({13}), "RGN"},
+    {"(Q/*)", Only({15}), "YAR"},
 };
 constexpr std::string_view kGapTriplet = "---";
 
@@ -323,7 +323,7 @@ const Tables& BuildTables() {
 std::string_view BracketGroupCodon(std::string_view group, CodonTableId table) {
   if (group.size() == 5) {
     for (const BracketGroup& g : kBracketGroups) {
-      if ((g.codes & Only(table)) == 0) continue;
+      if (!Holds(g.codes, table)) continue;
       bool same = true;
       for (std::size_t k = 0; k < 5 && same; ++k) same = ToUpper(group[k]) == g.group[k];
       if (same) return g.codon;
