@@ -24,6 +24,7 @@ constexpr int BaseIndex(char c) {
 }
 constexpr char kBases[] = "ACGT";
 constexpr int kCodonCount = 64;
+constexpr std::size_t kCodeCount = 17;  // the genetic codes offered
 
 // A set of codes, as a bit set over their numbers.
 using CodeSet = std::uint32_t;

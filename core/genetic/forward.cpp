@@ -145,8 +145,8 @@ constexpr int kTriplets = kCodeLetters * kCodeLetters * kCodeLetters;
 using TripletTable = std::array<TripletText, kTriplets>;
 
 const TripletTable& TripletTableOf(CodonTableId table) {
-  static std::array<std::once_flag, 17> built;
-  static std::array<std::unique_ptr<TripletTable>, 17> tables;
+  static std::array<std::once_flag, genetic_detail::kCodeCount> built;
+  static std::array<std::unique_ptr<TripletTable>, genetic_detail::kCodeCount> tables;
   const int position = genetic_detail::CodePosition(table);
   std::call_once(built[position], [&] {
     auto t = std::make_unique<TripletTable>();

@@ -47,6 +47,7 @@ using genetic_detail::CodePosition;
 using genetic_detail::CodeSet;
 using genetic_detail::Holds;
 using genetic_detail::kAllCodes;
+using genetic_detail::kCodeCount;
 using genetic_detail::kCodonCount;
 using genetic_detail::Only;
 
@@ -174,7 +175,6 @@ constexpr std::string_view kGapTriplet = "---";
 // Reading the tables.
 
 constexpr std::string_view kAminoAcids = "ACDEFGHIKLMNPQRSTVWY";
-constexpr std::size_t kCodeCount = 17;
 
 [[noreturn]] void BadTable(std::string_view what, std::string_view item) {
   throw std::logic_error("genetic code tables: " + std::string(what) + " '" +
