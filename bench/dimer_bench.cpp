@@ -1,5 +1,9 @@
+// The dimer search per keystroke and on pasted texts: a 40-letter primer, and
+// 100,000 and 200,000 characters of several kinds for each phase (the
+// self-dimer of one primer and the primer-set search).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <random>
 #include <string>
 
@@ -16,6 +20,42 @@ std::string RandomPrimer(std::size_t length, unsigned seed) {
   return s;
 }
 
+// Kinds of pasted text; the benchmark argument is the index.
+enum Kind { kIupac, kAllN, kAllA, kLineBreaks, kJunk, kKinds };
+constexpr std::array<const char*, kKinds> kKindNames = {"random IUPAC", "all N", "all A",
+                                                       "CR LF only", "mixed junk"};
+
+std::string PastedText(Kind kind, std::size_t length, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(length, ' ');
+  switch (kind) {
+    case kIupac: {
+      static const std::string codes = "ACGTRYKMSWBDHVN";
+      for (char& c : s) c = codes[rng() % codes.size()];
+      break;
+    }
+    case kAllN:
+      s.assign(length, 'N');
+      break;
+    case kAllA:
+      s.assign(length, 'A');
+      break;
+    case kLineBreaks:
+      for (std::size_t i = 0; i < length; ++i) s[i] = i % 2 == 0 ? '\r' : '\n';
+      break;
+    case kJunk: {
+      // A pasted sequence file: numbered lines of lower-case bases, blanks
+      // and line breaks, now and then other bytes.
+      static const std::string bytes = "acgtnACGT  0123456789\r\n>|-_*I\t";
+      for (char& c : s) c = bytes[rng() % bytes.size()];
+      break;
+    }
+    case kKinds:
+      break;
+  }
+  return s;
+}
+
 // One keystroke with the automatic search on: the forward run of a pair of
 // 40-letter primers.
 void BM_SearchDimersKeystroke(benchmark::State& state) {
@@ -27,26 +67,47 @@ void BM_SearchDimersKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchDimersKeystroke);
 
-// A pasted long primer: its self-dimer and the set search against a 40-letter
-// reverse primer, and against a second long primer.
-void BM_SearchDimersLongPrimer(benchmark::State& state) {
-  const std::string forward = RandomPrimer(static_cast<std::size_t>(state.range(0)), 3);
-  const std::string reverse = RandomPrimer(static_cast<std::size_t>(state.range(1)), 4);
+// The self-dimer phase of a pasted primer: args kind, length.
+void BM_SelfDimerPhase(benchmark::State& state) {
+  const Kind kind = static_cast<Kind>(state.range(0));
+  const std::string primer = PastedText(kind, static_cast<std::size_t>(state.range(1)), 3);
+  for (auto _ : state) benchmark::DoNotOptimize(quillabet::FindSelfDimer(primer));
+  state.SetLabel(kKindNames[kind]);
+}
+BENCHMARK(BM_SelfDimerPhase)
+    ->ArgsProduct({{kIupac, kAllN, kAllA, kLineBreaks, kJunk}, {100000}})
+    ->Args({kIupac, 200000})
+    ->Args({kAllN, 200000})
+    ->Args({kIupac, 40})
+    ->Args({kIupac, 10000})
+    ->Unit(benchmark::kMillisecond);
+
+// The primer-set phase with a pasted forward primer: args kind, forward
+// length, reverse length (random IUPAC).
+void BM_PrimerSetPhase(benchmark::State& state) {
+  const Kind kind = static_cast<Kind>(state.range(0));
+  const std::string forward = PastedText(kind, static_cast<std::size_t>(state.range(1)), 4);
+  const std::string reverse = PastedText(kIupac, static_cast<std::size_t>(state.range(2)), 5);
+  for (auto _ : state) benchmark::DoNotOptimize(quillabet::FindPrimerSetDimer(forward, reverse));
+  state.SetLabel(kKindNames[kind]);
+}
+BENCHMARK(BM_PrimerSetPhase)
+    ->ArgsProduct({{kIupac, kAllN, kAllA, kLineBreaks, kJunk}, {100000}, {100000}})
+    ->Args({kIupac, 100000, 40})
+    ->Args({kIupac, 100000, 2000})
+    ->Args({kIupac, 200000, 200000})
+    ->Args({kIupac, 40, 40})
+    ->Unit(benchmark::kMillisecond);
+
+// A whole run after a change of a pasted forward primer, both primers long.
+void BM_SearchDimersPasted(benchmark::State& state) {
+  const std::string forward = PastedText(kIupac, static_cast<std::size_t>(state.range(0)), 6);
+  const std::string reverse = PastedText(kIupac, static_cast<std::size_t>(state.range(0)), 7);
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         quillabet::SearchDimers(quillabet::ChangedPrimer::Forward, forward, reverse, 70, ""));
   }
-  state.SetLabel(std::to_string(state.range(0)) + " x " + std::to_string(state.range(1)));
 }
-BENCHMARK(BM_SearchDimersLongPrimer)
-    ->Args({10000, 40})
-    ->Args({10000, 10000})
-    ->Unit(benchmark::kMillisecond);
-
-void BM_FindSelfDimer(benchmark::State& state) {
-  const std::string primer = RandomPrimer(static_cast<std::size_t>(state.range(0)), 5);
-  for (auto _ : state) benchmark::DoNotOptimize(quillabet::FindSelfDimer(primer));
-}
-BENCHMARK(BM_FindSelfDimer)->Arg(40)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchDimersPasted)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

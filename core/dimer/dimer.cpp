@@ -2,23 +2,20 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <vector>
 
+#include "core/dimer/pair_counts.h"
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 
 namespace quillabet {
 namespace {
 
-// Bases as bits: A 1, C 2, G 4, T 8.
-constexpr unsigned kA = 1, kC = 2, kG = 4, kT = 8;
-
 // The bases a code stands for; 0 outside the fifteen codes (I and the gap
 // included, since neither stands for a base that can pair here).
 constexpr std::array<unsigned char, 256> MakeBaseSets() {
   std::array<unsigned char, 256> t{};
+  constexpr unsigned kA = kBaseA, kC = kBaseC, kG = kBaseG, kT = kBaseT;
   auto set = [&t](char code, unsigned bases) {
     t[static_cast<unsigned char>(code)] = static_cast<unsigned char>(bases);
   };
@@ -43,86 +40,30 @@ constexpr std::array<unsigned char, 256> kBaseSets = MakeBaseSets();
 
 unsigned BaseSet(char c) { return kBaseSets[static_cast<unsigned char>(ToUpper(c))]; }
 
-// The bases that pair with some base of the set: A-T, C-G.
-constexpr unsigned PairingBases(unsigned bases) {
-  unsigned out = 0;
-  if (bases & kA) out |= kT;
-  if (bases & kT) out |= kA;
-  if (bases & kC) out |= kG;
-  if (bases & kG) out |= kC;
-  return out;
-}
-
 // How a character outside the fifteen codes behaves as the second letter.
 enum class OtherSecond { Counts, InosineExcluded };
 
-// A text as four bit planes, one per base: plane b holds bit i when the letter
-// at position i takes part through base b. Letters are matched by
-// (first planes at i) AND (second planes at i + shift), ORed over the planes,
-// so that one 64-bit word compares 64 positions at once.
-class BitPlanes {
- public:
-  // First-letter planes: the letter's own bases, only for positions in
-  // [from, to).
-  static BitPlanes First(std::string_view upper, std::size_t from, std::size_t to) {
-    BitPlanes p(upper.size());
-    for (std::size_t i = from; i < to; ++i) p.Set(i, BaseSet(upper[i]));
-    return p;
-  }
+// The bases each character offers as the first letter of a pair: none
+// outside the fifteen codes.
+std::vector<unsigned char> FirstSets(std::string_view text) {
+  std::vector<unsigned char> sets(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) sets[i] = static_cast<unsigned char>(BaseSet(text[i]));
+  return sets;
+}
 
-  // Second-letter planes: the bases that pair with the letter. A character
-  // outside the fifteen codes pairs with every first letter, except I when it
-  // is excluded. reversed: position i holds the letter at size - 1 - i.
-  static BitPlanes Second(std::string_view upper, OtherSecond other, bool reversed) {
-    BitPlanes p(upper.size());
-    const std::size_t n = upper.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      const char c = upper[reversed ? n - 1 - i : i];
-      const unsigned bases = BaseSet(c);
-      unsigned bits = PairingBases(bases);
-      if (bases == 0) bits = (other == OtherSecond::InosineExcluded && c == 'I') ? 0 : 0xF;
-      p.Set(i, bits);
-    }
-    return p;
+// The bases each character pairs with as the second letter. A character
+// outside the fifteen codes pairs with every first letter, except I when it
+// is excluded.
+std::vector<unsigned char> SecondSets(std::string_view text, OtherSecond other) {
+  std::vector<unsigned char> sets(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned bases = BaseSet(text[i]);
+    unsigned bits = PairingBases(bases);
+    if (bases == 0) bits = (other == OtherSecond::InosineExcluded && ToUpper(text[i]) == 'I') ? 0 : 0xF;
+    sets[i] = static_cast<unsigned char>(bits);
   }
-
-  // The number of positions i in [0, last] whose first letter (this) pairs
-  // with the second letter at i + shift (other). Requires last + shift <
-  // other's size.
-  int CountPairs(const BitPlanes& second, std::size_t shift, std::size_t last) const {
-    int count = 0;
-    const std::size_t lastWord = last / 64;
-    const unsigned r = shift % 64;
-    std::size_t q = shift / 64;
-    for (std::size_t w = 0; w <= lastWord; ++w, ++q) {
-      const Word& x = words_[w];
-      const Word& lo = second.words_[q];
-      const Word& hi = second.words_[q + 1];
-      std::uint64_t acc = 0;
-      for (int b = 0; b < 4; ++b) {
-        const std::uint64_t z = r == 0 ? lo[b] : (lo[b] >> r) | (hi[b] << (64 - r));
-        acc |= x[b] & z;
-      }
-      if (w == lastWord) {
-        const unsigned top = last % 64;
-        if (top != 63) acc &= (std::uint64_t{1} << (top + 1)) - 1;
-      }
-      count += std::popcount(acc);
-    }
-    return count;
-  }
-
- private:
-  using Word = std::array<std::uint64_t, 4>;
-  // One spare word so that a shifted read never runs past the end.
-  explicit BitPlanes(std::size_t n) : words_(n / 64 + 2, Word{}) {}
-  void Set(std::size_t i, unsigned bits) {
-    for (int b = 0; b < 4; ++b) {
-      if (bits & (1u << b)) words_[i / 64][b] |= std::uint64_t{1} << (i % 64);
-    }
-  }
-  std::vector<Word> words_;
-};
+  return sets;
+}
 
 bool HasSelfDimer(int best, std::size_t length, double threshold) {
   // best > V (L - 2) / 100, kept free of the division.
@@ -186,19 +127,18 @@ bool CanPair(char x, char y) {
 int FindSelfDimer(std::string_view primer) {
   const std::size_t n = primer.size();
   if (n < 3) return 0;
-  const std::string upper = ToUpper(primer);
-  // The end letters never take part as first letters; the shift ranges keep
-  // them out as second letters too.
-  const BitPlanes first = BitPlanes::First(upper, 1, n - 1);
-  const BitPlanes same = BitPlanes::Second(upper, OtherSecond::Counts, false);
-  const BitPlanes opposite = BitPlanes::Second(upper, OtherSecond::Counts, true);
+  const std::vector<unsigned char> first = FirstSets(primer);
+  const std::vector<unsigned char> second = SecondSets(primer, OtherSecond::Counts);
+  const PairCounts counts = CountSelfPairs(first);
+  // At shift j the letters i = 1 .. n - 2 - j (0-based) pair with i + j, or
+  // with n - 1 - j - i. The counts take the whole text, i = 0 .. n - 1 - j:
+  // take the two end terms off again.
+  auto pairs = [&](std::size_t i, std::size_t m) { return (first[i] & second[m]) != 0; };
   int best = 0;
-  for (std::size_t shift = 0; shift + 3 <= n; ++shift) {
-    // Positions 1 .. n - 2 - shift (0-based) against i + shift, or against
-    // n - 1 - shift - i, which is i + shift in the reversed text.
-    const std::size_t last = n - 2 - shift;
-    best = std::max(best, first.CountPairs(opposite, shift, last));
-    best = std::max(best, first.CountPairs(same, shift, last));
+  for (std::size_t j = 0; j + 3 <= n; ++j) {
+    const std::size_t i = n - 1 - j;
+    best = std::max(best, counts.same[j] - pairs(0, j) - pairs(i, n - 1));
+    best = std::max(best, counts.opposite[i] - pairs(0, i) - pairs(i, 0));
   }
   return best;
 }
@@ -207,25 +147,24 @@ PrimerSetDimer FindPrimerSetDimer(std::string_view forward, std::string_view rev
   PrimerSetDimer result;
   if (forward.empty() || reverse.empty()) return result;
   result.reverseIsShorter = forward.size() > reverse.size();
-  const std::string shorter = ToUpper(result.reverseIsShorter ? reverse : forward);
-  const std::string longer = ToUpper(result.reverseIsShorter ? forward : reverse);
+  const std::string_view shorter = result.reverseIsShorter ? reverse : forward;
+  const std::string_view longer = result.reverseIsShorter ? forward : reverse;
   const std::size_t ls = shorter.size(), lt = longer.size();
   result.shorterLength = static_cast<int>(ls);
 
-  const BitPlanes s = BitPlanes::First(shorter, 0, ls);
+  // I is no base, so it never counts as a first letter either.
+  const std::vector<unsigned char> s = FirstSets(shorter);
+  const std::vector<unsigned char> t = SecondSets(longer, OtherSecond::InosineExcluded);
   // Each anchor's total count is its best prefix, so the first anchor with
-  // the highest total wins; its length runs to its last pairing position.
+  // the highest total wins: same direction S[k] with T[a + k] first, then
+  // opposite direction S[k] with T[a - k].
+  const PairCounts counts = CountPairs(s, t);
   for (bool sameDirection : {true, false}) {
-    const BitPlanes t = BitPlanes::Second(longer, OtherSecond::InosineExcluded, !sameDirection);
+    const std::vector<int>& total = sameDirection ? counts.same : counts.opposite;
     for (std::size_t a = 0; a < lt; ++a) {
-      // Same direction: S[k] with T[a + k]. Opposite: S[k] with T[a - k],
-      // which is the reversed T at (lt - 1 - a) + k.
-      const std::size_t shift = sameDirection ? a : lt - 1 - a;
-      const std::size_t last = std::min(ls, lt - shift) - 1;
-      const int count = s.CountPairs(t, shift, last);
-      if (count > result.count) {
+      if (total[a] > result.count) {
         result.found = true;
-        result.count = count;
+        result.count = total[a];
         result.sameDirection = sameDirection;
         result.anchor = static_cast<int>(a + 1);
       }
@@ -235,8 +174,7 @@ PrimerSetDimer FindPrimerSetDimer(std::string_view forward, std::string_view rev
     // k: the last position of the recorded alignment that pairs.
     const std::size_t a = result.anchor - 1;
     for (std::size_t k = 0; k < ls && (result.sameDirection ? a + k < lt : k <= a); ++k) {
-      const char t = longer[result.sameDirection ? a + k : a - k];
-      if (shorter[k] != 'I' && t != 'I' && CanPair(shorter[k], t)) {
+      if ((s[k] & t[result.sameDirection ? a + k : a - k]) != 0) {
         result.length = static_cast<int>(k + 1);
       }
     }
