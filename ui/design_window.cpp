@@ -74,6 +74,9 @@ QPlainTextEdit* DesignWindow::multiLine(const char* name, int lines) {
   edit->setObjectName(QString::fromLatin1(name));
   edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edit->setTabChangesFocus(true);
+  // Sequences are long words: the default wrapping at word boundaries lays a
+  // pasted gene out in quadratic time, wrapping anywhere in linear time.
+  edit->setWordWrapMode(QTextOption::WrapAnywhere);
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   edit->setFont(mono);
   const QFontMetrics metrics(mono);
@@ -234,6 +237,7 @@ void DesignWindow::buildControls() {
   QPalette red = t10->palette();
   red.setColor(QPalette::Text, Qt::red);
   t10->setPalette(red);
+  t10->setWordWrapMode(QTextOption::WordWrap);  // notes are sentences
   text10_ = new TextField(t10);
   sequence->addWidget(t10);
   command14_ = button("Command14", QStringLiteral("clear"));
