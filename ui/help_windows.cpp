@@ -1,5 +1,6 @@
 #include "ui/help_windows.h"
 
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,6 +32,7 @@
 #include <QSettings>
 #endif
 
+#include "ui/code_list.h"
 #include "ui/icon.h"
 
 namespace quillabet::ui {
@@ -270,11 +272,6 @@ QString OverviewWindow::Text() { return QString::fromUtf16(kOverviewText); }
 
 // ------------------------------------------------------------------- guide
 
-void GuideCodeList::showPopup() {
-  emit opened();
-  QComboBox::showPopup();
-}
-
 GuideWindow::GuideWindow(std::function<void()> hideOverview, QWidget* parent)
     : QWidget(parent, Qt::Window), hideOverview_(std::move(hideOverview)) {
   setObjectName(QStringLiteral("Form4"));
@@ -469,13 +466,8 @@ void GuideWindow::BuildMockup() {
     box->setMinimumWidth(120);
     codons->addWidget(box, i, 1);
   }
-  auto* codeList = Named(new GuideCodeList, "Combo2");
-  codeList->setEditable(false);
-  codeList->setPlaceholderText(QStringLiteral("Standard Codon"));
-  codeList->setCurrentIndex(-1);
-  QPalette listPalette = codeList->palette();
-  listPalette.setColor(QPalette::PlaceholderText, listPalette.color(QPalette::ButtonText));
-  codeList->setPalette(listPalette);
+  // The same list as the design window's, without its entries.
+  auto* codeList = Named(new CodeList(false), "Combo2");
 
   auto* codonColumn = new QVBoxLayout;
   codonColumn->addLayout(
@@ -508,8 +500,8 @@ void GuideWindow::ConnectPopups() {
     auto* part = mockup_->findChild<QWidget*>(QString::fromLatin1(entry.part));
     Q_ASSERT_X(part, "GuideWindow", entry.part);
     if (!part) continue;
-    if (auto* list = qobject_cast<GuideCodeList*>(part)) {
-      connect(list, &GuideCodeList::opened, this, [this, popup, list] { ShowPopup(popup, list); });
+    if (auto* list = qobject_cast<CodeList*>(part)) {
+      connect(list, &CodeList::opened, this, [this, popup, list] { ShowPopup(popup, list); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(part)) {
       connect(button, &QAbstractButton::clicked, this, [this, popup, button] { ShowPopup(popup, button); });
     } else {

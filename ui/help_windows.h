@@ -24,19 +24,6 @@ class OverviewWindow : public QWidget {
   static QString Text();
 };
 
-// The guide's code list: it has no entries and reports every attempt to open
-// it, which shows the list's help text.
-class GuideCodeList : public QComboBox {
-  Q_OBJECT
-
- public:
-  using QComboBox::QComboBox;
-  void showPopup() override;
-
- signals:
-  void opened();
-};
-
 // The guide window "Form4": a picture of the design window whose parts show
 // a short help text beside themselves when clicked. A double-click on a help
 // text hides it again. The picture computes nothing.
