@@ -1,8 +1,118 @@
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+
 #include "cli/cli.h"
+#include "core/search/search.h"
+#include "core/sequence/sequence.h"
+#include "core/thermo/thermo.h"
 
 namespace quillabet::cli {
+namespace {
 
-int RunSearch(const Invocation& inv) { throw UsageError("'" + inv.Command() + "' is not available yet"); }
-int RunExtremes(const Invocation& inv) { throw UsageError("'" + inv.Command() + "' is not available yet"); }
+// Three decimals with "." whatever the locale, and no "-0.000".
+std::string ThreeDecimals(double value) {
+  char text[400];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3).ptr;
+  const std::string s(text, end);
+  return s == "-0.000" ? "0.000" : s;
+}
+
+double JudgingTm(const std::string& member, SearchDirection d, const ReactionConditions& c) {
+  return d == SearchDirection::Lowest ? NearestNeighborTmLow(member, c)
+                                      : NearestNeighborTmHigh(member, c);
+}
+
+// The trial count and elapsed time on one rewritten terminal line.
+class ProgressLine : public SearchObserver {
+ public:
+  ProgressLine(std::ostream& err, bool shown) : err_(err), shown_(shown) {}
+  ~ProgressLine() override {
+    if (shown_ && drawn_) err_ << "\r\033[K" << std::flush;
+  }
+  void OnBuildingDone(const std::string&) override {}
+  void OnImprovement(const std::string&, double) override {}
+  void OnTick(long long trial, double elapsed) override {
+    if (!shown_) return;
+    drawn_ = true;
+    err_ << "\r\033[K" << trial << " primers searched, " << ThreeDecimals(elapsed) << " s"
+         << std::flush;
+  }
+
+ private:
+  std::ostream& err_;
+  bool shown_;
+  bool drawn_ = false;
+};
+
+std::uint64_t Seed(const Invocation& inv) {
+  const auto text = inv.Value("seed");
+  if (!text) return 1;
+  std::uint64_t seed = 0;
+  const auto r = std::from_chars(text->data(), text->data() + text->size(), seed);
+  if (text->empty() || r.ec != std::errc() || r.ptr != text->data() + text->size()) {
+    throw UsageError("--seed: '" + *text + "' is not an unsigned integer");
+  }
+  return seed;
+}
+
+}  // namespace
+
+int RunSearch(const Invocation& inv) {
+  if (inv.Has("lowest") == inv.Has("highest")) {
+    throw UsageError("search: give exactly one of --lowest and --highest");
+  }
+  const SearchDirection direction =
+      inv.Has("lowest") ? SearchDirection::Lowest : SearchDirection::Highest;
+  const ReactionConditions conditions = inv.Conditions();
+  double limit = inv.Number("time", 2);
+  if (limit == 0) limit = 0.1;  // as the window reads an empty or zero field
+  // One random stream for the whole call, as one program run of the window.
+  std::mt19937_64 engine(Seed(inv));
+  const RandomSource random = [&engine] {
+    return static_cast<double>(engine() >> 11) * 0x1.0p-53;  // [0, 1)
+  };
+  const auto epoch = std::chrono::steady_clock::now();
+  const Clock clock = [epoch] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
+  };
+  const bool terminal = isatty(2) == 1;
+  for (const std::string& s : inv.Sequences()) {
+    const std::string input = ToUpper(s);
+    if (input.empty()) {
+      inv.Out() << "\t\n";
+      continue;
+    }
+    std::string result;
+    {
+      ProgressLine progress(inv.Err(), terminal);
+      result = SearchExtremeTm(input, direction, limit, conditions, progress, random, clock);
+    }
+    inv.Out() << result << '\t' << ThreeDecimals(JudgingTm(result, direction, conditions)) << '\n';
+  }
+  return 0;
+}
+
+int RunExtremes(const Invocation& inv) {
+  const ReactionConditions conditions = inv.Conditions();
+  for (const std::string& s : inv.Sequences()) {
+    const std::string input = ToUpper(s);
+    if (input.empty()) {
+      inv.Out() << "\t\t\t\n";
+      continue;
+    }
+    const std::string lowest = FindExtremeMember(input, SearchDirection::Lowest, conditions);
+    const std::string highest = FindExtremeMember(input, SearchDirection::Highest, conditions);
+    inv.Out() << lowest << '\t' << ThreeDecimals(NearestNeighborTmLow(lowest, conditions)) << '\t'
+              << highest << '\t' << ThreeDecimals(NearestNeighborTmHigh(highest, conditions))
+              << '\n';
+  }
+  return 0;
+}
 
 }  // namespace quillabet::cli

@@ -1,0 +1,173 @@
+// The extreme-Tm search and the exact extreme members.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/search/search.h"
+#include "core/search/search_reference.h"
+#include "core/thermo/thermo.h"
+
+namespace quillabet {
+namespace {
+
+class Silent : public SearchObserver {
+ public:
+  void OnBuildingDone(const std::string&) override {}
+  void OnImprovement(const std::string&, double) override {}
+  void OnTick(long long, double) override {}
+};
+
+// Code-1 codons of the twenty amino acids.
+const char* const kCodons[] = {"GCN", "TGY", "GAY", "GAR", "TTY", "GGN", "CAY", "ATH", "AAR", "YTN",
+                               "ATG", "AAY", "CCN", "CAR", "MGN", "WSN", "ACN", "GTN", "TGG", "TAY"};
+
+std::string CodonPrimer(std::mt19937_64& rng, int aminoAcids) {
+  std::string s;
+  for (int i = 0; i < aminoAcids; ++i) s += kCodons[rng() % 20];
+  return s;
+}
+
+std::vector<std::string> CodonPrimers(int count, int minAa, int maxAa) {
+  std::mt19937_64 rng(2024);
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) out.push_back(CodonPrimer(rng, minAa + static_cast<int>(rng() % (maxAa - minAa + 1))));
+  return out;
+}
+
+// The building phase (and a single trial): a negative limit stops after one.
+void BuildingPhase(benchmark::State& state, const std::string& input, bool reference) {
+  Silent silent;
+  ReactionConditions c;
+  RandomSource random = [] { return 0.5; };
+  Clock clock = [] { return 0.0; };
+  for (auto _ : state) {
+    if (reference) {
+      benchmark::DoNotOptimize(
+          SearchExtremeTmReference(input, SearchDirection::Lowest, -1, c, silent, random, clock));
+    } else {
+      benchmark::DoNotOptimize(
+          SearchExtremeTm(input, SearchDirection::Lowest, -1, c, silent, random, clock, false));
+    }
+  }
+}
+void BM_BuildingPhase(benchmark::State& state, std::string input) { BuildingPhase(state, input, false); }
+void BM_BuildingPhaseWholeText(benchmark::State& state, std::string input) {
+  BuildingPhase(state, input, true);
+}
+BENCHMARK_CAPTURE(BM_BuildingPhase, primer30, std::string("GCNTGYGAYGARTTYGGNCAYATHAARYTN"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildingPhaseWholeText, primer30_wholeText, std::string("GCNTGYGAYGARTTYGGNCAYATHAARYTN"))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildingPhase, n200, std::string(200, 'N'))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildingPhaseWholeText, n200_wholeText, std::string(200, 'N'))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildingPhase, n2000, std::string(2000, 'N'))->Unit(benchmark::kMillisecond);
+
+// Improvement trials per second on degenerate primers of 20-35 letters.
+void BM_ImprovementTrials(benchmark::State& state) {
+  const std::vector<std::string> primers = CodonPrimers(16, 7, 11);
+  Silent silent;
+  ReactionConditions c;
+  long long trials = 0;
+  std::mt19937_64 rng(1);
+  RandomSource random = [&] {
+    ++trials;
+    return static_cast<double>(rng() >> 11) * 0x1.0p-53;
+  };
+  double now = 0;
+  Clock clock = [&] { return now += 1e-5; };  // 20,000 trials per search
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SearchExtremeTm(primers[i++ % primers.size()], SearchDirection::Lowest,
+                                             0.2, c, silent, random, clock, false));
+  }
+  state.counters["trials_per_second"] =
+      benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ImprovementTrials)->Unit(benchmark::kMillisecond);
+
+void BM_FindExtremeMember(benchmark::State& state, std::vector<std::string> inputs,
+                          SearchDirection d, ReactionConditions c) {
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(FindExtremeMember(inputs[i++ % inputs.size()], d, c));
+}
+
+ReactionConditions With(TmMethod m, ApplicationMode a, double primer = 500) {
+  ReactionConditions c;
+  c.Method = m;
+  c.Application = a;
+  c.PrimerConc = primer;
+  return c;
+}
+
+const ReactionConditions kDefault;
+const ReactionConditions kHybridization = With(TmMethod::Original, ApplicationMode::Hybridization);
+// A primer concentration far beyond any real mix: the Tm equation's
+// denominator changes sign between members, the slowest exact path.
+const ReactionConditions kSignChange = With(TmMethod::Original, ApplicationMode::Pcr, 1e24);
+
+BENCHMARK_CAPTURE(BM_FindExtremeMember, codon17to35_lowest, CodonPrimers(200, 6, 11),
+                  SearchDirection::Lowest, kDefault)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindExtremeMember, codon17to35_highest, CodonPrimers(200, 6, 11),
+                  SearchDirection::Highest, kDefault)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindExtremeMember, n40_lowest, std::vector<std::string>{std::string(40, 'N')},
+                  SearchDirection::Lowest, kDefault)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindExtremeMember, n40_highest, std::vector<std::string>{std::string(40, 'N')},
+                  SearchDirection::Highest, kDefault)->Unit(benchmark::kMicrosecond);
+// The best member of the whole set is self-complementary and the class of the
+// others must be solved on its own.
+BENCHMARK_CAPTURE(BM_FindExtremeMember, n60_selfComplementary_highest,
+                  std::vector<std::string>{std::string(60, 'N')}, SearchDirection::Highest, kDefault)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindExtremeMember, n60_selfComplementary_lowestHybridization,
+                  std::vector<std::string>{std::string(60, 'N')}, SearchDirection::Lowest,
+                  kHybridization)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindExtremeMember, n60_signChange_lowest,
+                  std::vector<std::string>{std::string(60, 'N')}, SearchDirection::Lowest, kSignChange)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindExtremeMember, n60_signChange_highest,
+                  std::vector<std::string>{std::string(60, 'N')}, SearchDirection::Highest, kSignChange)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindExtremeMember, n2000_lowest, std::vector<std::string>{std::string(2000, 'N')},
+                  SearchDirection::Lowest, kDefault)->Unit(benchmark::kMillisecond);
+
+// How often the random search alone (20,000 trials) ends on the exact
+// extreme of codon-derived primers; reported as counters.
+void BM_HeuristicReachesExtreme(benchmark::State& state, SearchDirection d) {
+  const std::vector<std::string> primers = CodonPrimers(500, 6, 11);
+  ReactionConditions c;
+  Silent silent;
+  double hits = 0, worstGap = 0;
+  for (auto _ : state) {
+    hits = 0;
+    worstGap = 0;
+    std::mt19937_64 rng(1);
+    RandomSource random = [&] { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
+    for (const std::string& p : primers) {
+      double now = 0;
+      Clock clock = [&] { return now += 1e-4; };
+      const std::string found = SearchExtremeTm(p, d, 2, c, silent, random, clock, false);
+      const std::string exact = FindExtremeMember(p, d, c);
+      auto tm = [&](const std::string& s) {
+        return d == SearchDirection::Lowest ? NearestNeighborTmLow(s, c) : NearestNeighborTmHigh(s, c);
+      };
+      const double gap = std::abs(tm(found) - tm(exact));
+      if (gap < 1e-9) ++hits;
+      worstGap = std::max(worstGap, gap);
+    }
+  }
+  state.counters["reached_percent"] = 100 * hits / static_cast<double>(primers.size());
+  state.counters["worst_gap_C"] = worstGap;
+}
+BENCHMARK_CAPTURE(BM_HeuristicReachesExtreme, lowest, SearchDirection::Lowest)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HeuristicReachesExtreme, highest, SearchDirection::Highest)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quillabet

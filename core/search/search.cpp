@@ -1,0 +1,252 @@
+// The extreme-Tm search. Candidates differ from the working sequence in one
+// letter, so their sums are updated from the working sequence's sums (only the
+// steps within two letters of the change and the two ends are recomputed) and
+// self-complementarity from a count of mismatching mirror pairs. The sums are
+// exact integers, so every Tm equals the Tm of the whole candidate text.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/search/letters.h"
+#include "core/search/search.h"
+#include "core/sequence/sequence.h"
+
+namespace quillabet {
+namespace {
+
+using namespace search_internal;
+
+// A stretch [a, b) of the working sequence evaluated as a text of its own:
+// its steps (with no context beyond its ends) and its mismatching mirror pairs.
+struct Segment {
+  int a = 0;
+  int b = 0;
+  std::int64_t stepH = 0;
+  std::int64_t stepS = 0;
+  int mismatches = 0;  // pairs (j, mirror j), j <= mirror j, that do not complement
+  bool Contains(int p) const { return p >= a && p < b; }
+  int Length() const { return b - a; }
+};
+
+class WorkingSequence {
+ public:
+  WorkingSequence(std::size_t length, const TermTables& tables, TmMemo& memo)
+      : w_(length, kGap), t_(tables), memo_(memo) {}
+
+  Letter operator[](int p) const { return w_[p]; }
+  std::string Text() const { return LettersToText(w_); }
+
+  // Recomputes a segment's sums and mismatch count from its letters.
+  void Rebuild(Segment& g) const {
+    g.stepH = g.stepS = 0;
+    g.mismatches = 0;
+    if (g.Length() == 0) return;
+    const NearestNeighborSums sums = SumLetters(w_.data() + g.a, g.Length(), t_);
+    g.stepH = sums.dH - t_.init[w_[g.a]].h - t_.init[w_[g.b - 1]].h;
+    g.stepS = sums.dS - t_.init[w_[g.a]].s - t_.init[w_[g.b - 1]].s;
+    for (int j = g.a, m = g.b - 1; j <= m; ++j, --m) g.mismatches += Mismatch(j, m);
+  }
+
+  // The Tm of the segment as it is.
+  double Tm(const Segment& g) const {
+    if (g.Length() == 0) return 0;
+    return Evaluate(g, g.stepH, g.stepS, g.mismatches == 0, w_[g.a], w_[g.b - 1]);
+  }
+
+  // The Tm of the segment with letter c at p (p inside the segment).
+  double TmWith(const Segment& g, int p, Letter c) {
+    std::int64_t oldH, oldS, newH, newS;
+    const int mirror = g.a + g.b - 1 - p;
+    const Letter saved = w_[p];
+    StepsAround(g, p, oldH, oldS);
+    const int oldMismatch = Mismatch(p, mirror);
+    w_[p] = c;
+    StepsAround(g, p, newH, newS);
+    const int newMismatch = Mismatch(p, mirror);
+    const Letter first = w_[g.a], last = w_[g.b - 1];
+    w_[p] = saved;
+    const bool pal = g.mismatches - oldMismatch + newMismatch == 0;
+    return Evaluate(g, g.stepH - oldH + newH, g.stepS - oldS + newS, pal, first, last);
+  }
+
+  // Writes c at p and updates the segments that contain p.
+  void Set(int p, Letter c, Segment* const* segments, int count) {
+    const Letter old = w_[p];
+    for (int k = 0; k < count; ++k) {
+      Segment& g = *segments[k];
+      if (!g.Contains(p)) continue;
+      const int mirror = g.a + g.b - 1 - p;
+      std::int64_t oldH, oldS, newH, newS;
+      w_[p] = old;
+      StepsAround(g, p, oldH, oldS);
+      const int oldMismatch = Mismatch(p, mirror);
+      w_[p] = c;
+      StepsAround(g, p, newH, newS);
+      g.stepH += newH - oldH;
+      g.stepS += newS - oldS;
+      g.mismatches += Mismatch(p, mirror) - oldMismatch;
+    }
+    w_[p] = c;
+  }
+
+ private:
+  int Mismatch(int j, int m) const { return w_[j] != kComplement[w_[m]]; }
+
+  Letter At(const Segment& g, int j) const { return g.Contains(j) ? w_[j] : kNone; }
+
+  // The steps of the segment that read the letter at p: those starting at p-2 to p+1.
+  void StepsAround(const Segment& g, int p, std::int64_t& h, std::int64_t& s) const {
+    h = 0;
+    s = 0;
+    const int lo = std::max(g.a, p - 2), hi = std::min(g.b - 2, p + 1);
+    for (int i = lo; i <= hi; ++i) {
+      const Term& term = t_.Step(At(g, i - 1), w_[i], w_[i + 1], At(g, i + 2));
+      h += term.h;
+      s += term.s;
+    }
+  }
+
+  double Evaluate(const Segment& g, std::int64_t stepH, std::int64_t stepS, bool pal,
+                  Letter first, Letter last) const {
+    std::int64_t h = stepH + t_.init[first].h + t_.init[last].h;
+    std::int64_t s = stepS + t_.init[first].s + t_.init[last].s;
+    if (pal) {
+      h += kSymmetryTerm.dH;
+      s += kSymmetryTerm.dS;
+    }
+    return memo_.Tm(h, s, static_cast<std::size_t>(g.Length()), pal);
+  }
+
+  std::vector<Letter> w_;
+  const TermTables& t_;
+  TmMemo& memo_;
+};
+
+bool Better(SearchDirection d, double a, double b) {
+  return d == SearchDirection::Lowest ? a < b : a > b;
+}
+
+template <class TmOf>
+Letter ChooseLetter(const Choices& choices, SearchDirection d, TmOf&& tmOf) {
+  return choices.letters[ChooseIndex(
+      choices.count, [&](int k) { return tmOf(choices.letters[k]); },
+      [d](double a, double b) { return Better(d, a, b); })];
+}
+
+InosineSet JudgingSet(SearchDirection d) {
+  return d == SearchDirection::Lowest ? InosineSet::Low : InosineSet::High;
+}
+
+double Judge(std::string_view text, SearchDirection d, const ReactionConditions& c) {
+  return NearestNeighborTm(text, JudgingSet(d), c);
+}
+
+}  // namespace
+
+char ChooseBase(std::string_view order, SearchDirection direction,
+                const std::function<double(char)>& tmOfCandidate) {
+  if (order.empty()) return '-';
+  return order[ChooseIndex(
+      static_cast<int>(order.size()), [&](int k) { return tmOfCandidate(order[k]); },
+      [direction](double a, double b) { return Better(direction, a, b); })];
+}
+
+std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
+                            double timeLimitSeconds, const ReactionConditions& conditions,
+                            SearchObserver& observer, const RandomSource& random,
+                            const Clock& clock, bool exactFinish) {
+  const int length = static_cast<int>(input.size());
+  if (length == 0) return {};
+  const TermTables& tables = TermTables::Get(JudgingSet(direction), conditions.ExcludeErroneous);
+  TmMemo memo(conditions);
+  WorkingSequence w(input.size(), tables, memo);
+  const SearchDirection d = direction;
+
+  // Building phase: grow the text letter by letter, revising earlier choices.
+  Segment built;
+  Segment* builtOnly[] = {&built};
+  for (int n = 1; n <= length; ++n) {
+    const int p = n - 1;
+    built.b = n;  // the new last letter is still "-": its steps add nothing yet
+    w.Rebuild(built);
+    const Choices here = ChoicesOf(input[p]);
+    const Letter extension =
+        here.count > 1 ? ChooseLetter(here, d, [&](Letter c) { return w.TmWith(built, p, c); })
+                       : here.letters[0];
+    w.Set(p, extension, builtOnly, 1);
+    if (n >= 2 && input[p] == 'I' && HasChoiceOrder(input[p - 1])) {
+      const Letter back = ChooseLetter(ChoicesOf(input[p - 1]), d,
+                                     [&](Letter c) { return w.TmWith(built, p - 1, c); });
+      w.Set(p - 1, back, builtOnly, 1);
+    }
+    for (int j = 0; j < n; ++j) {
+      const Choices choices = ChoicesOf(input[j]);
+      if (choices.count < 2) continue;
+      const Letter c = ChooseLetter(choices, d, [&](Letter l) { return w.TmWith(built, j, l); });
+      w.Set(j, c, builtOnly, 1);
+    }
+  }
+
+  // Starting value: the judging Tm combined with the partner parameter set's.
+  std::string best = w.Text();
+  double bestValue = w.Tm(built);
+  {
+    const InosineSet partner = d == SearchDirection::Lowest ? InosineSet::High : InosineSet::Low;
+    const double other = NearestNeighborTm(best, partner, conditions);
+    if (Better(d, other, bestValue)) bestValue = other;
+  }
+  const double start = clock();
+  observer.OnBuildingDone(best);
+
+  // Improvement phase.
+  const int half = length / 2;
+  Segment full = built, left{0, half}, right{length - half, length};
+  w.Rebuild(left);
+  w.Rebuild(right);
+  Segment* all[] = {&full, &left, &right};
+  auto rechoose = [&](int p) {
+    const Letter c = ChooseLetter(ChoicesOf(input[p]), d,
+                                [&](Letter l) { return w.TmWith(full, p, l); });
+    w.Set(p, c, all, 3);
+  };
+  const bool plainInput = CountDegeneracy(input) < 2;
+  const double trialCap = std::pow(4.0, length);  // infinite from 512 letters on
+  double lastTick = start;
+  for (long long n = 1;; ++n) {
+    const double tmLeft = w.Tm(left), tmRight = w.Tm(right);
+    const bool takeLeft = Better(d, tmRight, tmLeft);
+    const double r = random();
+    const int p = static_cast<int>(std::floor(r * half)) + (takeLeft ? 0 : half);
+    const char code = input[p];
+    if (HasChoiceOrder(code)) {
+      rechoose(p);
+    } else if (code == 'I' && p >= 1) {
+      if (IsInosinePartner(input[p - 1])) rechoose(p - 1);
+      if (p + 1 < length && IsInosinePartner(input[p + 1])) rechoose(p + 1);
+    }
+    const double value = w.Tm(full);
+    if (Better(d, value, bestValue)) {
+      bestValue = value;
+      best = w.Text();
+      observer.OnImprovement(best, bestValue);
+    }
+    const double now = clock();
+    if (n == 1 || now - lastTick >= 1) {
+      lastTick = now;
+      observer.OnTick(n, now - start);
+    }
+    if (now - start > timeLimitSeconds || plainInput || static_cast<double>(n) >= trialCap) break;
+  }
+
+  if (exactFinish) {
+    std::string exact = FindExtremeMember(input, direction, conditions);
+    const double exactValue = Judge(exact, d, conditions);
+    if (Better(d, exactValue, Judge(best, d, conditions))) {
+      best = std::move(exact);
+      observer.OnImprovement(best, exactValue);
+    }
+  }
+  return best;
+}
+
+}  // namespace quillabet
