@@ -55,17 +55,13 @@ double TmFromScaledSums(double dH, double dS, double steps, double scale, double
   const double quotient = strands / divisor;
   if (!(quotient > 0) || !std::isfinite(quotient)) return 0;  // underflow, no degeneracy
   const double concentrationTerm = kGasConstant * std::log(quotient) / scale;
-  double tm = 0;
-  if (c.Method == TmMethod::SantaLucia) {
-    const double denominator =
-        dS + kEntropySaltPerPhosphate * steps * std::log(sodium) + concentrationTerm;
-    if (denominator == 0) return 0;
-    tm = 1000 * dH / denominator - kKelvinOffset;
-  } else {
-    const double denominator = dS + concentrationTerm;
-    if (denominator == 0) return 0;
-    tm = 1000 * dH / denominator - kKelvinOffset + SaltTerm(sodium);
-  }
+  const double tm =
+      c.Method == TmMethod::SantaLucia
+          ? 1000 * dH /
+                    (dS + kEntropySaltPerPhosphate * steps * std::log(sodium) + concentrationTerm) -
+                kKelvinOffset
+          : 1000 * dH / (dS + concentrationTerm) - kKelvinOffset + SaltTerm(sodium);
+  // A zero denominator (or non-finite sums) gives no temperature.
   return std::isfinite(tm) ? tm : 0;
 }
 

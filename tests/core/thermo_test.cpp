@@ -248,8 +248,7 @@ TEST(TmTest, SumsOverloadsAgree) {
     const NearestNeighborSums sums = SumNearestNeighbors(s, InosineSet::High, true);
     const std::string text = s;
     EXPECT_EQ(TmFromSums(sums.DeltaH(), sums.DeltaS(), text.size(), text, c),
-              TmFromSums(sums, text.size(), 1.0 * (text == "GAYTTYAARATHGG" ? 24 : 1),
-                         IsSelfComplementary(text), c));
+              TmFromSums(sums, text.size(), CountDegeneracy(text), IsSelfComplementary(text), c));
     EXPECT_EQ(NearestNeighborTmHigh(text, c),
               TmFromSums(sums.DeltaH(), sums.DeltaS(), text.size(), text, c));
   }
@@ -397,27 +396,25 @@ TEST(AnnealingTest, PublishedExamples) {
   EXPECT_NEAR(thermo_internal::ProductTm(kForward, site, 0, 'C', 'C', start), 67.553, 5e-4);
 }
 
+// `length` letters alternating even, odd, even, ...
+std::string Insert(std::size_t length, char even, char odd) {
+  std::string s;
+  for (std::size_t i = 0; i < length; ++i) s += i % 2 ? odd : even;
+  return s;
+}
+
 TEST(AnnealingTest, UnusableInputs) {
   ReactionConditions none;
   none.PrimerConc = 0;
   EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 500, none), "Ta=-11 --11 C");
-  // An empty forward sequence has Tm 0; the product is the insert and the site.
+  // An empty forward sequence has Tm 0, so the primer Tm is at most 0, and
+  // the product is the insert followed by the site.
   const ReactionConditions c;
   const std::string site = ReverseComplement(kReverse);
-  const double tp = 0;
-  const double expected =
-      0.7 * NearestNeighborTmLow(std::string(480, 'C') + site, c) + 0.3 * tp - 11;
+  const double low = 0.7 * NearestNeighborTmLow(Insert(480, 'T', 'A') + site, c) + 0.3 * 0 - 11;
+  const double high = 0.7 * NearestNeighborTmLow(Insert(480, 'C', 'C') + site, c) + 0.3 * 0 - 11;
   EXPECT_EQ(AnnealingTemperatureCaption("", kReverse, 500, c),
-            "Ta=" +
-                FormatTemperature(0.7 * NearestNeighborTmLow(
-                                            [] {
-                                              std::string s;
-                                              for (int i = 0; i < 480; ++i) s += i % 2 ? 'A' : 'T';
-                                              return s;
-                                            }() + site,
-                                            c) +
-                                  0.3 * tp - 11) +
-                " -" + FormatTemperature(expected) + " C");
+            "Ta=" + FormatTemperature(low) + " -" + FormatTemperature(high) + " C");
 }
 
 TEST(AnnealingTest, HugeAndInfiniteLengthsApproachTheRepeatLimit) {
@@ -469,11 +466,6 @@ TEST(AnnealingTest, ClosedFormEqualsTheLiteralProduct) {
     for (char& ch : s) ch = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
     return s;
   };
-  auto insertOf = [](std::size_t length, char even, char odd) {
-    std::string s;
-    for (std::size_t i = 0; i < length; ++i) s += i % 2 ? odd : even;
-    return s;
-  };
   int selfComplementaryProducts = 0;
   for (int trial = 0; trial < 600; ++trial) {
     ReactionConditions c;
@@ -488,7 +480,7 @@ TEST(AnnealingTest, ClosedFormEqualsTheLiteralProduct) {
         trial % 3 == 0 ? std::uniform_int_distribution<std::size_t>(0, 3000)(rng)
                        : std::uniform_int_distribution<std::size_t>(0, 60)(rng);
     for (auto [even, odd] : {std::pair{'T', 'A'}, std::pair{'C', 'C'}}) {
-      const std::string product = forward + insertOf(insert, even, odd) + site;
+      const std::string product = forward + Insert(insert, even, odd) + site;
       selfComplementaryProducts += IsSelfComplementary(product);
       EXPECT_EQ(thermo_internal::ProductTm(forward, site, static_cast<double>(insert), even, odd, c),
                 NearestNeighborTmLow(product, c))
