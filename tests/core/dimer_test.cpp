@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/dimer/dimer.h"
+#include "core/dimer/pair_counts.h"
 #include "core/sequence/sequence.h"
 
 namespace quillabet {
@@ -296,6 +297,223 @@ TEST(DimerNotes, UnusualThresholds) {
   EXPECT_EQ(SearchDimers(ChangedPrimer::Forward, "ACAA", "", 0, ""), "");
   EXPECT_EQ(SearchDimers(ChangedPrimer::Forward, "AACGA", "", 0, ""),
             kForwardMessage + Max(" 33"));  // C-G at shift 1: 1 of 3
+}
+
+}  // namespace
+}  // namespace quillabet
+
+namespace quillabet {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Long pasted texts: the counts at every offset come from word-parallel or
+// Fourier-transform counting, both checked here against direct counts.
+
+PairCounts DirectPairCounts(const std::vector<unsigned char>& first,
+                            const std::vector<unsigned char>& second) {
+  const std::size_t lx = first.size(), ly = second.size();
+  PairCounts counts{std::vector<int>(ly, 0), std::vector<int>(ly, 0)};
+  for (std::size_t a = 0; a < ly; ++a) {
+    for (std::size_t k = 0; k < lx; ++k) {
+      if (k + a < ly) counts.same[a] += (first[k] & second[k + a]) != 0;
+      if (k <= a) counts.opposite[a] += (first[k] & second[a - k]) != 0;
+    }
+  }
+  return counts;
+}
+
+TEST(PairCounts, EveryMethodCountsLikeTheDirectCount) {
+  std::mt19937 rng(7);
+  // Base-set values drawn from: none, N and non-codes only, A and T only,
+  // every set.
+  const std::vector<std::vector<unsigned char>> kValueSets = {
+      {0}, {0, 15}, {1, 8}, {0, 1, 2, 4, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
+  auto randomSets = [&](std::size_t length, const std::vector<unsigned char>& values) {
+    std::vector<unsigned char> sets(length);
+    for (unsigned char& s : sets) s = values[rng() % values.size()];
+    return sets;
+  };
+  for (int round = 0; round < 400; ++round) {
+    const auto& values = kValueSets[round % kValueSets.size()];
+    // Square, skewed either way, and across word and transform-size edges.
+    const std::size_t lx = round % 7 == 0 ? rng() % 4 : rng() % 200;
+    const std::size_t ly = round % 11 == 0 ? 300 : rng() % 200;
+    const std::vector<unsigned char> first = randomSets(lx, values), second = randomSets(ly, values);
+    const PairCounts want = DirectPairCounts(first, second);
+    for (CountMethod method : {CountMethod::Words, CountMethod::Transform, CountMethod::Fastest}) {
+      const PairCounts got = CountPairs(first, second, method);
+      ASSERT_EQ(got.same, want.same) << lx << " x " << ly << " method " << static_cast<int>(method);
+      ASSERT_EQ(got.opposite, want.opposite) << lx << " x " << ly;
+    }
+    // The text against itself: non-codes pair with everything as the second
+    // letter.
+    std::vector<unsigned char> selfSecond(first.size());
+    for (std::size_t j = 0; j < first.size(); ++j) {
+      selfSecond[j] = static_cast<unsigned char>(first[j] == 0 ? 15 : PairingBases(first[j]));
+    }
+    const PairCounts wantSelf = DirectPairCounts(first, selfSecond);
+    for (CountMethod method : {CountMethod::Words, CountMethod::Transform, CountMethod::Fastest}) {
+      const PairCounts got = CountSelfPairs(first, method);
+      ASSERT_EQ(got.same, wantSelf.same) << lx << " method " << static_cast<int>(method);
+      ASSERT_EQ(got.opposite, wantSelf.opposite) << lx;
+    }
+  }
+}
+
+// A letter-by-letter notes text: both searches written out position by
+// position, pairs looked up in a table filled from the letter model above.
+class ReferenceSearch {
+ public:
+  ReferenceSearch() {
+    for (int a = 0; a < 256; ++a) {
+      for (int b = 0; b < 256; ++b) {
+        self_[a][b] = ModelCanPair(static_cast<char>(a), static_cast<char>(b), false);
+        set_[a][b] = ModelCanPair(static_cast<char>(a), static_cast<char>(b), true);
+      }
+    }
+  }
+
+  std::string Notes(ChangedPrimer changed, const std::string& forward, const std::string& reverse,
+                    double threshold, const std::string& notes) const {
+    std::string result = notes;
+    const std::string& primer = changed == ChangedPrimer::Forward ? forward : reverse;
+    const long long l = static_cast<long long>(primer.size());
+    if (l >= 3) {
+      const int best = SelfDimer(primer);
+      const bool found = 100.0 * best > threshold * static_cast<double>(l - 2);
+      const std::string report = (changed == ChangedPrimer::Forward ? kForwardMessage
+                                                                    : kReverseMessage) +
+                                 Max(" " + std::to_string(100LL * best / (l - 2)));
+      if (changed == ChangedPrimer::Forward) {
+        result = found ? report : "";
+      } else if (found) {
+        result += report;
+      }
+    }
+    if (forward.empty() || reverse.empty()) return result;
+    const bool reverseShorter = forward.size() > reverse.size();
+    const std::string& s = reverseShorter ? reverse : forward;
+    const std::string& t = reverseShorter ? forward : reverse;
+    const long long ls = static_cast<long long>(s.size()), lt = static_cast<long long>(t.size());
+    // Scan both passes letter by letter; keep the first strictly better.
+    long long best = 0, first = 0, last = -1;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (long long i = 0; i < lt; ++i) {
+        long long count = 0;
+        for (long long k = 0; k < ls; ++k) {
+          const long long m = pass == 0 ? i + k : i - k;
+          if (m < 0 || m >= lt) break;
+          count += set_[Byte(s[k])][Byte(t[m])];
+          if (count > best) {
+            best = count;
+            first = pass == 0 ? i : m;
+            last = pass == 0 ? m : i;
+          }
+        }
+      }
+    }
+    if (100.0 * static_cast<double>(best) > threshold * static_cast<double>(ls)) {
+      const std::string window = t.substr(first, last - first + 1);
+      result += kSetMessage + Max(" " + std::to_string(100 * best / ls)) +
+                (reverseShorter ? Sequences(window, reverse) : Sequences(forward, window));
+    }
+    return result;
+  }
+
+  int SelfDimer(const std::string& p) const {
+    const long long l = static_cast<long long>(p.size());
+    int best = 0;
+    for (long long j = 0; j + 3 <= l; ++j) {
+      int opposite = 0, same = 0;
+      for (long long i = 1; i <= l - 2 - j; ++i) {
+        opposite += self_[Byte(p[i])][Byte(p[l - 1 - i - j])];
+        same += self_[Byte(p[i])][Byte(p[i + j])];
+      }
+      best = std::max({best, opposite, same});
+    }
+    return best;
+  }
+
+ private:
+  static unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+  bool self_[256][256];
+  bool set_[256][256];
+};
+
+// Texts as users paste them: codes of one alphabet, and now and then line
+// breaks (CR LF) as in a copied sequence file.
+std::string PastedText(std::mt19937& rng, std::size_t length, const std::string& alphabet,
+                       bool lines) {
+  std::string text;
+  while (text.size() < length) {
+    if (lines && rng() % 40 == 0) {
+      text += "\r\n";
+    } else {
+      text += alphabet[rng() % alphabet.size()];
+    }
+  }
+  text.resize(length);
+  return text;
+}
+
+const std::vector<std::string> kPastedAlphabets = {
+    "ACGT",
+    "ACGTRYKMSWBDHVN",
+    "ACGTRYKMSWBDHVNI-acgtrykmswbdhvni",
+    "N",
+    "A",
+    "\r\n",
+    std::string("ACGTN acgtn\r\n-I*0x\t\xE9\xFF", 23) + std::string(1, '\0'),
+};
+const double kThresholds[] = {70, -5, 0, 100, 33.3, 62.5, 99.99};
+
+void ExpectSameNotes(const ReferenceSearch& reference, const std::string& forward,
+                     const std::string& reverse, double threshold) {
+  for (ChangedPrimer changed : {ChangedPrimer::Forward, ChangedPrimer::Reverse}) {
+    ASSERT_EQ(SearchDimers(changed, forward, reverse, threshold, "old\r\n"),
+              reference.Notes(changed, forward, reverse, threshold, "old\r\n"))
+        << "forward " << forward.size() << " letters, reverse " << reverse.size()
+        << ", threshold " << threshold << ", changed " << static_cast<int>(changed);
+  }
+}
+
+TEST(DimerSearch, NotesMatchTheLetterByLetterSearchOnPastedTexts) {
+  const ReferenceSearch reference;
+  std::mt19937 rng(1212);
+  for (int round = 0; round < 1500; ++round) {
+    const std::string& alphabet = kPastedAlphabets[rng() % kPastedAlphabets.size()];
+    const bool lines = rng() % 3 == 0;
+    const std::string forward = PastedText(rng, 1 + rng() % 300, alphabet, lines);
+    // The reverse primer mostly of another kind, sometimes empty.
+    const std::string& other = kPastedAlphabets[rng() % kPastedAlphabets.size()];
+    const std::string reverse = PastedText(rng, rng() % 301, rng() % 2 ? alphabet : other, lines);
+    ExpectSameNotes(reference, forward, reverse, kThresholds[round % std::size(kThresholds)]);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(DimerSearch, NotesMatchTheLetterByLetterSearchOnLongTexts) {
+  // Long enough that the counts come from the transform.
+  const ReferenceSearch reference;
+  std::mt19937 rng(2026);
+  struct Case {
+    std::size_t forward, reverse;
+    int alphabet;
+    bool lines;
+    double threshold;
+  } cases[] = {
+      {9000, 12000, 1, false, 70},  // random codes
+      {12000, 9000, 2, true, 0},    // codes, I, gaps, lower case and line breaks
+      {10000, 10000, 3, false, 100},  // all N: every count at its maximum
+      {7000, 60, 6, true, 62.5},    // mixed junk against a short primer
+      {6000, 8000, 4, false, -5},   // all A: nothing pairs
+  };
+  for (const Case& c : cases) {
+    const std::string forward = PastedText(rng, c.forward, kPastedAlphabets[c.alphabet], c.lines);
+    const std::string reverse = PastedText(rng, c.reverse, kPastedAlphabets[1], c.lines);
+    ExpectSameNotes(reference, forward, reverse, c.threshold);
+    EXPECT_EQ(FindSelfDimer(forward), reference.SelfDimer(forward));
+  }
 }
 
 }  // namespace
