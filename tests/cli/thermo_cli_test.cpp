@@ -11,23 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
+#include "run_cli.h"
 #include "core/thermo/thermo.h"
 
 namespace quillabet::cli {
 namespace {
-
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result RunCommand(const std::vector<std::string>& args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = Run(args, in, out, err);
-  return {status, out.str(), err.str()};
-}
 
 TEST(ThermoCommands, Nn) {
   EXPECT_EQ(RunCommand({"nn", "ACGT", "aia", "CCIGGIAAIGA"}).out,
