@@ -82,7 +82,65 @@ void Stage(double* re, double* im, std::size_t count, std::size_t half, const do
   }
 }
 
+// Two stages at once, halves 2q and q: every block of 4q points combines
+// points j, j + q, j + 2q, j + 3q under root j of each stage, reading and
+// writing the array once instead of twice.
+template <typename Butterfly>
+void DoubleStage(double* re, double* im, std::size_t count, std::size_t q, const double* w1r,
+                 const double* w1i, const double* w2r, const double* w2i, Butterfly butterfly) {
+  for (std::size_t start = 0; start < count; start += 4 * q) {
+    double* r0 = re + start;
+    double* i0 = im + start;
+    std::size_t j = 0;
+    for (; j + kLanes <= q; j += kLanes) {
+      Lanes ar = Load(r0 + j), ai = Load(i0 + j), br = Load(r0 + j + q), bi = Load(i0 + j + q);
+      Lanes cr = Load(r0 + j + 2 * q), ci = Load(i0 + j + 2 * q);
+      Lanes dr = Load(r0 + j + 3 * q), di = Load(i0 + j + 3 * q);
+      butterfly(ar, ai, br, bi, cr, ci, dr, di, Load(w1r + j), Load(w1i + j), Load(w2r + j),
+                Load(w2i + j));
+      Store(r0 + j, ar);
+      Store(i0 + j, ai);
+      Store(r0 + j + q, br);
+      Store(i0 + j + q, bi);
+      Store(r0 + j + 2 * q, cr);
+      Store(i0 + j + 2 * q, ci);
+      Store(r0 + j + 3 * q, dr);
+      Store(i0 + j + 3 * q, di);
+    }
+    for (; j < q; ++j) {
+      butterfly(r0[j], i0[j], r0[j + q], i0[j + q], r0[j + 2 * q], i0[j + 2 * q], r0[j + 3 * q],
+                i0[j + 3 * q], w1r[j], w1i[j], w2r[j], w2i[j]);
+    }
+  }
+}
+
 }  // namespace
+
+void Fourier::ForwardDoubleStage(double* re, double* im, std::size_t count, std::size_t q) const {
+  DoubleStage(re, im, count, q, rootRe_.data() + 2 * q, rootIm_.data() + 2 * q,
+              rootRe_.data() + q, rootIm_.data() + q,
+              [](auto& x0r, auto& x0i, auto& x1r, auto& x1i, auto& x2r, auto& x2i, auto& x3r,
+                 auto& x3i, auto w1r, auto w1i, auto w2r, auto w2i) {
+                const auto sr = x0r + x2r, si = x0i + x2i, dr = x0r - x2r, di = x0i - x2i;
+                const auto tr = x1r + x3r, ti = x1i + x3i, er = x1r - x3r, ei = x1i - x3i;
+                // Wide stage: x0 + x2, x1 + x3, (x0 - x2) w1 and (x1 - x3) w1 (-i),
+                // since root j + q of that stage is root j times -i. Narrow
+                // stage: pairs (0, 1) and (2, 3) under w2.
+                const auto ur = sr - tr, ui = si - ti;
+                x0r = sr + tr;
+                x0i = si + ti;
+                x1r = ur * w2r - ui * w2i;
+                x1i = ur * w2i + ui * w2r;
+                // (d - i e) w1 and (d + i e) w1 w2
+                const auto mr = dr + ei, mi = di - er, pr = dr - ei, pi = di + er;
+                const auto m1r = mr * w1r - mi * w1i, m1i = mr * w1i + mi * w1r;
+                const auto p1r = pr * w1r - pi * w1i, p1i = pr * w1i + pi * w1r;
+                x2r = m1r;
+                x2i = m1i;
+                x3r = p1r * w2r - p1i * w2i;
+                x3i = p1r * w2i + p1i * w2r;
+              });
+}
 
 // Decimation in frequency: (x, y) -> (x + y, (x - y) w).
 void Fourier::ForwardStage(double* re, double* im, std::size_t count, std::size_t half) const {
@@ -112,9 +170,21 @@ void Fourier::InverseStage(double* re, double* im, std::size_t count, std::size_
 void Fourier::Forward(double* re, double* im) const {
   const std::size_t block = std::min(size_, kCacheBlock);
   std::size_t half = size_ / 2;
-  for (; 2 * half > block; half /= 2) ForwardStage(re, im, size_, half);
+  // The stages wider than a block over the whole array, two at a time while
+  // two remain; then all the others block by block.
+  while (2 * half > block) {
+    if (half > block) {
+      ForwardDoubleStage(re, im, size_, half / 2);
+      half /= 4;
+    } else {
+      ForwardStage(re, im, size_, half);
+      half /= 2;
+    }
+  }
   for (std::size_t start = 0; start < size_; start += block) {
-    for (std::size_t h = half; h >= 1; h /= 2) ForwardStage(re + start, im + start, block, h);
+    std::size_t h = half;
+    for (; h >= 2; h /= 4) ForwardDoubleStage(re + start, im + start, block, h / 2);
+    if (h == 1) ForwardStage(re + start, im + start, block, 1);
   }
 }
 

@@ -35,6 +35,8 @@ class Fourier {
   }
 
  private:
+  // Two forward stages at once, of halves 2q and q.
+  void ForwardDoubleStage(double* re, double* im, std::size_t count, std::size_t q) const;
   void ForwardStage(double* re, double* im, std::size_t count, std::size_t half) const;
   void InverseStage(double* re, double* im, std::size_t count, std::size_t half) const;
 

@@ -293,7 +293,7 @@ PairCounts CountSelfByTransform(Sets bases, unsigned contained) {
 // Choosing: rough costs measured on a 2.6 GHz x86-64 core, nanoseconds per
 // word step and per point and level of a transform.
 constexpr double kWordStepCost = 5.0;
-constexpr double kTransformPointCost = 0.8;
+constexpr double kTransformPointCost = 0.6;
 
 // Every offset of both directions visits the occupied words of first that
 // overlap second: about 2 ly - lx of first's lengths in all.
