@@ -1,0 +1,116 @@
+// The status line: the member count and the exact lowest and highest member
+// Tm of each primer, on every change, checked against enumeration.
+#include <QStatusBar>
+#include <QtTest>
+
+#include <memory>
+
+#include "core/sequence/sequence.h"
+#include "core/thermo/thermo.h"
+#include "helpers.h"
+#include "ui/design_window.h"
+
+using namespace testing_ui;
+using namespace quillabet;
+using quillabet::ui::DesignWindow;
+
+namespace {
+
+// Every member of a primer of A C G T and degenerate codes.
+void Members(const std::string& primer, std::size_t at, std::string& current,
+             std::vector<std::string>& out) {
+  if (at == primer.size()) {
+    out.push_back(current);
+    return;
+  }
+  static const std::map<char, std::string> kBases = {
+      {'A', "A"},  {'C', "C"},  {'G', "G"},   {'T', "T"},   {'R', "AG"},  {'Y', "CT"},
+      {'K', "GT"}, {'M', "AC"}, {'S', "CG"},  {'W', "AT"},  {'B', "CGT"}, {'D', "AGT"},
+      {'H', "ACT"}, {'V', "ACG"}, {'N', "ACGT"}, {'I', "I"}};
+  for (char b : kBases.at(primer[at])) {
+    current[at] = b;
+    Members(primer, at + 1, current, out);
+  }
+}
+
+// "Forward: 24 members, member Tm 40.1 to 55.2 C" for a primer, by enumeration.
+QString Expected(const char* name, const std::string& primer, const ReactionConditions& c) {
+  std::vector<std::string> members;
+  std::string current = primer;
+  Members(primer, 0, current, members);
+  double low = 1e9, high = -1e9;
+  for (const std::string& m : members) {
+    low = std::min(low, NearestNeighborTmLow(m, c));
+    high = std::max(high, NearestNeighborTmHigh(m, c));
+  }
+  return QStringLiteral("%1: %2 members, member Tm%3 to%4 C")
+      .arg(name)
+      .arg(members.size())
+      .arg(QString::fromStdString(FormatTemperature(low)))
+      .arg(QString::fromStdString(FormatTemperature(high)));
+}
+
+}  // namespace
+
+class TestMemberRange : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<DesignWindow> w;
+  QString line() const { return Text(w.get(), "MemberRange"); }
+
+ private slots:
+  void init() {
+    w = std::make_unique<DesignWindow>();
+    w->setSearchClock([t = 0.0]() mutable { return t += 0.001; });
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  }
+  void cleanup() { w.reset(); }
+
+  void followsPrimersAndConditions() {
+    QCOMPARE(line(), QString());
+    TypeAtEnd(w.get(), "Text2", "gayttyaarathgg");
+    ReactionConditions c;
+    QCOMPARE(line(), Expected("Forward", "GAYTTYAARATHGG", c));
+    Type(w.get(), "Text5", "CCDATYTTRAARTCNN");
+    QCOMPARE(line(), Expected("Forward", "GAYTTYAARATHGG", c) + "    |    " +
+                         Expected("Reverse", "CCDATYTTRAARTCNN", c));
+    Type(w.get(), "Text2", QString());
+    Type(w.get(), "Text12", "50");
+    c.PrimerConc = 50;
+    QCOMPARE(line(), Expected("Reverse", "CCDATYTTRAARTCNN", c));
+    Click(w.get(), "Option12");
+    c.Method = TmMethod::SantaLucia;
+    QCOMPARE(line(), Expected("Reverse", "CCDATYTTRAARTCNN", c));
+    Click(w.get(), "Check1");
+    c.ExcludeErroneous = false;
+    Type(w.get(), "Text5", "GCINNGC");
+    QCOMPARE(line(), Expected("Reverse", "GCINNGC", c));
+  }
+
+  void searchResultsMatchTheRange() {
+    Type(w.get(), "Text2", "TGYTGGWSNGGNCAYAARGAYTTY");
+    Click(w.get(), "Command6");
+    Click(w.get(), "Command7");
+    ReactionConditions c;
+    const QString expected = Expected("Forward", "TGYTGGWSNGGNCAYAARGAYTTY", c);
+    QCOMPARE(line(), expected);
+    const QString low = QString::fromStdString(
+        FormatTemperature(NearestNeighborTmLow(Text(w.get(), "Text6").toStdString(), c)));
+    const QString high = QString::fromStdString(
+        FormatTemperature(NearestNeighborTmHigh(Text(w.get(), "Text7").toStdString(), c)));
+    QVERIFY2(expected.endsWith(QStringLiteral("Tm%1 to%2 C").arg(low, high)), qPrintable(low + high));
+  }
+
+  void longPrimersSayWhatIsNotComputed() {
+    Type(w.get(), "Text2", QString(300, 'N'));
+    QVERIFY2(line().startsWith(QStringLiteral("Forward: over 1E+300 members")) ||
+                 line().contains(QStringLiteral("up to")),
+             qPrintable(line()));
+    QVERIFY(!line().contains(QStringLiteral("member Tm")));
+  }
+};
+
+QTEST_MAIN(TestMemberRange)
+#include "tst_member_range.moc"
