@@ -158,19 +158,40 @@ void DesignWindow::buildControls() {
     return option;
   };
 
-  sequence->addWidget(label("Label4", QStringLiteral("Nucleotide sequence of degenerate primer (forward)")));
-  auto* t2 = multiLine("Text2", 2);
-  text2_ = new TextField(t2);
-  sequence->addWidget(t2);
-  label24_ = label("Label24", QString());
-  command10_ = button("Command10", QStringLiteral("Delete gaps"));
-  option1_ = makeConversion("Option1", "N->I", 0);
-  option2_ = makeConversion("Option2", "I->N", 1);
-  auto* forwardTools = row({label24_});
-  forwardTools->addWidget(command10_);
-  forwardTools->addWidget(option1_);
-  forwardTools->addWidget(option2_);
-  sequence->addLayout(forwardTools);
+  // A primer field with its heading, its label and its editing controls.
+  struct PrimerRow {
+    TextField* field;
+    QLabel* label;
+    QPushButton* deleteGaps;
+    QRadioButton* toInosine;
+    QRadioButton* toN;
+  };
+  auto addPrimer = [&](const char* headName, const char* head, const char* fieldName,
+                       const char* labelName, const char* gapsName, const char* nToIName,
+                       const char* iToNName, int firstOption) {
+    sequence->addWidget(label(headName, QString::fromLatin1(head)));
+    auto* edit = multiLine(fieldName, 2);
+    sequence->addWidget(edit);
+    PrimerRow r{new TextField(edit), label(labelName, QString()),
+                button(gapsName, QStringLiteral("Delete gaps")),
+                makeConversion(nToIName, "N->I", firstOption),
+                makeConversion(iToNName, "I->N", firstOption + 1)};
+    auto* tools = row({r.label});
+    tools->addWidget(r.deleteGaps);
+    tools->addWidget(r.toInosine);
+    tools->addWidget(r.toN);
+    sequence->addLayout(tools);
+    return r;
+  };
+
+  const PrimerRow forward =
+      addPrimer("Label4", "Nucleotide sequence of degenerate primer (forward)", "Text2", "Label24",
+                "Command10", "Option1", "Option2", 0);
+  text2_ = forward.field;
+  label24_ = forward.label;
+  command10_ = forward.deleteGaps;
+  option1_ = forward.toInosine;
+  option2_ = forward.toN;
 
   static const char* const kResultHeads[4] = {
       "Nucleotide sequence of the lowest melting temperature (forward)",
@@ -205,19 +226,14 @@ void DesignWindow::buildControls() {
   middleRow->addWidget(command4_);
   sequence->addLayout(middleRow);
 
-  sequence->addWidget(label("Label26", QStringLiteral("Nucleotide sequence of degenerate primer (reverse)")));
-  auto* t5 = multiLine("Text5", 2);
-  text5_ = new TextField(t5);
-  sequence->addWidget(t5);
-  label25_ = label("Label25", QString());
-  command11_ = button("Command11", QStringLiteral("Delete gaps"));
-  option3_ = makeConversion("Option3", "N->I", 2);
-  option4_ = makeConversion("Option4", "I->N", 3);
-  auto* reverseTools = row({label25_});
-  reverseTools->addWidget(command11_);
-  reverseTools->addWidget(option3_);
-  reverseTools->addWidget(option4_);
-  sequence->addLayout(reverseTools);
+  const PrimerRow reverse =
+      addPrimer("Label26", "Nucleotide sequence of degenerate primer (reverse)", "Text5", "Label25",
+                "Command11", "Option3", "Option4", 2);
+  text5_ = reverse.field;
+  label25_ = reverse.label;
+  command11_ = reverse.deleteGaps;
+  option3_ = reverse.toInosine;
+  option4_ = reverse.toN;
   addResult(2);
   addResult(3);
 

@@ -32,12 +32,6 @@ namespace {
 
 double ReadField(const TextField* field) { return ReadNumber(ToCore(field->text())); }
 
-void SetLabelColour(QLabel* label, bool red) {
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, red ? Qt::red : Qt::black);
-  label->setPalette(p);
-}
-
 }  // namespace
 
 void DesignWindow::wire() {
@@ -142,12 +136,12 @@ void DesignWindow::onResultChanged(int index) {
   // Upper-casing raises this handler once more, on the upper-cased text; the
   // outer run then gives the same report.
   field->setText(FromCore(ToUpper(ToCore(field->text()))));
-  SetLabelColour(report, false);
+  SetReportColour(report, false);
   const std::string text = ToCore(field->text());
   const TmKind kind = index % 2 == 0 ? TmKind::Lowest : TmKind::Highest;
   const TmReport tm = FormatTmReport(text, kind, conditions());
   report->setText(FromCore(tm.text));
-  SetLabelColour(report, tm.red);
+  SetReportColour(report, tm.red);
   if (text.empty()) report->setText(QString());
 }
 

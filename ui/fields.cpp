@@ -85,6 +85,12 @@ void LabelField::setText(const QString& text) {
   emit changed();
 }
 
+void SetReportColour(QLabel* label, bool red) {
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, red ? Qt::red : Qt::black);
+  label->setPalette(p);
+}
+
 std::string ToCore(const QString& text) {
   std::string out;
   out.resize(static_cast<std::size_t>(text.size()));

@@ -60,6 +60,9 @@ class LabelField : public QObject {
   QLabel* label_;
 };
 
+// A Tm report's colour: red for a fallback report, black otherwise.
+void SetReportColour(QLabel* label, bool red);
+
 // Conversions between the window's texts and the core's byte strings: one
 // character is one byte; characters beyond Latin-1 become '?'.
 std::string ToCore(const QString& text);

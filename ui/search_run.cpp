@@ -41,12 +41,6 @@ class InputSwallower : public QObject {
   }
 };
 
-void SetLabelColour(QLabel* label, bool red) {
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, red ? Qt::red : Qt::black);
-  label->setPalette(p);
-}
-
 }  // namespace
 
 struct DesignWindow::SearchRow {
@@ -142,7 +136,7 @@ void DesignWindow::showSearchResult(TextField* field, QLabel* label, TmKind kind
                                     const ReactionConditions& c, const std::string& sequence) {
   const TmReport report = FormatTmReport(sequence, kind, c);
   label->setText(FromCore(report.text));
-  if (!report.red) SetLabelColour(label, false);
+  if (!report.red) SetReportColour(label, false);
   field->setText(FromCore(sequence));
 }
 
