@@ -132,6 +132,25 @@ class TestPropagation : public QObject {
     QCOMPARE(Text(w.get(), "Text16(8)"), QStringLiteral("AAR"));
   }
 
+  void decoderAndDesignCodesAreIndependent() {
+    Shortcut(w.get(), "Text2", Qt::Key_S);
+    QWidget* decoder = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == QStringLiteral("Form6")) decoder = top;
+    }
+    QVERIFY(decoder && decoder->isVisible());
+    auto* decoderList = Child<QComboBox>(decoder, "Combo5");
+    decoderList->setCurrentIndex(11);
+    emit decoderList->activated(11);
+    QCOMPARE(Text(w.get(), "Label14"), QStringLiteral("1"));
+    chooseCode(7);
+    QCOMPARE(Text(w.get(), "Label14"), QStringLiteral("10"));
+    QCOMPARE(decoderList->currentIndex(), 11);
+    Type(decoder, "Text1", "AAA");
+    QCOMPARE(Text(decoder, "Text3").trimmed(), QStringLiteral("N"));
+    decoder->close();
+  }
+
   void conditionsWithTheirGuards() {
     Type(w.get(), "Text6", kForward);
     QCOMPARE(Text(w.get(), "Label8"), QStringLiteral("Tm 53C(Nearest Neighbor); 20nt"));
