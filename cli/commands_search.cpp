@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <iostream>
 #include <ostream>
 #include <random>
 #include <string>
@@ -50,6 +51,11 @@ class ProgressLine : public SearchObserver {
   bool drawn_ = false;
 };
 
+// Doubles in [0, 1) from the top 53 bits of each draw.
+RandomSource UniformDraws(std::mt19937_64& engine) {
+  return [&engine] { return static_cast<double>(engine() >> 11) * 0x1.0p-53; };
+}
+
 std::uint64_t Seed(const Invocation& inv) {
   const auto text = inv.Value("seed");
   if (!text) return 1;
@@ -59,6 +65,20 @@ std::uint64_t Seed(const Invocation& inv) {
     throw UsageError("--seed: '" + *text + "' is not an unsigned integer");
   }
   return seed;
+}
+
+// The exact member; under conditions that would make that take more than
+// kExtremesBudget seconds (long primers at concentrations no mix reaches), the
+// best member a short random search finds.
+constexpr double kExtremesBudget = 10;
+
+std::string ExtremeMember(const std::string& input, SearchDirection d, const ReactionConditions& c) {
+  if (auto exact = FindExtremeMemberWithin(input, d, c, kExtremesBudget)) return *exact;
+  std::mt19937_64 engine(1);
+  double now = 0;
+  ProgressLine silent(std::cerr, false);
+  return SearchExtremeTm(input, d, 1, c, silent, UniformDraws(engine), [&now] { return now += 1e-5; },
+                         false);
 }
 
 }  // namespace
@@ -74,9 +94,7 @@ int RunSearch(const Invocation& inv) {
   if (limit == 0) limit = 0.1;  // as the window reads an empty or zero field
   // One random stream for the whole call, as one program run of the window.
   std::mt19937_64 engine(Seed(inv));
-  const RandomSource random = [&engine] {
-    return static_cast<double>(engine() >> 11) * 0x1.0p-53;  // [0, 1)
-  };
+  const RandomSource random = UniformDraws(engine);
   const auto epoch = std::chrono::steady_clock::now();
   const Clock clock = [epoch] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
@@ -106,8 +124,8 @@ int RunExtremes(const Invocation& inv) {
       inv.Out() << "\t\t\t\n";
       continue;
     }
-    const std::string lowest = FindExtremeMember(input, SearchDirection::Lowest, conditions);
-    const std::string highest = FindExtremeMember(input, SearchDirection::Highest, conditions);
+    const std::string lowest = ExtremeMember(input, SearchDirection::Lowest, conditions);
+    const std::string highest = ExtremeMember(input, SearchDirection::Highest, conditions);
     inv.Out() << lowest << '\t' << ThreeDecimals(NearestNeighborTmLow(lowest, conditions)) << '\t'
               << highest << '\t' << ThreeDecimals(NearestNeighborTmHigh(highest, conditions))
               << '\n';

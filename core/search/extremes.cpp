@@ -339,6 +339,11 @@ std::vector<int> StatesAfter(const Problem& pr, Mode mode, int k) {
   };
   for (int left : sides(k - 1, k - 2)) {
     for (int right : sides(n - k, n - k + 1)) {
+      if (mode == Mode::Pal) {
+        // The right side mirrors the left one.
+        const Side l = LeftSide(pr, k - 1, left), r = RightSide(pr, n - k, right);
+        if (r.y != kComplement[l.y] || (l.y == kI && r.x != kComplement[l.x])) continue;
+      }
       states.push_back(StateOf(left, right, 0));
       if (mode == Mode::Non) states.push_back(StateOf(left, right, 1));
     }
@@ -481,79 +486,6 @@ constexpr std::int32_t kNoMin = 1'000'000'000;
 constexpr std::int32_t kNoMax = -1'000'000'000;
 bool Reached(std::int32_t minH) { return minH < kNoMin / 2; }
 
-struct SIndexed {
-  bool feasible = false;
-  STable table;
-};
-
-SIndexed SweepPairs(const Problem& pr, Mode mode, int unit) {
-  const int pairs = pr.length / 2;
-  struct Level {
-    std::int64_t lo = 0, hi = -1;  // s range of the level, in units
-    std::vector<int> active;
-    std::vector<std::vector<std::int32_t>> minH, maxH;  // [state][s - lo]
-  };
-  Level cur;
-  cur.lo = cur.hi = 0;
-  cur.active = {0};
-  cur.minH.assign(kStates, {});
-  cur.maxH.assign(kStates, {});
-  cur.minH[0] = {0};
-  cur.maxH[0] = {0};
-  auto advance = [&](auto&& forEach, Level& out) {
-    // First pass: the s range; second: the tables.
-    std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
-    forEach([&](int, int, const Term& term) {
-      lo = std::min(lo, cur.lo + term.s / unit);
-      hi = std::max(hi, cur.hi + term.s / unit);
-    });
-    out.lo = lo;
-    out.hi = hi;
-    out.active.clear();
-    out.minH.assign(kStates, {});
-    out.maxH.assign(kStates, {});
-    if (lo > hi) return;
-    const std::size_t width = static_cast<std::size_t>(hi - lo + 1);
-    forEach([&](int from, int to, const Term& term) {
-      if (out.minH[to].empty()) {
-        out.minH[to].assign(width, kNoMin);
-        out.maxH[to].assign(width, kNoMax);
-        out.active.push_back(to);
-      }
-      const std::int32_t* fmin = cur.minH[from].data();
-      const std::int32_t* fmax = cur.maxH[from].data();
-      const std::size_t count = cur.minH[from].size();
-      std::int32_t* tmin = out.minH[to].data() + (cur.lo + term.s / unit - lo);
-      std::int32_t* tmax = out.maxH[to].data() + (cur.lo + term.s / unit - lo);
-      const std::int32_t dh = term.h;
-      for (std::size_t i = 0; i < count; ++i) {
-        tmin[i] = std::min(tmin[i], fmin[i] + dh);
-        tmax[i] = std::max(tmax[i], fmax[i] + dh);
-      }
-    });
-  };
-  for (int k = 0; k < pairs; ++k) {
-    Level next;
-    advance([&](auto&& f) {
-      ForEachPairTransition(pr, mode, k, cur.active,
-                            [&](int from, int to, const Term& term, int, int) { f(from, to, term); });
-    }, next);
-    cur = std::move(next);
-    if (cur.active.empty()) return {};
-  }
-  Level done;
-  advance([&](auto&& f) {
-    ForEachClose(pr, mode, cur.active, [&](int st, const Term& term, int) { f(st, 0, term); });
-  }, done);
-  SIndexed r;
-  if (done.active.empty()) return r;
-  r.feasible = true;
-  r.table.lo = done.lo;
-  r.table.minH = std::move(done.minH[0]);
-  r.table.maxH = std::move(done.maxH[0]);
-  return r;
-}
-
 // Adds the members of `from`, shifted by a term, to `into`.
 void MergeShifted(STable& into, const STable& from, const Term& term, int unit) {
   if (from.Empty()) return;
@@ -636,6 +568,66 @@ std::vector<std::vector<STable>> PairTables(const Problem& pr, Mode mode, int un
                           });
   }
   return inner;
+}
+
+// The outer pairs by s: one table per state (empty where unreached).
+using Level = std::vector<STable>;
+
+Level StartLevel() {
+  Level level(kStates);
+  level[0] = Single();
+  return level;
+}
+
+std::vector<int> Reached(const Level& level) {
+  std::vector<int> states;
+  for (int st = 0; st < kStates; ++st) {
+    if (!level[st].Empty()) states.push_back(st);
+  }
+  return states;
+}
+
+// Merges every transition that forEach lists into a new level, sizing each
+// table once.
+template <class ForEach>
+Level Advance(const Level& cur, int size, int unit, ForEach&& forEach) {
+  std::vector<std::int64_t> lo(size, std::numeric_limits<std::int64_t>::max());
+  std::vector<std::int64_t> hi(size, std::numeric_limits<std::int64_t>::min());
+  forEach([&](int from, int to, const Term& term) {
+    const std::int64_t l = cur[from].lo + term.s / unit;
+    lo[to] = std::min(lo[to], l);
+    hi[to] = std::max(hi[to], l + static_cast<std::int64_t>(cur[from].minH.size()) - 1);
+  });
+  Level next(size);
+  for (int st = 0; st < size; ++st) {
+    if (lo[st] > hi[st]) continue;
+    next[st].lo = lo[st];
+    next[st].minH.assign(static_cast<std::size_t>(hi[st] - lo[st] + 1), kNoMin);
+    next[st].maxH.assign(next[st].minH.size(), kNoMax);
+  }
+  forEach([&](int from, int to, const Term& term) { MergeShifted(next[to], cur[from], term, unit); });
+  return next;
+}
+
+Level StepPairs(const Problem& pr, Mode mode, int k, const Level& cur, int unit) {
+  return Advance(cur, kStates, unit, [&](auto&& f) {
+    ForEachPairTransition(pr, mode, k, Reached(cur),
+                          [&](int from, int to, const Term& term, int, int) { f(from, to, term); });
+  });
+}
+
+// The members by s once every pair is placed (empty when there is none).
+STable ClosePairs(const Problem& pr, Mode mode, const Level& cur, int unit) {
+  Level done = Advance(cur, 1, unit, [&](auto&& f) {
+    ForEachClose(pr, mode, Reached(cur), [&](int st, const Term& term, int) { f(st, 0, term); });
+  });
+  return std::move(done[0]);
+}
+
+// The pairs from level k on, then the middle.
+STable FinishPairs(const Problem& pr, Mode mode, int k, Level level, int unit) {
+  for (; k < pr.length / 2; ++k) level = StepPairs(pr, mode, k, level, unit);
+  return ClosePairs(pr, mode, level, unit);
 }
 
 // ---------------------------------------------------------------------------
@@ -731,9 +723,13 @@ struct ClassResult {
 
 class Solver {
  public:
-  Solver(Problem problem, SearchDirection direction, double constantC, int unit)
+  Solver(Problem problem, SearchDirection direction, double constantC, int unit, double budget)
       : pr_(std::move(problem)), sigma_(direction == SearchDirection::Lowest ? 1 : -1),
-        c_(constantC), unit_(unit) {}
+        c_(constantC), unit_(unit), budget_(budget) {}
+
+  // Set when a class needed the programme indexed by s and its estimated time
+  // exceeded the budget; the results are then meaningless.
+  bool OverBudget() const { return overBudget_; }
 
   // Better(a, b): a's Tm is strictly better than b's.
   bool Better(const TmValue& a, const TmValue& b) const {
@@ -760,6 +756,16 @@ class Solver {
     if (dzLow > 0 || dzHigh < 0) {
       SolveRatio(mode, k, low, r);
     } else {
+      // Seconds, measured on a desktop core: the chain and the mirrored
+      // programmes are linear in the length times the s range, the programme
+      // of the non-self-complementary class quadratic.
+      const double n = pr_.length;
+      const double width = static_cast<double>(-high.value - low.s) / unit_ + 1;
+      const double seconds = mode == Mode::Non ? 2e-8 * n * n * width : 1e-7 * n * width;
+      if (seconds > budget_) {
+        overBudget_ = true;
+        return r;
+      }
       SolveByS(mode, k, r);
     }
     return r;
@@ -868,18 +874,77 @@ class Solver {
         });
       }
     } else {
-      // The right letters of the outer pairs stay open while the left ones are
-      // fixed, so each trial reruns the whole programme.
-      const TmValue target = *BestOfTable(SweepPairs(pr_, mode, unit_).table, k);
-      FirstMember(mode, [&](const Problem& p) {
-        const SIndexed t = SweepPairs(p, mode, unit_);
-        if (!t.feasible) return false;
-        const auto v = BestOfTable(t.table, k);
-        return v && CompareTm(*v, target, c_) == 0;
-      });
-      r.value = target;
+      SolveNonByS(k, r);
     }
     r.member = FixedMember(work_, mode);
+  }
+
+  // The class of members that are not self-complementary, by s. The left
+  // letters of the pairs are fixed from the outside in, each trial running the
+  // inner pairs anew from the cached outer levels; with every left letter fixed,
+  // the middle and then the right letters (from the inside out) are tested
+  // against the cached outer tables and the fixed inner part.
+  void SolveNonByS(const ClassConstants& k, ClassResult& r) {
+    const Mode mode = Mode::Non;
+    const int n = pr_.length, pairs = n / 2;
+    auto attainsTarget = [&](const STable& t) {
+      return !t.Empty() && Attains(t, 0, 0, k, r.value);
+    };
+    std::vector<Level> outer(pairs + 1);
+    outer[0] = StartLevel();
+    r.value = *BestOfTable(FinishPairs(pr_, mode, 0, outer[0], unit_), k);
+    auto lastAllowed = [&](int p) {
+      int last = 0;
+      for (int i = 0; i < work_.options[p].count; ++i) {
+        if (pr_.Allowed(p, i)) last = i;
+      }
+      return last;
+    };
+    for (int kk = 0; kk < pairs; ++kk) {
+      const int last = lastAllowed(kk);
+      for (int i = 0; i <= last; ++i) {
+        if (!pr_.Allowed(kk, i)) continue;
+        work_.only[kk] = static_cast<std::int8_t>(i);
+        Level next = StepPairs(work_, mode, kk, outer[kk], unit_);
+        if (i == last || attainsTarget(FinishPairs(work_, mode, kk + 1, next, unit_))) {
+          outer[kk + 1] = std::move(next);
+          break;
+        }
+      }
+    }
+    if (n % 2 == 1) {
+      const int last = lastAllowed(pairs);
+      for (int i = 0; i <= last; ++i) {
+        if (!pr_.Allowed(pairs, i)) continue;
+        work_.only[pairs] = static_cast<std::int8_t>(i);
+        if (i == last || attainsTarget(ClosePairs(work_, mode, outer[pairs], unit_))) break;
+      }
+    }
+    // inner[st]: the sums of the fixed inner part after the state st.
+    std::vector<std::optional<Term>> inner(kStates);
+    ForEachClose(work_, mode, StatesAfter(work_, mode, pairs),
+                 [&](int st, const Term& term, int) { inner[st] = term; });
+    for (int kk = pairs - 1; kk >= 0; --kk) {
+      const int rp = n - 1 - kk;
+      const int last = lastAllowed(rp);
+      const std::vector<int> from = Reached(outer[kk]);
+      for (int i = 0; i <= last; ++i) {
+        if (!pr_.Allowed(rp, i)) continue;
+        work_.only[rp] = static_cast<std::int8_t>(i);
+        bool found = i == last;
+        ForEachPairTransition(work_, mode, kk, from, [&](int st, int to, const Term& term, int, int) {
+          found = found || (inner[to] && Attains(outer[kk][st], term.h + inner[to]->h,
+                                                 term.s + inner[to]->s, k, r.value));
+        });
+        if (found) break;
+      }
+      std::vector<std::optional<Term>> outerInner(kStates);
+      ForEachPairTransition(work_, mode, kk, StatesAfter(work_, mode, kk),
+                            [&](int st, int to, const Term& term, int, int) {
+                              if (inner[to]) outerInner[st] = term + *inner[to];
+                            });
+      inner = std::move(outerInner);
+    }
   }
 
   // Fix and test: from the left, each position takes the first of its letters
@@ -904,6 +969,8 @@ class Solver {
   int sigma_;
   double c_;
   int unit_;
+  double budget_;
+  bool overBudget_ = false;
 };
 
 bool IsPal(const std::vector<Letter>& m) { return IsSelfComplementaryLetters(m.data(), m.size()); }
@@ -947,10 +1014,12 @@ int CommonUnit(const TermTables& t) {
 
 }  // namespace
 
-std::string FindExtremeMember(std::string_view input, SearchDirection direction,
-                              const ReactionConditions& conditions) {
+std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
+                                                  SearchDirection direction,
+                                                  const ReactionConditions& conditions,
+                                                  double budgetSeconds) {
   const int n = static_cast<int>(input.size());
-  if (n == 0) return {};
+  if (n == 0) return std::string();
   Problem pr;
   pr.length = n;
   pr.options.reserve(n);
@@ -966,7 +1035,7 @@ std::string FindExtremeMember(std::string_view input, SearchDirection direction,
   if (non.zero && pal.zero) return LettersToText(first);
 
   static const int unit = CommonUnit(*pr.t);
-  Solver solver(pr, direction, ConstantC(conditions), unit);
+  Solver solver(pr, direction, ConstantC(conditions), unit, budgetSeconds);
   // All members judged with the constants of the non-self-complementary ones:
   // exact for those, and a bound for the others.
   const ClassResult all = solver.Solve(Mode::All, non);
@@ -978,6 +1047,7 @@ std::string FindExtremeMember(std::string_view input, SearchDirection direction,
   } else if (palResult.empty || !solver.Better(palResult.value, all.value)) {
     nonResult = solver.Solve(Mode::Non, non);
   }
+  if (solver.OverBudget()) return std::nullopt;
   const ClassResult* best = nullptr;
   for (const ClassResult* r : {&palResult, &nonResult}) {
     if (r->empty) continue;
@@ -989,20 +1059,10 @@ std::string FindExtremeMember(std::string_view input, SearchDirection direction,
   return LettersToText(best->member);
 }
 
-double ExtremeMemberWorkEstimate(std::string_view input) {
-  // The slowest path: the programme indexed by s over pairs, rerun for every
-  // letter tried. Count its transitions times the widths of its tables.
-  const double n = static_cast<double>(input.size());
-  double perRun = 0;
-  double width = 1;
-  const std::size_t pairs = input.size() / 2;
-  for (std::size_t k = 0; k < pairs; ++k) {
-    const double a = ChoicesOf(input[k]).count, b = ChoicesOf(input[input.size() - 1 - k]).count;
-    const double states = 2 * 4 * 4 * (input[k] == 'I' ? 4 : 1) * (input[input.size() - 1 - k] == 'I' ? 4 : 1);
-    width += 2 * 50;  // the spread of s per pair, in units, for Watson-Crick steps
-    perRun += states * a * b * width;
-  }
-  return perRun * (1 + 3 * n) + 100 * n;
+std::string FindExtremeMember(std::string_view input, SearchDirection direction,
+                              const ReactionConditions& conditions) {
+  return *FindExtremeMemberWithin(input, direction, conditions,
+                                  std::numeric_limits<double>::infinity());
 }
 
 }  // namespace quillabet

@@ -239,11 +239,15 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
   }
 
   if (exactFinish) {
-    std::string exact = FindExtremeMember(input, direction, conditions);
-    const double exactValue = Judge(exact, d, conditions);
-    if (Better(d, exactValue, Judge(best, d, conditions))) {
-      best = std::move(exact);
-      observer.OnImprovement(best, exactValue);
+    // The best value may come from the partner parameter set; the exact member
+    // must beat the best sequence's own judging Tm.
+    auto exact = FindExtremeMemberWithin(input, direction, conditions, kExactFinishBudget);
+    if (exact) {
+      const double exactValue = Judge(*exact, d, conditions);
+      if (Better(d, exactValue, Judge(best, d, conditions))) {
+        best = std::move(*exact);
+        observer.OnImprovement(best, exactValue);
+      }
     }
   }
   return best;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,10 +33,13 @@ using Clock = std::function<double()>;
 char ChooseBase(std::string_view order, SearchDirection direction,
                 const std::function<double(char)>& tmOfCandidate);
 
+constexpr double kExactFinishBudget = 0.5;
+
 // input: upper-cased, non-empty.
 // exactFinish: after the improvement phase, FindExtremeMember's member replaces
 // the best sequence when its Tm is strictly better (the random search alone
-// can miss the optimum where several neighbouring letters must change at once).
+// can miss the optimum where several neighbouring letters must change at once);
+// skipped when the exact member would take more than kExactFinishBudget seconds.
 std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
                             double timeLimitSeconds, const ReactionConditions& conditions,
                             SearchObserver& observer, const RandomSource& random,
@@ -43,16 +47,19 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
 
 // The member whose Tm by the judging function of the direction is exactly the
 // extreme; ties go to the member first in the choice orders, read from the left.
-// Runs in time linear in the input's length for ordinary conditions; inputs whose
-// best members are self-complementary, or conditions under which the Tm
-// equation's denominator changes sign between members, take a slower exact path
-// (see ExtremeMemberWorkEstimate).
+// Takes microseconds for primers under ordinary conditions and time linear in
+// the length. Conditions far beyond any real mix (concentrations above about
+// 1e20), under which the Tm equation's denominator changes sign between
+// members, need programmes over every reachable entropy sum: time and memory
+// grow with the square of the length there (about 10 ms at 30 letters).
 std::string FindExtremeMember(std::string_view input, SearchDirection direction,
                               const ReactionConditions& conditions);
 
-// An upper estimate of FindExtremeMember's work in elementary steps (roughly a
-// nanosecond each) for the slowest path it could take on this input: callers
-// that must stay responsive can skip inputs above a budget.
-double ExtremeMemberWorkEstimate(std::string_view input);
+// The same, giving up (nullopt) before any step whose estimated time exceeds
+// budgetSeconds; ordinary conditions never reach such a step.
+std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
+                                                  SearchDirection direction,
+                                                  const ReactionConditions& conditions,
+                                                  double budgetSeconds);
 
 }  // namespace quillabet

@@ -253,3 +253,31 @@ TEST(FindExtremeMember, KeepsLengthForLongInputs) {
 
 }  // namespace
 }  // namespace quillabet
+
+namespace quillabet {
+namespace {
+
+TEST(FindExtremeMemberWithin, GivesUpOnlyOnTheSlowPath) {
+  ReactionConditions ordinary;
+  const std::string primer = "GAYTTYAARATHGGNWSN";
+  for (SearchDirection d : {SearchDirection::Lowest, SearchDirection::Highest}) {
+    // Ordinary conditions never need the slow programmes, whatever the budget.
+    EXPECT_EQ(FindExtremeMemberWithin(primer, d, ordinary, 0),
+              FindExtremeMember(primer, d, ordinary));
+  }
+  // Denominators of both signs between members of a long primer.
+  ReactionConditions extreme;
+  extreme.Method = TmMethod::SantaLucia;
+  extreme.Monovalent = 1e33;
+  const std::string longPrimer(60, 'N');
+  bool gaveUp = false;
+  for (SearchDirection d : {SearchDirection::Lowest, SearchDirection::Highest}) {
+    const auto within = FindExtremeMemberWithin(longPrimer, d, extreme, 1e-9);
+    gaveUp = gaveUp || !within;
+    if (within) EXPECT_EQ(*within, FindExtremeMember(longPrimer, d, extreme));
+  }
+  EXPECT_TRUE(gaveUp);
+}
+
+}  // namespace
+}  // namespace quillabet
