@@ -109,7 +109,12 @@ const ReactionConditions kDefault;
 const ReactionConditions kHybridization = With(TmMethod::Original, ApplicationMode::Hybridization);
 // A primer concentration far beyond any real mix: the Tm equation's
 // denominator changes sign between members, the slowest exact path.
-const ReactionConditions kSignChange = With(TmMethod::Original, ApplicationMode::Pcr, 1e24);
+ReactionConditions SignChange() {
+  ReactionConditions c = With(TmMethod::SantaLucia, ApplicationMode::Pcr);
+  c.Monovalent = 1e33;
+  return c;
+}
+const ReactionConditions kSignChange = SignChange();
 
 BENCHMARK_CAPTURE(BM_FindExtremeMember, codon17to35_lowest, CodonPrimers(200, 6, 11),
                   SearchDirection::Lowest, kDefault)->Unit(benchmark::kMicrosecond);
@@ -132,6 +137,9 @@ BENCHMARK_CAPTURE(BM_FindExtremeMember, n60_signChange_lowest,
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindExtremeMember, n60_signChange_highest,
                   std::vector<std::string>{std::string(60, 'N')}, SearchDirection::Highest, kSignChange)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindExtremeMember, n30_signChange_highest,
+                  std::vector<std::string>{std::string(30, 'N')}, SearchDirection::Highest, kSignChange)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindExtremeMember, n2000_lowest, std::vector<std::string>{std::string(2000, 'N')},
                   SearchDirection::Lowest, kDefault)->Unit(benchmark::kMillisecond);

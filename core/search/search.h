@@ -47,11 +47,12 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
 
 // The member whose Tm by the judging function of the direction is exactly the
 // extreme; ties go to the member first in the choice orders, read from the left.
-// Takes microseconds for primers under ordinary conditions and time linear in
-// the length. Conditions far beyond any real mix (concentrations above about
-// 1e20), under which the Tm equation's denominator changes sign between
-// members, need programmes over every reachable entropy sum: time and memory
-// grow with the square of the length there (about 10 ms at 30 letters).
+// Takes microseconds for primers under ordinary conditions, and time linear in
+// the length (about 25 ms for 2,000 N). Concentrations many orders of magnitude
+// beyond any real mix, under which the Tm equation's denominator changes sign
+// between members, need programmes over every reachable entropy sum: time and
+// memory grow with the square of the length there (up to about 10 ms at 30
+// letters, 100 ms at 40).
 std::string FindExtremeMember(std::string_view input, SearchDirection direction,
                               const ReactionConditions& conditions);
 
