@@ -47,7 +47,9 @@ enum class OtherSecond { Counts, InosineExcluded };
 // outside the fifteen codes.
 std::vector<unsigned char> FirstSets(std::string_view text) {
   std::vector<unsigned char> sets(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) sets[i] = static_cast<unsigned char>(BaseSet(text[i]));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    sets[i] = static_cast<unsigned char>(BaseSet(text[i]));
+  }
   return sets;
 }
 
@@ -59,7 +61,9 @@ std::vector<unsigned char> SecondSets(std::string_view text, OtherSecond other) 
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned bases = BaseSet(text[i]);
     unsigned bits = PairingBases(bases);
-    if (bases == 0) bits = (other == OtherSecond::InosineExcluded && ToUpper(text[i]) == 'I') ? 0 : 0xF;
+    if (bases == 0) {
+      bits = (other == OtherSecond::InosineExcluded && ToUpper(text[i]) == 'I') ? 0 : 0xF;
+    }
     sets[i] = static_cast<unsigned char>(bits);
   }
   return sets;

@@ -16,22 +16,26 @@ class Fourier {
   std::size_t Size() const { return size_; }
 
   // In place, exponent sign -1. The input is in natural order, the output in
-  // bit-reversed order: position p holds frequency Frequency(p). Pointwise
-  // products do not care about the order, so no reordering pass is made.
+  // bit-reversed order. Pointwise products do not care about the order, so
+  // no reordering pass is made.
   void Forward(double* re, double* im) const;
 
   // The inverse of Forward, without the 1/size factor: bit-reversed input,
   // natural-order output.
   void Inverse(double* re, double* im) const;
 
-  // The position holding frequency size - f when position p holds f. In
-  // bit-reversed order that is a mirror inside the block [2^m, 2^(m+1))
-  // holding p, because negating f keeps its lowest set bit and flips the
-  // bits above it.
-  static std::size_t MirrorPosition(std::size_t p) {
-    if (p < 2) return p;  // frequencies 0 and size/2 are their own mirrors
-    std::size_t block = std::size_t{1} << (63 - __builtin_clzll(p));
-    return 3 * block - 1 - p;
+  // Calls f(p, q) once for every pair of positions whose frequencies are f
+  // and size - f (mod size), p <= q. In bit-reversed order such pairs lie
+  // mirrored inside each block [2^m, 2^(m+1)): negating a frequency keeps its
+  // lowest set bit and flips the bits above it. Positions 0 and 1 (frequencies
+  // 0 and size / 2) pair with themselves.
+  template <typename F>
+  void ForEachMirrorPair(F f) const {
+    f(0, 0);
+    f(1, 1);
+    for (std::size_t block = 2; block < size_; block *= 2) {
+      for (std::size_t p = block; p < block + block / 2; ++p) f(p, 3 * block - 1 - p);
+    }
   }
 
  private:

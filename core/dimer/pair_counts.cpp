@@ -173,10 +173,10 @@ class TransformSum {
   // part, y(j) for j < ly in the imaginary part, zero beyond.
   template <typename X, typename Y>
   void Transform(std::size_t lx, X x, std::size_t ly, Y y) {
-    std::fill(zr_.begin(), zr_.end(), 0.0);
-    std::fill(zi_.begin(), zi_.end(), 0.0);
     for (std::size_t k = 0; k < lx; ++k) zr_[k] = x(k);
     for (std::size_t j = 0; j < ly; ++j) zi_[j] = y(j);
+    std::fill(zr_.begin() + static_cast<std::ptrdiff_t>(lx), zr_.end(), 0.0);
+    std::fill(zi_.begin() + static_cast<std::ptrdiff_t>(ly), zi_.end(), 0.0);
     fourier_.Forward(zr_.data(), zi_.data());
   }
 
@@ -206,14 +206,9 @@ class TransformSum {
     }
   }
 
-  // Calls f(p, q) for every position p with its mirror q, each pair once.
   template <typename F>
   void ForEachMirrorPair(F f) const {
-    f(0, 0);
-    f(1, 1);
-    for (std::size_t block = 2; block < fourier_.Size(); block *= 2) {
-      for (std::size_t p = block; p < block + block / 2; ++p) f(p, Fourier::MirrorPosition(p));
-    }
+    fourier_.ForEachMirrorPair(f);
   }
 
   PairCounts Counts(std::size_t length) {

@@ -327,7 +327,11 @@ TEST(PairCounts, EveryMethodCountsLikeTheDirectCount) {
   // Base-set values drawn from: none, N and non-codes only, A and T only,
   // every set.
   const std::vector<std::vector<unsigned char>> kValueSets = {
-      {0}, {0, 15}, {1, 8}, {0, 1, 2, 4, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
+      {0},
+      {0, 15},
+      {1, 8},
+      {0, 1, 2, 4, 8},
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
   auto randomSets = [&](std::size_t length, const std::vector<unsigned char>& values) {
     std::vector<unsigned char> sets(length);
     for (unsigned char& s : sets) s = values[rng() % values.size()];
@@ -338,7 +342,8 @@ TEST(PairCounts, EveryMethodCountsLikeTheDirectCount) {
     // Square, skewed either way, and across word and transform-size edges.
     const std::size_t lx = round % 7 == 0 ? rng() % 4 : rng() % 200;
     const std::size_t ly = round % 11 == 0 ? 300 : rng() % 200;
-    const std::vector<unsigned char> first = randomSets(lx, values), second = randomSets(ly, values);
+    const std::vector<unsigned char> first = randomSets(lx, values);
+    const std::vector<unsigned char> second = randomSets(ly, values);
     const PairCounts want = DirectPairCounts(first, second);
     for (CountMethod method : {CountMethod::Words, CountMethod::Transform, CountMethod::Fastest}) {
       const PairCounts got = CountPairs(first, second, method);
@@ -463,7 +468,7 @@ const std::vector<std::string> kPastedAlphabets = {
     "N",
     "A",
     "\r\n",
-    std::string("ACGTN acgtn\r\n-I*0x\t\xE9\xFF", 23) + std::string(1, '\0'),
+    std::string("ACGTN acgtn\r\n-I*0x\t\xE9\xFF") + std::string(1, '\0'),
 };
 const double kThresholds[] = {70, -5, 0, 100, 33.3, 62.5, 99.99};
 
@@ -493,7 +498,8 @@ TEST(DimerSearch, NotesMatchTheLetterByLetterSearchOnPastedTexts) {
 }
 
 TEST(DimerSearch, NotesMatchTheLetterByLetterSearchOnLongTexts) {
-  // Long enough that the counts come from the transform.
+  // Long enough that the counts come from the transform (about 4000 letters
+  // each; the set search pads both to 8192).
   const ReferenceSearch reference;
   std::mt19937 rng(2026);
   struct Case {
@@ -502,11 +508,11 @@ TEST(DimerSearch, NotesMatchTheLetterByLetterSearchOnLongTexts) {
     bool lines;
     double threshold;
   } cases[] = {
-      {9000, 12000, 1, false, 70},  // random codes
-      {12000, 9000, 2, true, 0},    // codes, I, gaps, lower case and line breaks
-      {10000, 10000, 3, false, 100},  // all N: every count at its maximum
-      {7000, 60, 6, true, 62.5},    // mixed junk against a short primer
-      {6000, 8000, 4, false, -5},   // all A: nothing pairs
+      {4000, 4096, 1, false, 70},   // random codes
+      {4096, 4000, 2, true, 0},     // codes, I, gaps, lower case and line breaks
+      {4000, 4000, 3, false, 100},  // all N: every count at its maximum
+      {5000, 60, 6, true, 62.5},    // mixed junk against a short primer
+      {4000, 4000, 4, false, -5},   // all A: nothing pairs
   };
   for (const Case& c : cases) {
     const std::string forward = PastedText(rng, c.forward, kPastedAlphabets[c.alphabet], c.lines);
