@@ -486,6 +486,20 @@ constexpr std::int32_t kNoMin = 1'000'000'000;
 constexpr std::int32_t kNoMax = -1'000'000'000;
 bool Reached(std::int32_t minH) { return minH < kNoMin / 2; }
 
+// The inner loop of the programmes indexed by s, written for the vectoriser:
+// the tables never overlap.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+[[gnu::optimize("tree-vectorize"), gnu::target_clones("avx2", "sse4.1", "default")]]
+#endif
+void ShiftedMinMax(std::int32_t* __restrict tmin, std::int32_t* __restrict tmax,
+                   const std::int32_t* __restrict fmin, const std::int32_t* __restrict fmax,
+                   std::size_t n, std::int32_t dh) {
+  for (std::size_t i = 0; i < n; ++i) {
+    tmin[i] = std::min(tmin[i], fmin[i] + dh);
+    tmax[i] = std::max(tmax[i], fmax[i] + dh);
+  }
+}
+
 // Adds the members of `from`, shifted by a term, to `into`.
 void MergeShifted(STable& into, const STable& from, const Term& term, int unit) {
   if (from.Empty()) return;
@@ -506,15 +520,8 @@ void MergeShifted(STable& into, const STable& from, const Term& term, int unit) 
     std::copy(into.maxH.begin(), into.maxH.end(), grown.maxH.begin() + (into.lo - newLo));
     into = std::move(grown);
   }
-  std::int32_t* tmin = into.minH.data() + (lo - into.lo);
-  std::int32_t* tmax = into.maxH.data() + (lo - into.lo);
-  const std::int32_t* fmin = from.minH.data();
-  const std::int32_t* fmax = from.maxH.data();
-  const std::int32_t dh = term.h;
-  for (std::size_t i = 0, n = from.minH.size(); i < n; ++i) {
-    tmin[i] = std::min(tmin[i], fmin[i] + dh);
-    tmax[i] = std::max(tmax[i], fmax[i] + dh);
-  }
+  ShiftedMinMax(into.minH.data() + (lo - into.lo), into.maxH.data() + (lo - into.lo),
+                from.minH.data(), from.maxH.data(), from.minH.size(), term.h);
 }
 
 STable Single() {
@@ -624,11 +631,6 @@ STable ClosePairs(const Problem& pr, Mode mode, const Level& cur, int unit) {
   return std::move(done[0]);
 }
 
-// The pairs from level k on, then the middle.
-STable FinishPairs(const Problem& pr, Mode mode, int k, Level level, int unit) {
-  for (; k < pr.length / 2; ++k) level = StepPairs(pr, mode, k, level, unit);
-  return ClosePairs(pr, mode, level, unit);
-}
 
 // ---------------------------------------------------------------------------
 // The constants of a class.
@@ -879,6 +881,76 @@ class Solver {
     r.member = FixedMember(work_, mode);
   }
 
+  // Runs the pairs from level `from` on, filling the later levels, and returns
+  // the closed table.
+  STable SweepLevels(const Problem& p, int from, std::vector<Level>& levels) const {
+    const int pairs = p.length / 2;
+    for (int j = from; j < pairs; ++j) levels[j + 1] = StepPairs(p, Mode::Non, j, levels[j], unit_);
+    return ClosePairs(p, Mode::Non, levels[pairs], unit_);
+  }
+
+  // The left letters (option indices) of one member that attains the target,
+  // traced back through the levels of a sweep: an entry that is the least (or
+  // greatest) h of its state and s comes from an entry that is the least (or
+  // greatest) of its own.
+  std::optional<std::vector<int>> Trace(const Problem& p, const std::vector<Level>& levels,
+                                        const STable& closed, const ClassConstants& k,
+                                        const TmValue& target) const {
+    const int pairs = p.length / 2;
+    std::int64_t s = 0;
+    std::int32_t h = 0;
+    bool least = true, found = false;
+    for (std::size_t i = 0; i < closed.minH.size() && !found; ++i) {
+      if (!Reached(closed.minH[i])) continue;
+      for (bool useLeast : {true, false}) {
+        const std::int32_t hh = useLeast ? closed.minH[i] : closed.maxH[i];
+        const std::int64_t ss = closed.lo + static_cast<std::int64_t>(i);
+        if (!found && CompareTm(k.Value(hh, ss * unit_), target, c_) == 0) {
+          found = true;
+          least = useLeast;
+          h = hh;
+          s = ss;
+        }
+      }
+    }
+    if (!found) return std::nullopt;
+    auto holds = [&](const STable& t, std::int64_t ss, std::int32_t hh) {
+      const std::int64_t i = ss - t.lo;
+      if (t.Empty() || i < 0 || i >= static_cast<std::int64_t>(t.minH.size())) return false;
+      return (least ? t.minH[i] : t.maxH[i]) == hh && Reached(t.minH[i]);
+    };
+    int state = -1;
+    ForEachClose(p, Mode::Non, Reached(levels[pairs]), [&](int st, const Term& term, int) {
+      if (state < 0 && holds(levels[pairs][st], s - term.s / unit_, h - term.h)) {
+        state = st;
+        s -= term.s / unit_;
+        h -= term.h;
+      }
+    });
+    std::vector<int> left(pairs, 0);
+    // Among the predecessors, the one with the earliest left letter: the
+    // member then tends to be the first in the choice orders, which spares
+    // trials.
+    for (int j = pairs - 1; j >= 0 && state >= 0; --j) {
+      const int to = state;
+      state = -1;
+      Term step;
+      ForEachPairTransition(p, Mode::Non, j, Reached(levels[j]),
+                            [&](int from, int next, const Term& term, int ia, int) {
+                              if (next != to || (state >= 0 && ia >= left[j])) return;
+                              if (holds(levels[j][from], s - term.s / unit_, h - term.h)) {
+                                state = from;
+                                left[j] = ia;
+                                step = term;
+                              }
+                            });
+      s -= step.s / unit_;
+      h -= step.h;
+    }
+    if (state < 0) return std::nullopt;
+    return left;
+  }
+
   // The class of members that are not self-complementary, by s. The left
   // letters of the pairs are fixed from the outside in, each trial running the
   // inner pairs anew from the cached outer levels; with every left letter fixed,
@@ -890,9 +962,16 @@ class Solver {
     auto attainsTarget = [&](const STable& t) {
       return !t.Empty() && Attains(t, 0, 0, k, r.value);
     };
+    // outer[j]: the first j pairs with their left letters fixed so far; the
+    // levels after the one being decided are scratch space for the trials.
     std::vector<Level> outer(pairs + 1);
     outer[0] = StartLevel();
-    r.value = *BestOfTable(FinishPairs(pr_, mode, 0, outer[0], unit_), k);
+    const STable all = SweepLevels(work_, 0, outer);
+    r.value = *BestOfTable(all, k);
+    // One member attaining the target with the letters fixed so far: its
+    // letter is accepted without a trial, and only the letters before it in
+    // the choice order need one.
+    std::vector<int> member = *Trace(work_, outer, all, k, r.value);
     auto lastAllowed = [&](int p) {
       int last = 0;
       for (int i = 0; i < work_.options[p].count; ++i) {
@@ -901,15 +980,16 @@ class Solver {
       return last;
     };
     for (int kk = 0; kk < pairs; ++kk) {
-      const int last = lastAllowed(kk);
-      for (int i = 0; i <= last; ++i) {
+      for (int i = 0; i < work_.options[kk].count; ++i) {
         if (!pr_.Allowed(kk, i)) continue;
         work_.only[kk] = static_cast<std::int8_t>(i);
-        Level next = StepPairs(work_, mode, kk, outer[kk], unit_);
-        if (i == last || attainsTarget(FinishPairs(work_, mode, kk + 1, next, unit_))) {
-          outer[kk + 1] = std::move(next);
-          break;
+        if (i != member[kk]) {
+          const STable closed = SweepLevels(work_, kk, outer);
+          if (closed.Empty() || !Attains(closed, 0, 0, k, r.value)) continue;
+          member = *Trace(work_, outer, closed, k, r.value);
         }
+        outer[kk + 1] = StepPairs(work_, mode, kk, outer[kk], unit_);
+        break;
       }
     }
     if (n % 2 == 1) {
