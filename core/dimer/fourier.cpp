@@ -13,9 +13,10 @@ namespace {
 // them instead of streaming the whole array once per stage.
 constexpr std::size_t kCacheBlock = std::size_t{1} << 12;
 
-// Two doubles per step, written with the compiler's vector extension (GCC
-// and Clang): one SSE2 register on every x86-64, NEON on ARM, plain scalar
-// code elsewhere. Without it the compiler at -O2 keeps these loops scalar.
+// Two doubles per step, written with the vector extension of GCC and Clang:
+// one SSE2 register on every x86-64, NEON on ARM, lowered to scalar code on
+// targets without vector registers. Without it the compiler at -O2 keeps
+// these loops scalar.
 using Lanes = double __attribute__((vector_size(16)));
 constexpr std::size_t kLanes = 2;
 
