@@ -1114,7 +1114,11 @@ std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
   const ClassConstants pal = MakeConstants(conditions, n, true);
   if (non.zero && pal.zero) return LettersToText(first);
 
-  static const int unit = CommonUnit(*pr.t);
+  static const int unit = std::gcd(
+      std::gcd(CommonUnit(TermTables::Get(InosineSet::Low, false)),
+               CommonUnit(TermTables::Get(InosineSet::Low, true))),
+      std::gcd(CommonUnit(TermTables::Get(InosineSet::High, false)),
+               CommonUnit(TermTables::Get(InosineSet::High, true))));
   Solver solver(pr, direction, ConstantC(conditions), unit, budgetSeconds);
   // All members judged with the constants of the non-self-complementary ones:
   // exact for those, and a bound for the others.

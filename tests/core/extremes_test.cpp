@@ -57,17 +57,22 @@ Exact ExactOf(const std::string& member, InosineSet set, const ReactionCondition
   const bool pal = IsSelfComplementary(member);
   const double x = pal || c.Application == ApplicationMode::Pcr ? 1 : 4;
   const double q = c.PrimerConc / 1e9 / (c.Method == TmMethod::Original ? 55.6 * x : x);
+  const double sodium = EquivalentSodium(c);
   double k = 1.987 * std::log(q);
   if (c.Method == TmMethod::SantaLucia) {
-    k = 0.368 * static_cast<double>(member.size() - 1) * std::log(EquivalentSodium(c)) + k;
+    k = 0.368 * static_cast<double>(member.size() - 1) * std::log(sodium) + k;
+  }
+  Exact r;
+  r.h = sums.dH;
+  if (!(sodium > 0) || !(q > 0) || !std::isfinite(q) || !std::isfinite(k)) {
+    r.dz = 0;  // unusable conditions: every Tm is 0
+    return r;
   }
   int e = 0;
   const double mant = std::frexp(k, &e);
   // k = kn / 2^(53 - e); scale so that both stay integers.
   const __int128 kn = static_cast<__int128>(std::ldexp(mant, 53));
   const int shift = 53 - e;
-  Exact r;
-  r.h = sums.dH;
   if (shift >= 0 && shift < 70) {
     r.dz = (static_cast<__int128>(sums.dS) << shift) + 100 * kn;
   } else {
