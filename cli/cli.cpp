@@ -52,12 +52,20 @@ const std::vector<Command>& Commands() {
       {"ta", "annealing-temperature range for the lowest-Tm sequences F and R",
        "[CONDITIONS] [--length BP] F R   (or F<TAB>R lines on standard input)",
        Join(ConditionOptions(), {{"length", true}}), RunTa},
-      {"search", "extreme-Tm member search: RESULT<TAB>TM",
+      {"search",
+       "extreme-Tm member search: RESULT<TAB>TM. --time 0 means 0.1 s, a negative time runs "
+       "one trial; --seed N (unsigned, default 1) seeds one random stream that continues across "
+       "the sequences; the result is replaced by the exact extreme member when that is strictly "
+       "better; an empty sequence prints <TAB>",
        "(--lowest|--highest) [--time SECONDS] [--seed N] [CONDITIONS] SEQUENCE...",
        Join(ConditionOptions(),
             {{"lowest", false}, {"highest", false}, {"time", true}, {"seed", true}}),
        RunSearch},
-      {"extremes", "exact lowest- and highest-Tm members: LOWEST<TAB>TMLOW<TAB>HIGHEST<TAB>TMHIGH",
+      {"extremes",
+       "exact lowest- and highest-Tm members: LOWEST<TAB>TMLOW<TAB>HIGHEST<TAB>TMHIGH. For long "
+       "primers at concentrations that make the Tm denominator change sign, if the exact step "
+       "would take more than about 10 s, the best member a short random search finds is printed "
+       "instead. An empty sequence prints three tabs",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunExtremes},
       {"dimers", "primer-dimer notes of \"Search dimers\", one record per pair",
        "[--threshold PERCENT] F [R]   (or F<TAB>R lines on standard input)",
@@ -85,13 +93,15 @@ void PrintHelp(std::ostream& out) {
          "blank lines skipped, FASTA records joined. One result line per sequence.\n\n"
          "Commands:\n";
   for (const Command& c : Commands()) {
-    out << "  " << c.name << std::string(12 - c.name.size(), ' ') << c.summary << '\n';
+    // The overview shows each summary's first clause only.
+    const std::string brief = c.summary.substr(0, c.summary.find_first_of(".;"));
+    out << "  " << c.name << std::string(12 - c.name.size(), ' ') << brief << '\n';
   }
   out << '\n' << ConditionHelp();
 }
 
 void PrintCommandHelp(const Command& c, std::ostream& out) {
-  out << "Usage: quillabet-cli " << c.name << ' ' << c.usage << "\n\n" << c.summary << '\n';
+  out << "Usage: quillabet-cli " << c.name << ' ' << c.usage << "\n\n" << c.summary << ".\n";
   for (const OptionSpec& o : c.options) {
     if (o.name == "method") {
       out << '\n' << ConditionHelp();
@@ -130,6 +140,15 @@ bool IsBlankLine(const std::string& line) {
 }
 
 }  // namespace
+
+std::string Fixed(double value, int decimals) {
+  char buffer[400];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string text(buffer, written.ptr);
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
 
 std::vector<OptionSpec> ConditionOptions() {
   return {{"method", true},  {"application", true}, {"monovalent", true}, {"divalent", true},

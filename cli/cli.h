@@ -70,6 +70,10 @@ class Invocation {
   std::ostream& err_;
 };
 
+// A number with a fixed count of decimals, "." as the point whatever the C
+// locale; no "-" before a value that rounds to zero.
+std::string Fixed(double value, int decimals);
+
 // The condition options, for the commands' specs.
 std::vector<OptionSpec> ConditionOptions();
 

@@ -16,14 +16,6 @@
 namespace quillabet::cli {
 namespace {
 
-// Three decimals with "." whatever the locale, and no "-0.000".
-std::string ThreeDecimals(double value) {
-  char text[400];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3).ptr;
-  const std::string s(text, end);
-  return s == "-0.000" ? "0.000" : s;
-}
-
 double JudgingTm(const std::string& member, SearchDirection d, const ReactionConditions& c) {
   return d == SearchDirection::Lowest ? NearestNeighborTmLow(member, c)
                                       : NearestNeighborTmHigh(member, c);
@@ -41,7 +33,7 @@ class ProgressLine : public SearchObserver {
   void OnTick(long long trial, double elapsed) override {
     if (!shown_) return;
     drawn_ = true;
-    err_ << "\r\033[K" << trial << " primers searched, " << ThreeDecimals(elapsed) << " s"
+    err_ << "\r\033[K" << trial << " primers searched, " << Fixed(elapsed, 3) << " s"
          << std::flush;
   }
 
@@ -111,7 +103,7 @@ int RunSearch(const Invocation& inv) {
       ProgressLine progress(inv.Err(), terminal);
       result = SearchExtremeTm(input, direction, limit, conditions, progress, random, clock);
     }
-    inv.Out() << result << '\t' << ThreeDecimals(JudgingTm(result, direction, conditions)) << '\n';
+    inv.Out() << result << '\t' << Fixed(JudgingTm(result, direction, conditions), 3) << '\n';
   }
   return 0;
 }
@@ -126,8 +118,8 @@ int RunExtremes(const Invocation& inv) {
     }
     const std::string lowest = ExtremeMember(input, SearchDirection::Lowest, conditions);
     const std::string highest = ExtremeMember(input, SearchDirection::Highest, conditions);
-    inv.Out() << lowest << '\t' << ThreeDecimals(NearestNeighborTmLow(lowest, conditions)) << '\t'
-              << highest << '\t' << ThreeDecimals(NearestNeighborTmHigh(highest, conditions))
+    inv.Out() << lowest << '\t' << Fixed(NearestNeighborTmLow(lowest, conditions), 3) << '\t'
+              << highest << '\t' << Fixed(NearestNeighborTmHigh(highest, conditions), 3)
               << '\n';
   }
   return 0;

@@ -12,17 +12,6 @@
 namespace quillabet::cli {
 namespace {
 
-// A number with a fixed count of decimals, "." as the point whatever the C
-// locale; no "-" before a value that rounds to zero.
-std::string Fixed(double value, int decimals) {
-  char buffer[400];
-  const auto written =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, written.ptr);
-  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
-}
-
 // Hundredths written exactly with two decimals.
 std::string Hundredths(std::int64_t value) {
   const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)

@@ -106,8 +106,19 @@ class DesignWindow : public QMainWindow {
   void showSearchResult(TextField* field, QLabel* label, TmKind kind,
                         const ReactionConditions& c, const std::string& sequence);
   QString memberRangeOf(const QString& primerText, const char* name);
+  // The last range line of each primer and what it was computed from, so
+  // that a keystroke in one primer does not recompute the other's.
+  struct MemberRangeCache {
+    QString text;
+    ReactionConditions conditions;
+    QString line;
+    bool valid = false;
+  };
+  std::array<MemberRangeCache, 2> memberRangeCache_;
   // Longest primer whose exact member range is computed on every keystroke.
   static constexpr std::size_t kExactRangeLimit = 200;
+  // Longest a primer's exact member range may take, in seconds.
+  static constexpr double kExactRangeBudget = 0.005;
 
   // Text fields, by their window names.
   TextField* text1_;

@@ -160,24 +160,41 @@ QString DesignWindow::memberRangeOf(const QString& primerText, const char* name)
   const std::string upper = ToUpper(ToCore(primerText));
   if (upper.empty()) return QString();
   const double members = CountMembers(upper);
-  QString line = QStringLiteral("%1: %2 member%3").arg(QString::fromLatin1(name))
-                     .arg(members > 1e300 ? QStringLiteral("over 1E+300")
-                                          : FromCore(FormatNumber(members)).trimmed())
-                     .arg(members == 1 ? QString() : QStringLiteral("s"));
+  const QString line = QStringLiteral("%1: %2 member%3")
+                           .arg(QString::fromLatin1(name))
+                           .arg(members > 1e300 ? QStringLiteral("over 1E+300")
+                                                : FromCore(FormatNumber(members)).trimmed())
+                           .arg(members == 1 ? QString() : QStringLiteral("s"));
   if (upper.size() > kExactRangeLimit) {
     return line + QStringLiteral(", Tm range shown up to %1 letters").arg(kExactRangeLimit);
   }
+  // Under ordinary conditions the exact members take microseconds; only
+  // absurd concentrations (a denominator changing sign over the members)
+  // can make them slow, and then typing must not wait for them.
   const ReactionConditions c = conditions();
-  const std::string lowest = FindExtremeMember(upper, SearchDirection::Lowest, c);
-  const std::string highest = FindExtremeMember(upper, SearchDirection::Highest, c);
+  const auto lowest = FindExtremeMemberWithin(upper, SearchDirection::Lowest, c, kExactRangeBudget);
+  const auto highest = lowest ? FindExtremeMemberWithin(upper, SearchDirection::Highest, c,
+                                                        kExactRangeBudget)
+                              : std::nullopt;
+  if (!lowest || !highest) {
+    return line + QStringLiteral(", Tm range not computed under these conditions");
+  }
   return line + QStringLiteral(", member Tm%1 to%2 C")
-                    .arg(FromCore(FormatTemperature(NearestNeighborTmLow(lowest, c))))
-                    .arg(FromCore(FormatTemperature(NearestNeighborTmHigh(highest, c))));
+                    .arg(FromCore(FormatTemperature(NearestNeighborTmLow(*lowest, c))))
+                    .arg(FromCore(FormatTemperature(NearestNeighborTmHigh(*highest, c))));
 }
 
 void DesignWindow::refreshMemberRange() {
-  const QString forward = memberRangeOf(text2_->text(), "Forward");
-  const QString reverse = memberRangeOf(text5_->text(), "Reverse");
+  const ReactionConditions c = conditions();
+  auto cached = [&](std::size_t i, const QString& text, const char* name) {
+    MemberRangeCache& entry = memberRangeCache_[i];
+    if (!entry.valid || entry.text != text || !(entry.conditions == c)) {
+      entry = {text, c, memberRangeOf(text, name), true};
+    }
+    return entry.line;
+  };
+  const QString forward = cached(0, text2_->text(), "Forward");
+  const QString reverse = cached(1, text5_->text(), "Reverse");
   QString line = forward;
   if (!forward.isEmpty() && !reverse.isEmpty()) line += QStringLiteral("    |    ");
   memberRange_->setText(line + reverse);

@@ -24,6 +24,7 @@ struct ReactionConditions {
   TmMethod Method = TmMethod::Original;
   ApplicationMode Application = ApplicationMode::Pcr;
   bool ExcludeErroneous = true;
+  friend bool operator==(const ReactionConditions&, const ReactionConditions&) = default;
 };
 
 // Sums in exact fixed point: every parameter is a whole number of hundredths,
