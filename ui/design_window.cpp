@@ -100,6 +100,25 @@ QLabel* DesignWindow::label(const char* name, const QString& caption) {
   return l;
 }
 
+QRadioButton* DesignWindow::option(const char* name, const char* caption, bool checked) {
+  auto* o = new QRadioButton(QString::fromLatin1(caption));
+  o->setObjectName(QString::fromLatin1(name));
+  o->setChecked(checked);
+  return o;
+}
+
+QGroupBox* DesignWindow::frame(const char* name, const char* caption,
+                               std::initializer_list<QRadioButton*> options, bool vertical) {
+  // A frame makes its options one exclusive choice of their own.
+  auto* box = new QGroupBox(QString::fromLatin1(caption));
+  box->setObjectName(QString::fromLatin1(name));
+  QBoxLayout* layout = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(box))
+                                : static_cast<QBoxLayout*>(new QHBoxLayout(box));
+  for (QRadioButton* o : options) layout->addWidget(o);
+  if (!vertical) layout->addStretch(1);
+  return box;
+}
+
 QPushButton* DesignWindow::button(const char* name, const QString& caption) {
   auto* b = new QPushButton(caption);
   b->setObjectName(QString::fromLatin1(name));
@@ -128,16 +147,10 @@ void DesignWindow::buildControls() {
   text1_ = new TextField(t1);
   sequence->addWidget(t1);
 
-  auto* frame3 = new QGroupBox(QStringLiteral("Auto-translation"));
-  frame3->setObjectName(QStringLiteral("Frame3"));
-  option7_ = new QRadioButton(QStringLiteral("aa->forwardNT"));
-  option7_->setObjectName(QStringLiteral("Option7"));
-  option8_ = new QRadioButton(QStringLiteral("forwardNT->aa"));
-  option8_->setObjectName(QStringLiteral("Option8"));
-  option9_ = new QRadioButton(QStringLiteral("none"));
-  option9_->setObjectName(QStringLiteral("Option9"));
-  option9_->setChecked(true);
-  frame3->setLayout(row({option7_, option8_, option9_}));
+  option7_ = option("Option7", "aa->forwardNT");
+  option8_ = option("Option8", "forwardNT->aa");
+  option9_ = option("Option9", "none", true);
+  auto* frame3 = frame("Frame3", "Auto-translation", {option7_, option8_, option9_}, false);
   command3_ = button("Command3", QStringLiteral("Translate\u2191\uFF08forwardNT -> aa\uFF09"));
   command1_ = button("Command1", QStringLiteral("Translate\u2193(aa -> forward NT\uFF09"));
   auto* translateButtons = new QVBoxLayout;
@@ -152,10 +165,9 @@ void DesignWindow::buildControls() {
   // a QButtonGroup keeps the frames' radio buttons out of it.
   conversionGroup_ = new QButtonGroup(this);
   auto makeConversion = [this](const char* name, const char* caption, int id) {
-    auto* option = new QRadioButton(QString::fromLatin1(caption));
-    option->setObjectName(QString::fromLatin1(name));
-    conversionGroup_->addButton(option, id);
-    return option;
+    QRadioButton* conversion = option(name, caption);
+    conversionGroup_->addButton(conversion, id);
+    return conversion;
   };
 
   // A primer field with its heading, its label and its editing controls.
@@ -269,20 +281,10 @@ void DesignWindow::buildControls() {
   legend->setFont(bold);
   conditions->addWidget(legend);
 
-  auto* frame2 = new QGroupBox(QStringLiteral("Tm prediction"));
-  frame2->setObjectName(QStringLiteral("Frame2"));
-  option5_ = new QRadioButton(QStringLiteral("Original"));
-  option5_->setObjectName(QStringLiteral("Option5"));
-  option5_->setChecked(true);
-  option6_ = new QRadioButton(QStringLiteral("Rychlik"));
-  option6_->setObjectName(QStringLiteral("Option6"));
-  option12_ = new QRadioButton(QStringLiteral("SantaLucia"));
-  option12_->setObjectName(QStringLiteral("Option12"));
-  auto* methods = new QVBoxLayout(frame2);
-  methods->addWidget(option5_);
-  methods->addWidget(option6_);
-  methods->addWidget(option12_);
-  conditions->addWidget(frame2);
+  option5_ = option("Option5", "Original", true);
+  option6_ = option("Option6", "Rychlik");
+  option12_ = option("Option12", "SantaLucia");
+  conditions->addWidget(frame("Frame2", "Tm prediction", {option5_, option6_, option12_}, true));
 
   auto addCondition = [&](const char* labelName, const char* caption, const char* name,
                           const char* initial) {
@@ -296,17 +298,9 @@ void DesignWindow::buildControls() {
   text4_ = addCondition("Label2", "total dNTPs [mM]", "Text4", "0.8");
   text12_ = addCondition("Label21", "Total conc. of each primer[nM]", "Text12", "500");
 
-  auto* frame1 = new QGroupBox(QStringLiteral("Application"));
-  frame1->setObjectName(QStringLiteral("Frame1"));
-  option10_ = new QRadioButton(QStringLiteral("PCR (primer >> target DNA)"));
-  option10_->setObjectName(QStringLiteral("Option10"));
-  option10_->setChecked(true);
-  option11_ = new QRadioButton(QStringLiteral("Hybridization (probe >= target DNA)"));
-  option11_->setObjectName(QStringLiteral("Option11"));
-  auto* applications = new QVBoxLayout(frame1);
-  applications->addWidget(option10_);
-  applications->addWidget(option11_);
-  conditions->addWidget(frame1);
+  option10_ = option("Option10", "PCR (primer >> target DNA)", true);
+  option11_ = option("Option11", "Hybridization (probe >= target DNA)");
+  conditions->addWidget(frame("Frame1", "Application", {option10_, option11_}, true));
 
   text14_ = addCondition("Label7", "expected length of product (bp)", "Text14", "500");
   text14_->widget()->setEnabled(false);

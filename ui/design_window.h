@@ -68,6 +68,9 @@ class DesignWindow : public QMainWindow {
   QLineEdit* numberField(const char* name, const QString& text);
   QLabel* label(const char* name, const QString& caption);
   QPushButton* button(const char* name, const QString& caption);
+  QRadioButton* option(const char* name, const char* caption, bool checked = false);
+  QGroupBox* frame(const char* name, const char* caption,
+                   std::initializer_list<QRadioButton*> options, bool vertical);
 
   // design_wiring.cpp: the change handlers and the command actions.
   void wire();
