@@ -312,18 +312,18 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         value = name.substr(eq + 1);
         name = name.substr(0, eq);
       }
-      const OptionSpec* spec = nullptr;
+      const OptionSpec* known = nullptr;
       for (const OptionSpec& o : command->options) {
-        if (o.name == name) spec = &o;
+        if (o.name == name) known = &o;
       }
-      if (!spec) {
+      if (!known) {
         throw UsageError("unknown option '--" + name + "' for '" + command->name +
                          "'; accepted: " + AcceptedOptions(*command));
       }
-      if (spec->takesValue && !value) {
+      if (known->takesValue && !value) {
         if (i + 1 >= args.size()) throw UsageError("--" + name + " needs a value");
         value = args[++i];
-      } else if (!spec->takesValue && value) {
+      } else if (!known->takesValue && value) {
         throw UsageError("--" + name + " takes no value");
       }
       if (options.count(name)) throw UsageError("--" + name + " given twice");
