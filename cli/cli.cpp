@@ -150,6 +150,12 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
+std::vector<CommandSummary> CommandTable() {
+  std::vector<CommandSummary> table;
+  for (const Command& c : Commands()) table.push_back({c.name, c.options});
+  return table;
+}
+
 std::vector<OptionSpec> ConditionOptions() {
   return {{"method", true},  {"application", true}, {"monovalent", true}, {"divalent", true},
           {"dntp", true},    {"primer", true},      {"include-erroneous", false}};

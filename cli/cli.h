@@ -74,6 +74,14 @@ class Invocation {
 // locale; no "-" before a value that rounds to zero.
 std::string Fixed(double value, int decimals);
 
+// Each command's name and options, in the order --help lists them (for
+// generated shell completion).
+struct CommandSummary {
+  std::string name;
+  std::vector<OptionSpec> options;
+};
+std::vector<CommandSummary> CommandTable();
+
 // The condition options, for the commands' specs.
 std::vector<OptionSpec> ConditionOptions();
 
