@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev)
+          xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev
+          qt6-svg-dev help2man lintian desktop-file-utils appstream fakeroot dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do
