@@ -97,6 +97,7 @@ int RunReport(const Invocation&);
 int RunTa(const Invocation&);
 int RunSearch(const Invocation&);
 int RunExtremes(const Invocation&);
+int RunProfile(const Invocation&);
 int RunDimers(const Invocation&);
 
 }  // namespace quillabet::cli
