@@ -301,7 +301,7 @@ void ProfileWindow::redraw() {
 
   auto* x = new QValueAxis;
   x->setTitleText(QStringLiteral("Tm (°C)"));
-  x->setLabelFormat(QStringLiteral("%.1f"));
+  x->setLabelFormat(QStringLiteral("%g"));
   if (std::isfinite(left)) {
     const double margin = std::max(1.0, (right - left) * 0.05);
     x->setRange(left - margin, right + margin);
@@ -311,6 +311,9 @@ void ProfileWindow::redraw() {
   auto* y = new QValueAxis;
   y->setTitleText(QStringLiteral("fraction of members per bin"));
   y->setRange(0, top);
+  // Round tick values.
+  x->applyNiceNumbers();
+  y->applyNiceNumbers();
   chart_->addAxis(x, Qt::AlignBottom);
   chart_->addAxis(y, Qt::AlignLeft);
   for (QAbstractSeries* s : series) {
