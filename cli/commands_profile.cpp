@@ -3,21 +3,9 @@
 
 #include "cli/cli.h"
 #include "core/search/profile.h"
-#include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 
 namespace quillabet::cli {
-namespace {
-
-// A whole number, in the window's exponent form from 10^15 on.
-std::string MemberCount(double members) {
-  if (members < 1e15) return Fixed(members, 0);
-  std::string text = FormatNumber(members);
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return text;
-}
-
-}  // namespace
 
 int RunProfile(const Invocation& inv) {
   const ReactionConditions conditions = inv.Conditions();
@@ -28,7 +16,7 @@ int RunProfile(const Invocation& inv) {
   for (const std::string& s : inv.Sequences()) {
     const std::string input = ToUpper(s);
     const TmProfile p = ProfileMemberTms(input, set, conditions);
-    inv.Out() << input << '\t' << MemberCount(p.members) << '\t' << Fixed(p.lowest, 3) << '\t'
+    inv.Out() << input << '\t' << p.MembersText() << '\t' << Fixed(p.lowest, 3) << '\t'
               << Fixed(p.Percentile(5), 3) << '\t' << Fixed(p.Percentile(50), 3) << '\t'
               << Fixed(p.Percentile(95), 3) << '\t' << Fixed(p.highest, 3) << '\t'
               << (p.sampled ? "sampled" : "exact");

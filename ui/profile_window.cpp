@@ -36,11 +36,6 @@ constexpr double kNarrowestBin = 0.05;
 
 QString OneDecimal(double v) { return QString::number(v, 'f', 1); }
 
-QString MemberCount(double members) {
-  if (members < 1e15) return QString::number(members, 'f', 0);
-  return FromCore(FormatNumber(members)).trimmed();
-}
-
 // A vertical line from 0 to top at x.
 QLineSeries* Marker(const QString& name, double x, double top, const QColor& colour,
                     Qt::PenStyle style) {
@@ -343,7 +338,7 @@ void ProfileWindow::redraw() {
       shares << QStringLiteral("%1 % of %2 members").arg(OneDecimal(100 * p.FractionAtOrAbove(*anneal)), name);
     }
     QString note = QStringLiteral("%1: %2 member%3, Tm %4 to %5 °C, median %6 °C")
-                       .arg(name.left(1).toUpper() + name.mid(1), MemberCount(p.members),
+                       .arg(name.left(1).toUpper() + name.mid(1), FromCore(p.MembersText()),
                             p.members == 1 ? QString() : QStringLiteral("s"), OneDecimal(p.lowest),
                             OneDecimal(p.highest), OneDecimal(p.Percentile(50)));
     note += p.sampled ? QStringLiteral("; sampled: the histogram and the share are from %1 "

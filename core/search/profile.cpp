@@ -8,6 +8,7 @@
 
 #include "core/search/letters.h"
 #include "core/search/search.h"
+#include "core/sequence/number.h"
 
 namespace quillabet {
 namespace {
@@ -277,6 +278,28 @@ void CountSample(const Primer& pr, SumCounts& counts) {
 
 }  // namespace
 
+std::string TmProfile::MembersText() const {
+  if (members < 1e15) return std::to_string(static_cast<std::uint64_t>(members));
+  std::string text;
+  if (std::isfinite(members)) {
+    text = FormatNumber(members);
+  } else {
+    // 2^twos 3^threes from its logarithm; long double keeps 15 digits exact
+    // far beyond any primer's length.
+    const long double log10 = twos * std::log10(2.0L) + threes * std::log10(3.0L);
+    long double exponent = std::floor(log10);
+    double mantissa = static_cast<double>(std::pow(10.0L, log10 - exponent));
+    std::string digits = FormatNumber(mantissa);
+    if (digits.find("10") == 1 && digits.find('.') == std::string::npos) {  // rounded up to 10
+      digits = " 1";
+      exponent += 1;
+    }
+    text = digits + "E+" + std::to_string(static_cast<long long>(exponent));
+  }
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
 double TmProfile::Percentile(int q) const {
   const std::uint64_t n = Counted();
   if (n == 0) return 0;
@@ -331,7 +354,10 @@ TmProfile ProfileMemberTms(std::string_view primer, InosineSet set,
   profile.members = 1;
   for (char code : primer) {
     pr.options.push_back(ChoicesOf(code));
-    profile.members *= pr.options.back().count;
+    const int count = pr.options.back().count;
+    profile.members *= count;
+    profile.twos += count == 2 ? 1 : count == 4 ? 2 : 0;
+    profile.threes += count == 3;
   }
 
   profile.sampled = profile.members > kExactProfileMembers;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,7 +24,11 @@ struct TmHistogram {
 };
 
 struct TmProfile {
-  double members = 0;  // the number of members (a gap counts as N, as in the extremes)
+  // The number of members (a gap counts as N, as in the extremes): 2^twos 3^threes,
+  // infinite beyond the range of a double.
+  double members = 0;
+  int twos = 0;
+  int threes = 0;
   bool sampled = false;
   // The exact lowest and highest member Tm, sampled or not.
   double lowest = 0;
@@ -33,6 +38,9 @@ struct TmProfile {
   std::vector<double> values;
   std::vector<std::uint64_t> cumulative;
 
+  // The member count in the number style without its leading blank: a whole
+  // number below 10^15, the exponent form from there on, also beyond doubles.
+  std::string MembersText() const;
   std::uint64_t Counted() const { return cumulative.empty() ? 0 : cumulative.back(); }
   // Nearest rank: the value of rank ceil(q n / 100), q in 1..100 (clamped).
   double Percentile(int q) const;

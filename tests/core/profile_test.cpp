@@ -117,6 +117,34 @@ TEST(TmProfileTest, EqualsEnumerationOfEveryMember) {
   }
 }
 
+TEST(TmProfileTest, MemberCountIsWrittenWholeOrInExponentFormBeyondDoubles) {
+  const struct {
+    std::string primer;
+    const char* text;
+  } cases[] = {
+      {"ACGT", "1"},
+      {"NNNN-X", "1024"},  // the gap counts as N, another character as itself
+      {std::string(24, 'N') + "H", "844424930131968"},
+      {std::string(25, 'N'), "1.12589990684262E+15"},
+      {std::string(600, 'N'), "1.72184794563858E+361"},
+      {std::string(700, 'H') + "RYSWK", "3.09049668498936E+335"},
+      {std::string(1100, 'R'), "1.35829852904939E+331"},
+  };
+  for (const auto& k : cases) {
+    TmProfile p;
+    for (char c : k.primer) {
+      const std::size_t n = Choices(c).size();
+      p.twos += n == 2 ? 1 : n == 4 ? 2 : 0;
+      p.threes += n == 3;
+    }
+    p.members = std::pow(2.0, p.twos) * std::pow(3.0, p.threes);
+    EXPECT_EQ(p.MembersText(), k.text) << k.primer.size();
+  }
+  // The profile itself fills in the count.
+  const TmProfile small = ProfileMemberTms("NNNN-X", InosineSet::Low, {});
+  EXPECT_EQ(small.MembersText(), "1024");
+}
+
 TEST(TmProfileTest, EmptyPrimerIsOneMemberAtZero) {
   const TmProfile p = ProfileMemberTms("", InosineSet::Low, {});
   EXPECT_EQ(p.members, 1);
