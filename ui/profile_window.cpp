@@ -249,26 +249,46 @@ void ProfileWindow::followDefaultAnneal() {
   anneal_->setText(t ? OneDecimal(*t) : QString());
 }
 
+std::array<std::optional<TmHistogram>, 2> ProfileWindow::histograms() const {
+  // One width for both, so that their bins line up: the chosen one, or wider
+  // where a Tm spread would need more bins than a histogram holds.
+  double width = binWidth();
+  std::array<std::optional<TmHistogram>, 2> h;
+  for (;;) {
+    double widest = width;
+    for (int i = 0; i < 2; ++i) {
+      const Side& side = i == 0 ? forward_ : reverse_;
+      if (side.profile) {
+        h[i] = side.profile->Histogram(width);
+        widest = std::max(widest, h[i]->width);
+      }
+    }
+    if (widest == width) return h;
+    width = widest;
+  }
+}
+
 void ProfileWindow::redraw() {
   chart_->removeAllSeries();
   for (QAbstractAxis* axis : chart_->axes()) {
     chart_->removeAxis(axis);
     delete axis;
   }
-  const double width = binWidth();
+  const auto bins = histograms();
   const std::optional<double> anneal = annealTemperature();
   struct Shown {
     const char* name;
     const Side& side;
+    const std::optional<TmHistogram>& bins;
     QColor colour;
   };
-  const Shown shown[] = {{"forward", forward_, kForwardColour},
-                         {"reverse", reverse_, kReverseColour}};
+  const Shown shown[] = {{"forward", forward_, bins[0], kForwardColour},
+                         {"reverse", reverse_, bins[1], kReverseColour}};
 
   double top = 0, left = INFINITY, right = -INFINITY;
   for (const Shown& s : shown) {
     if (!s.side.profile) continue;
-    const TmHistogram h = s.side.profile->Histogram(width);
+    const TmHistogram& h = *s.bins;
     for (double f : h.fractions) top = std::max(top, f);
     left = std::min({left, h.start, s.side.profile->lowest});
     right = std::max({right, h.start + h.width * static_cast<double>(h.fractions.size()),
@@ -284,7 +304,7 @@ void ProfileWindow::redraw() {
   for (const Shown& s : shown) {
     if (!s.side.profile) continue;
     const QString name = QString::fromLatin1(s.name);
-    series.push_back(Steps(name, s.side.profile->Histogram(width), s.colour));
+    series.push_back(Steps(name, *s.bins, s.colour));
     series.push_back(Marker(name + QStringLiteral(" lowest"), s.side.profile->lowest, top,
                             s.colour, Qt::DashLine));
     series.push_back(Marker(name + QStringLiteral(" highest"), s.side.profile->highest, top,
@@ -378,22 +398,17 @@ bool ProfileWindow::saveData(const QString& path) const {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
   QTextStream out(&file);
   out << "bin start,bin end,forward fraction,reverse fraction\n";
-  const double width = binWidth();
-  std::optional<TmHistogram> histograms[2];
-  double first = INFINITY, last = -INFINITY;
-  int i = 0;
-  for (const Side* side : {&forward_, &reverse_}) {
-    if (side->profile) {
-      histograms[i] = side->profile->Histogram(width);
-      first = std::min(first, std::round(histograms[i]->start / width));
-      last = std::max(last, std::round(histograms[i]->start / width) +
-                                static_cast<double>(histograms[i]->fractions.size()) - 1);
-    }
-    ++i;
+  const auto bins = histograms();
+  double width = 0, first = INFINITY, last = -INFINITY;
+  for (const auto& h : bins) {
+    if (!h) continue;
+    width = h->width;
+    first = std::min(first, std::round(h->start / width));
+    last = std::max(last, std::round(h->start / width) + static_cast<double>(h->fractions.size()) - 1);
   }
   for (double k = first; k <= last; ++k) {
     out << QString::number(k * width, 'g', 12) << ',' << QString::number((k + 1) * width, 'g', 12);
-    for (const auto& h : histograms) {
+    for (const auto& h : bins) {
       double f = 0;
       if (h) {
         const double index = k - std::round(h->start / width);

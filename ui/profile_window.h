@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -74,6 +75,7 @@ class ProfileWindow : public QWidget {
   void startIfIdle();
   void finished(const Request& request, const Side& forward, const Side& reverse);
   double binWidth() const;
+  std::array<std::optional<TmHistogram>, 2> histograms() const;
   std::optional<double> annealTemperature() const;
   void followDefaultAnneal();
   void redraw();
