@@ -196,6 +196,13 @@ BENCHMARK_CAPTURE(BM_TmProfile, exact1048576_60letters,
                   kDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TmProfile, n10_exact1048576, std::vector<std::string>{std::string(10, 'N')},
                   kDefault)->Unit(benchmark::kMillisecond);
+// Twenty two-fold codes: many distinct sums to tell apart.
+BENCHMARK_CAPTURE(BM_TmProfile, twofold20_exact1048576,
+                  std::vector<std::string>{"RYSWKMRYSWKMRYSWKMRY"}, kDefault)
+    ->Unit(benchmark::kMillisecond);
+// Three-fold codes take the most random bits per letter.
+BENCHMARK_CAPTURE(BM_TmProfile, threefold60_sampled, std::vector<std::string>{std::string(60, 'H')},
+                  kDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TmProfile, codon60_sampled, CodonPrimers(50, 20, 20), kDefault)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TmProfile, n60_sampled, std::vector<std::string>{std::string(60, 'N')}, kDefault)

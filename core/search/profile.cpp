@@ -260,14 +260,26 @@ void CountSample(const Primer& pr, SumCounts& counts) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
   };
+  // Random bits are spent sparingly: one for two choices, two for four,
+  // 32 scaled to the count for three.
+  std::uint64_t pool = 0;
+  int poolBits = 0;
+  auto take = [&](int n) {
+    if (poolBits < n) {
+      pool = engine();
+      poolBits = 64;
+    }
+    const std::uint64_t v = pool & ((std::uint64_t{1} << n) - 1);
+    pool >>= n;
+    poolBits -= n;
+    return v;
+  };
   for (std::uint64_t draw = 0; draw < kProfileSample; ++draw) {
-    std::uint64_t bits = 0;
-    for (std::size_t k = 0; k < varying.size(); ++k) {
-      if (k % 2 == 0) bits = engine();
-      const Choices& o = pr.options[varying[k]];
-      // The top of 32 random bits scaled to the choice count.
-      const std::uint64_t u = k % 2 == 0 ? bits >> 32 : bits & 0xFFFFFFFFu;
-      w[varying[k]] = o.letters[(u * o.count) >> 32];
+    for (int p : varying) {
+      const Choices& o = pr.options[p];
+      const std::uint64_t index =
+          o.count == 4 ? take(2) : o.count == 2 ? take(1) : (take(32) * o.count) >> 32;
+      w[p] = o.letters[index];
     }
     NearestNeighborSums s = SumLetters(w.data(), w.size(), *pr.t);
     const bool pal = IsSelfComplementaryLetters(w.data(), w.size());
