@@ -300,6 +300,23 @@ void ProfileWindow::redraw() {
   }
   top = top > 0 ? top * 1.1 : 1;
 
+  // Round tick values; the markers span the whole height.
+  auto* x = new QValueAxis;
+  x->setTitleText(QStringLiteral("Tm (°C)"));
+  x->setLabelFormat(QStringLiteral("%g"));
+  if (std::isfinite(left)) {
+    const double margin = std::max(1.0, (right - left) * 0.05);
+    x->setRange(left - margin, right + margin);
+  } else {
+    x->setRange(0, 100);
+  }
+  x->applyNiceNumbers();
+  auto* y = new QValueAxis;
+  y->setTitleText(QStringLiteral("fraction of members per bin"));
+  y->setRange(0, top);
+  y->applyNiceNumbers();
+  top = y->max();
+
   std::vector<QAbstractSeries*> series;
   for (const Shown& s : shown) {
     if (!s.side.profile) continue;
@@ -313,22 +330,6 @@ void ProfileWindow::redraw() {
   if (anneal && std::isfinite(left)) {
     series.push_back(Marker(QStringLiteral("anneal at"), *anneal, top, Qt::black, Qt::SolidLine));
   }
-
-  auto* x = new QValueAxis;
-  x->setTitleText(QStringLiteral("Tm (°C)"));
-  x->setLabelFormat(QStringLiteral("%g"));
-  if (std::isfinite(left)) {
-    const double margin = std::max(1.0, (right - left) * 0.05);
-    x->setRange(left - margin, right + margin);
-  } else {
-    x->setRange(0, 100);
-  }
-  auto* y = new QValueAxis;
-  y->setTitleText(QStringLiteral("fraction of members per bin"));
-  y->setRange(0, top);
-  // Round tick values.
-  x->applyNiceNumbers();
-  y->applyNiceNumbers();
   chart_->addAxis(x, Qt::AlignBottom);
   chart_->addAxis(y, Qt::AlignLeft);
   for (QAbstractSeries* s : series) {
