@@ -52,16 +52,16 @@ struct DesignWindow::SearchRow {
 
 void DesignWindow::runExtremeTmSearch(int rowIndex) {
   const SearchRow rows[4] = {
-      {text2_, SearchDirection::Lowest, 0, results_[2]},
-      {text2_, SearchDirection::Highest, 1, nullptr},
-      {text5_, SearchDirection::Lowest, 2, results_[0]},
-      {text5_, SearchDirection::Highest, 3, nullptr},
+      {forwardPrimerField_, SearchDirection::Lowest, 0, results_[2]},
+      {forwardPrimerField_, SearchDirection::Highest, 1, nullptr},
+      {reversePrimerField_, SearchDirection::Lowest, 2, results_[0]},
+      {reversePrimerField_, SearchDirection::Highest, 3, nullptr},
   };
   const SearchRow& row = rows[rowIndex];
   const std::string input = ToUpper(ToCore(row.primer->text()));
   if (input.empty()) return;
 
-  double limit = ReadNumber(ToCore(text13_->text()));
+  double limit = ReadNumber(ToCore(timeLimitField_->text()));
   // 0 (also an empty or non-numeric field) becomes a tenth of a second; an
   // infinite limit would never end, so it is treated alike.
   if (limit == 0 || std::isinf(limit)) limit = 0.1;
@@ -83,8 +83,8 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
     }
     void OnImprovement(const std::string& best, double) override { w_->showSearchResult(field_, label_, kind_, c_, best); }
     void OnTick(long long trial, double elapsed) override {
-      w_->text13_->setText(FromCore(FormatNumber(std::floor(limit_ - elapsed))));
-      w_->text13_->widget()->repaint();
+      w_->timeLimitField_->setText(FromCore(FormatNumber(std::floor(limit_ - elapsed))));
+      w_->timeLimitField_->widget()->repaint();
       field_->widget()->repaint();
       label_->repaint();
       const double share = std::floor(std::fabs(elapsed / limit_) * 100);
@@ -114,7 +114,7 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
   const std::string result =
       SearchExtremeTm(input, row.direction, limit, conds, observer, random, clock);
 
-  text13_->setText(FromCore(FormatNumber(limit)));
+  timeLimitField_->setText(FromCore(FormatNumber(limit)));
   progress_->hide();
   if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   // Input made during the search is dropped, not replayed.
@@ -126,9 +126,9 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
 
   if (row.partner) {
     const bool both = !row.partner->text().isEmpty();
-    command12_->setEnabled(both);
-    text14_->widget()->setEnabled(both);
-    if (both) command12_->setText(QStringLiteral("Ta = ----- C"));
+    annealingButton_->setEnabled(both);
+    productLengthField_->widget()->setEnabled(both);
+    if (both) annealingButton_->setText(QStringLiteral("Ta = ----- C"));
   }
 }
 
@@ -193,8 +193,8 @@ void DesignWindow::refreshMemberRange() {
     }
     return entry.line;
   };
-  const QString forward = cached(0, text2_->text(), "Forward");
-  const QString reverse = cached(1, text5_->text(), "Reverse");
+  const QString forward = cached(0, forwardPrimerField_->text(), "Forward");
+  const QString reverse = cached(1, reversePrimerField_->text(), "Reverse");
   QString line = forward;
   if (!forward.isEmpty() && !reverse.isEmpty()) line += QStringLiteral("    |    ");
   memberRange_->setText(line + reverse);

@@ -19,7 +19,10 @@
 
 #include <memory>
 
-#include "ui/help_windows.h"
+#include "ui/about_window.h"
+#include "ui/controls.h"
+#include "ui/guide_window.h"
+#include "ui/overview_window.h"
 #include "ui/icon.h"
 
 using quillabet::ui::AboutWindow;
