@@ -2,7 +2,7 @@
 // content of one of its controls. The widgets are built in
 // design_window.cpp; the wiring of who recomputes what on each change lives
 // in design_wiring.cpp; the extreme-Tm search's run control in
-// search_run.cpp.
+// search_run.cpp; the status line's member range in member_range.cpp.
 #pragma once
 
 #include <QMainWindow>
@@ -98,13 +98,15 @@ class DesignWindow : public QMainWindow {
   void endProgram();
   void searchDimers(bool forward);
   int currentCode() const;
-  void refreshMemberRange();
 
   // search_run.cpp
   struct SearchRow;
   void runExtremeTmSearch(int row);  // 0..3 for Command6..Command9
   void showSearchResult(TextField* field, QLabel* label, TmKind kind,
                         const ReactionConditions& c, const std::string& sequence);
+
+  // member_range.cpp: the status line.
+  void refreshMemberRange();
   QString memberRangeOf(const QString& primerText, const char* name);
   // The last range line of each primer and what it was computed from, so
   // that a keystroke in one primer does not recompute the other's.

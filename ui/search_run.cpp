@@ -1,5 +1,5 @@
 // The four Search buttons: run the extreme-Tm search on a primer field, show
-// its progress, write the result; and the member range of the status line.
+// its progress, write the result.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,66 +138,6 @@ void DesignWindow::showSearchResult(TextField* field, QLabel* label, TmKind kind
   label->setText(FromCore(report.text));
   if (!report.red) SetReportColour(label, false);
   field->setText(FromCore(sequence));
-}
-
-// ---- The member range ---------------------------------------------------------
-
-namespace {
-
-// Members: every degenerate code and gap replaced by one of its bases.
-double CountMembers(const std::string& upper) {
-  double members = 1;
-  for (char c : upper) {
-    members *= c == '-' ? 4 : CountDegeneracy(std::string_view(&c, 1));
-    if (members > 1e300) break;
-  }
-  return members;
-}
-
-}  // namespace
-
-QString DesignWindow::memberRangeOf(const QString& primerText, const char* name) {
-  const std::string upper = ToUpper(ToCore(primerText));
-  if (upper.empty()) return QString();
-  const double members = CountMembers(upper);
-  const QString line = QStringLiteral("%1: %2 member%3")
-                           .arg(QString::fromLatin1(name))
-                           .arg(members > 1e300 ? QStringLiteral("over 1E+300")
-                                                : FromCore(FormatNumber(members)).trimmed())
-                           .arg(members == 1 ? QString() : QStringLiteral("s"));
-  if (upper.size() > kExactRangeLimit) {
-    return line + QStringLiteral(", Tm range shown up to %1 letters").arg(kExactRangeLimit);
-  }
-  // Under ordinary conditions the exact members take microseconds; only
-  // absurd concentrations (a denominator changing sign over the members)
-  // can make them slow, and then typing must not wait for them.
-  const ReactionConditions c = conditions();
-  const auto lowest = FindExtremeMemberWithin(upper, SearchDirection::Lowest, c, kExactRangeBudget);
-  const auto highest = lowest ? FindExtremeMemberWithin(upper, SearchDirection::Highest, c,
-                                                        kExactRangeBudget)
-                              : std::nullopt;
-  if (!lowest || !highest) {
-    return line + QStringLiteral(", Tm range not computed under these conditions");
-  }
-  return line + QStringLiteral(", member Tm%1 to%2 C")
-                    .arg(FromCore(FormatTemperature(NearestNeighborTmLow(*lowest, c))))
-                    .arg(FromCore(FormatTemperature(NearestNeighborTmHigh(*highest, c))));
-}
-
-void DesignWindow::refreshMemberRange() {
-  const ReactionConditions c = conditions();
-  auto cached = [&](std::size_t i, const QString& text, const char* name) {
-    MemberRangeCache& entry = memberRangeCache_[i];
-    if (!entry.valid || entry.text != text || !(entry.conditions == c)) {
-      entry = {text, c, memberRangeOf(text, name), true};
-    }
-    return entry.line;
-  };
-  const QString forward = cached(0, forwardPrimerField_->text(), "Forward");
-  const QString reverse = cached(1, reversePrimerField_->text(), "Reverse");
-  QString line = forward;
-  if (!forward.isEmpty() && !reverse.isEmpty()) line += QStringLiteral("    |    ");
-  memberRange_->setText(line + reverse);
 }
 
 }  // namespace quillabet::ui
