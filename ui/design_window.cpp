@@ -72,6 +72,8 @@ DesignWindow::~DesignWindow() = default;
 QWidget* DesignWindow::buildControls() {
   auto* central = new QWidget;
   auto* columns = new QHBoxLayout(central);
+  // Tight enough for a 1366x768 laptop screen without scrolling.
+  columns->setContentsMargins(6, 2, 6, 2);
   columns->addLayout(buildSequenceColumn(), 3);
   columns->addLayout(buildConditionsColumn(), 1);
   columns->addLayout(buildCodonColumn(), 1);
@@ -84,18 +86,18 @@ QWidget* DesignWindow::buildControls() {
 
 QLayout* DesignWindow::buildSequenceColumn() {
   auto* sequence = new QVBoxLayout;
-  sequence->setSpacing(3);
+  sequence->setSpacing(2);
 
   auto* title = MakeLabel("Label10", QStringLiteral("Quillabet  -Vindralux-"));
   QFont titleFont = title->font();
-  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.8);
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
   titleFont.setBold(true);
   titleFont.setItalic(true);
   title->setFont(titleFont);
   sequence->addWidget(title);
 
   sequence->addWidget(MakeLabel("Label3", QStringLiteral("Amino acid sequence")));
-  auto* aminoAcids = MakeSequenceField("Text1", 3);
+  auto* aminoAcids = MakeSequenceField("Text1", 2);
   aminoAcidField_ = new TextField(aminoAcids);
   sequence->addWidget(aminoAcids);
 
@@ -170,17 +172,21 @@ QLayout* DesignWindow::buildSequenceColumn() {
   static const char* const kResultNames[4] = {"Text6", "Text7", "Text8", "Text9"};
   static const char* const kReportNames[4] = {"Label8", "Label17", "Label18", "Label19"};
   static const char* const kSearchNames[4] = {"Command6", "Command7", "Command8", "Command9"};
+  // The heading, then the search button, the result and its Tm report on
+  // one line.
   auto addResult = [&](int i) {
     sequence->addWidget(MakeLabel(kHeadNames[i], QString::fromLatin1(kResultHeads[i])));
     searchButtons_[i] = MakeButton(kSearchNames[i], QStringLiteral("Search"));
     auto* edit = MakeSequenceField(kResultNames[i], 1);
     results_[i] = new TextField(edit);
+    reportLabels_[i] = MakeLabel(kReportNames[i], QString());
+    reportLabels_[i]->setMinimumWidth(reportLabels_[i]->fontMetrics().horizontalAdvance(
+        QStringLiteral("Tm 99.9C(Wallace); 99.9C(Nearest Neighbor); 40nt")));
     auto* line = new QHBoxLayout;
     line->addWidget(searchButtons_[i]);
     line->addWidget(edit, 1);
+    line->addWidget(reportLabels_[i]);
     sequence->addLayout(line);
-    reportLabels_[i] = MakeLabel(kReportNames[i], QString());
-    sequence->addWidget(reportLabels_[i]);
   };
   addResult(0);
   addResult(1);
@@ -210,24 +216,30 @@ QLayout* DesignWindow::buildSequenceColumn() {
 
   dimersButton_ = MakeButton("Command13", QStringLiteral("Search dimers"));
   autoDimers_ = Named(new QCheckBox(QStringLiteral("Search dimers automatically")), "Check2");
-  sequence->addLayout(MakeRow({dimersButton_, autoDimers_}));
-  sequence->addWidget(MakeLabel(
-      "Label28",
-      QStringLiteral("max. allowable complementation within a primer or in the primer set (%)"),
-      true));
   auto* threshold = MakeNumberField("Text15", QStringLiteral("70"));
   thresholdField_ = new TextField(threshold);
-  sequence->addLayout(MakeRow({threshold}));
-  sequence->addWidget(MakeLabel("Label15", QStringLiteral("Note:")));
-  auto* notes = MakeSequenceField("Text10", 4);
+  auto* thresholdHead = MakeLabel(
+      "Label28",
+      QStringLiteral("max. allowable complementation within a primer or in the primer set (%)"),
+      true);
+  auto* dimerRow = MakeRow({dimersButton_, autoDimers_}, kNoStretch);
+  dimerRow->addSpacing(12);
+  dimerRow->addWidget(thresholdHead, 1);
+  dimerRow->addWidget(threshold);
+  sequence->addLayout(dimerRow);
+  auto* notesHead = MakeLabel("Label15", QStringLiteral("Note:"));
+  auto* notes = MakeSequenceField("Text10", 3);
   QPalette red = notes->palette();
   red.setColor(QPalette::Text, Qt::red);
   notes->setPalette(red);
   notes->setWordWrapMode(QTextOption::WordWrap);  // notes are sentences
   notesField_ = new TextField(notes);
-  sequence->addWidget(notes);
   clearNotesButton_ = MakeButton("Command14", QStringLiteral("clear"));
-  sequence->addLayout(MakeRow({clearNotesButton_}));
+  auto* notesRow = new QHBoxLayout;
+  notesRow->addWidget(notesHead, 0, Qt::AlignTop);
+  notesRow->addWidget(notes, 1);
+  notesRow->addWidget(clearNotesButton_, 0, Qt::AlignBottom);
+  sequence->addLayout(notesRow);
   sequence->addStretch(1);
   return sequence;
 }
@@ -248,11 +260,11 @@ QLayout* DesignWindow::buildConditionsColumn() {
                                   {originalMethod_, rychlikMethod_, santaLuciaMethod_},
                                   Qt::Vertical));
 
+  // Each condition's heading and field on one line.
   auto addCondition = [&](const char* labelName, const char* caption, const char* name,
                           const char* initial) {
-    conditions->addWidget(MakeLabel(labelName, QString::fromLatin1(caption)));
     auto* edit = MakeNumberField(name, QString::fromLatin1(initial));
-    conditions->addWidget(edit);
+    conditions->addLayout(MakeRow({MakeLabel(labelName, QString::fromLatin1(caption)), edit}, 0));
     return new TextField(edit);
   };
   monovalentField_ = addCondition("Label20", "Monovalent cation[mM]", "Text11", "50");

@@ -1,0 +1,111 @@
+// The design window and the guide on a 1366x768 laptop screen, less a 30 px
+// title bar and a 30 px panel: every control wholly visible without
+// scrolling. Runs on an X server of that size (see tests/CMakeLists.txt).
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "helpers.h"
+#include "ui/controls.h"
+#include "ui/design_window.h"
+#include "ui/guide_window.h"
+
+using namespace testing_ui;
+using namespace quillabet::ui;
+
+namespace {
+
+constexpr int kClientWidth = 1366;
+constexpr int kClientHeight = 768 - 30 - 30 - 8;  // title bar, panel, window frame
+
+// The controls of `window` that are not wholly inside the scroll area's
+// visible part, or not inside the window at all.
+QStringList Hidden(QWidget* window, QScrollArea* scroll) {
+  QStringList hidden;
+  const QRect visible(scroll->viewport()->mapTo(window, QPoint(0, 0)), scroll->viewport()->size());
+  for (QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) {
+      continue;
+    }
+    if (!w->isVisibleTo(scroll->widget()) || w->parentWidget()->inherits("QAbstractScrollArea")) continue;
+    const QRect rect(w->mapTo(window, QPoint(0, 0)), w->size());
+    if (!visible.contains(rect) || !window->rect().contains(rect)) {
+      hidden << QStringLiteral("%1 at (%2,%3 %4x%5)")
+                    .arg(w->objectName())
+                    .arg(rect.x())
+                    .arg(rect.y())
+                    .arg(rect.width())
+                    .arg(rect.height());
+    }
+  }
+  return hidden;
+}
+
+void ShowAtLaptopSize(QWidget* window) {
+  window->resize(window->sizeHint().boundedTo(QSize(kClientWidth, kClientHeight)));
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+}  // namespace
+
+class TestScreenFit : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (screen != QSize(1366, 768)) QSKIP("needs a 1366x768 screen");
+  }
+
+  void designWindowFits() {
+    DesignWindow w;
+    ShowAtLaptopSize(&w);
+    auto* scroll = qobject_cast<QScrollArea*>(w.centralWidget());
+    QVERIFY(scroll);
+    QVERIFY2(w.height() <= kClientHeight, qPrintable(QString::number(w.height())));
+    const QStringList hidden = Hidden(&w, scroll);
+    QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("window %1x%2, needs %3: ")
+                                              .arg(w.width())
+                                              .arg(w.height())
+                                              .arg(scroll->widget()->sizeHint().height()) +
+                                          hidden.join(QStringLiteral(", "))));
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+
+    // A 40-letter primer on one line, in a fixed-width font.
+    for (const char* name : {"Text1", "Text2", "Text5", "Text6", "Text7", "Text8", "Text9"}) {
+      auto* field = Child<QPlainTextEdit>(&w, name);
+      QVERIFY2(QFontInfo(field->font()).fixedPitch(), name);
+      const QString primer(40, QLatin1Char('W'));
+      const int needed = field->fontMetrics().horizontalAdvance(primer) +
+                         2 * int(field->document()->documentMargin());
+      QVERIFY2(field->viewport()->width() >= needed, name);
+    }
+    // At least three lines of notes.
+    auto* notes = Child<QPlainTextEdit>(&w, "Text10");
+    QVERIFY(notes->viewport()->height() >= 3 * notes->fontMetrics().lineSpacing());
+  }
+
+  void guideWindowFits() {
+    GuideWindow guide({});
+    ShowCentred(&guide);
+    QVERIFY(QTest::qWaitForWindowExposed(&guide));
+    QVERIFY2(guide.height() <= kClientHeight, qPrintable(QString::number(guide.height())));
+    auto* scroll = guide.findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    const QStringList hidden = Hidden(&guide, scroll);
+    QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("window %1x%2, needs %3: ")
+                                              .arg(guide.width())
+                                              .arg(guide.height())
+                                              .arg(scroll->widget()->sizeHint().height()) +
+                                          hidden.join(QStringLiteral(", "))));
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+  }
+};
+
+QTEST_MAIN(TestScreenFit)
+#include "tst_screen_fit.moc"
