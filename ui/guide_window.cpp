@@ -197,7 +197,7 @@ void GuideWindow::BuildMockup() {
   translateButtons->addWidget(MakeButton("Command14", QStringLiteral("Translate\u2193 (aa-> forwardNT)")));
 
   auto* sequences = new QVBoxLayout;
-  sequences->setSpacing(3);
+  sequences->setSpacing(2);
   sequences->addWidget(MakeLabel("Label3", QStringLiteral("Amino acid sequence")));
   sequences->addWidget(MakeSequenceField("Text1", 2));
   auto* translateRow = new QHBoxLayout;
@@ -219,8 +219,10 @@ void GuideWindow::BuildMockup() {
     row->addWidget(MakeLabel(headName, QString::fromLatin1(head), true), 1);
     row->addWidget(MakeButton(searchName, QStringLiteral("Search")), 0, Qt::AlignBottom);
     sequences->addLayout(row);
-    sequences->addWidget(MakeSequenceField(fieldName, 1));
-    sequences->addWidget(MakeLabel(reportName, QString()));
+    auto* result = new QHBoxLayout;
+    result->addWidget(MakeSequenceField(fieldName, 1), 1);
+    result->addWidget(MakeLabel(reportName, QString()));
+    sequences->addLayout(result);
   };
 
   addPrimer("Label4", "Nucleotide sequence of degenerate primer (forward)", "Text2", "Label24", "Command10",
@@ -230,30 +232,35 @@ void GuideWindow::BuildMockup() {
   addResult("Label12", "Nucleotide sequence of the highest melting temperature (forward)", "Command7", "Text7",
             "Label17");
   auto* seekingLabel = MakeLabel("Label23", QStringLiteral("Max seeking time (second)"));
-  sequences->addLayout(MakeRow({seekingLabel, MakeNumberField("Text13", QStringLiteral("2"))}, 1));
-  sequences->addLayout(MakeRow({MakeButton("Command5", QStringLiteral("Translate (forward->reverse)")),
-                            MakeButton("Command4", QStringLiteral("Translate(reverse->forward)"))},
-                           1));
+  sequences->addLayout(MakeRow({seekingLabel, MakeNumberField("Text13", QStringLiteral("2")),
+                                MakeButton("Command5", QStringLiteral("Translate (forward->reverse)")),
+                                MakeButton("Command4", QStringLiteral("Translate(reverse->forward)"))},
+                               1));
   addPrimer("Label26", "Nucleotide sequence of degenerate primer (reverse)", "Text5", "Label25", "Command11",
             conversion("Option3", "N->I"), conversion("Option4", "I->N"));
   addResult("Label5", "Nucleotide sequence of the lowest melting temperature (reverse)", "Command8", "Text8",
             "Label18");
   addResult("Label27", "Nucleotide sequence of the highest melting temperature (reverse)", "Command9", "Text9",
             "Label19");
-  sequences->addLayout(MakeRow({MakeButton("Command33", QStringLiteral("Search dimers")),
-                            Named(new QCheckBox(QStringLiteral("Search dimers automatically")), "Check2")},
-                           1));
-  sequences->addLayout(MakeRow(
-      {MakeLabel("Label28", QStringLiteral("max. allowable complementation within a primer or in the primer set (%)"),
-                 true),
-       MakeNumberField("Text28", QStringLiteral("70"))},
-      kNoStretch));
-  sequences->addLayout(MakeRow({MakeLabel("Label15", QStringLiteral("Note:")), MakeButton("Command20", QStringLiteral("clear"))}, 0));
+  auto* dimers = MakeRow({MakeButton("Command33", QStringLiteral("Search dimers")),
+                          Named(new QCheckBox(QStringLiteral("Search dimers automatically")), "Check2")},
+                         kNoStretch);
+  dimers->addSpacing(12);
+  dimers->addWidget(
+      MakeLabel("Label28", QStringLiteral("max. allowable complementation within a primer or in the primer set (%)"),
+                true),
+      1);
+  dimers->addWidget(MakeNumberField("Text28", QStringLiteral("70")));
+  sequences->addLayout(dimers);
   auto* notes = MakeSequenceField("Text10", 3);
   QPalette notesPalette = notes->palette();
   notesPalette.setColor(QPalette::Text, Qt::red);
   notes->setPalette(notesPalette);
-  sequences->addWidget(notes);
+  auto* notesRow = new QHBoxLayout;
+  notesRow->addWidget(MakeLabel("Label15", QStringLiteral("Note:")), 0, Qt::AlignTop);
+  notesRow->addWidget(notes, 1);
+  notesRow->addWidget(MakeButton("Command20", QStringLiteral("clear")), 0, Qt::AlignBottom);
+  sequences->addLayout(notesRow);
   sequences->addStretch(1);
 
   // Conditions column.
@@ -314,13 +321,16 @@ void GuideWindow::BuildMockup() {
   codeNumber->setFrameShadow(QFrame::Sunken);
   codeNumber->setMinimumWidth(32);
   auto* codons = new QGridLayout;
-  codons->setVerticalSpacing(1);
+  codons->setVerticalSpacing(0);
   for (int i = 0; i < 20; ++i) {
-    codons->addWidget(MakeLabel("Label22", QString::fromLatin1(kAminoAcidNames[i])), i, 0);
+    auto* name = MakeLabel("Label22", QString::fromLatin1(kAminoAcidNames[i]));
+    codons->addWidget(name, i, 0);
     auto* box = Named(new QLineEdit, "Text36");
     box->setProperty("index", i);
     box->setAlignment(Qt::AlignCenter);
     box->setReadOnly(true);
+    box->setFrame(false);
+    box->setFixedHeight(name->fontMetrics().lineSpacing() + 2);
     box->setMinimumWidth(120);
     codons->addWidget(box, i, 1);
   }
@@ -343,6 +353,7 @@ void GuideWindow::BuildMockup() {
   codonColumn->addStretch(1);
 
   auto* columns = new QHBoxLayout(mockup_);
+  columns->setContentsMargins(4, 2, 4, 2);  // fits a 1366x768 screen
   columns->setSpacing(18);
   columns->addLayout(sequences, 4);
   columns->addLayout(conditions, 3);

@@ -45,6 +45,20 @@ QStringList Hidden(QWidget* window, QScrollArea* scroll) {
   return hidden;
 }
 
+// The window is no taller than the laptop leaves it, and shows every control
+// without scrolling.
+void AllInView(QWidget* window, QScrollArea* scroll) {
+  QVERIFY(scroll);
+  QVERIFY2(window->height() <= kClientHeight, qPrintable(QString::number(window->height())));
+  const QStringList hidden = Hidden(window, scroll);
+  QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("window %1x%2, needs %3: ")
+                                            .arg(window->width())
+                                            .arg(window->height())
+                                            .arg(scroll->widget()->sizeHint().height()) +
+                                        hidden.join(QStringLiteral(", "))));
+  QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+}
+
 void ShowAtLaptopSize(QWidget* window) {
   window->resize(window->sizeHint().boundedTo(QSize(kClientWidth, kClientHeight)));
   window->show();
@@ -65,16 +79,8 @@ class TestScreenFit : public QObject {
   void designWindowFits() {
     DesignWindow w;
     ShowAtLaptopSize(&w);
-    auto* scroll = qobject_cast<QScrollArea*>(w.centralWidget());
-    QVERIFY(scroll);
-    QVERIFY2(w.height() <= kClientHeight, qPrintable(QString::number(w.height())));
-    const QStringList hidden = Hidden(&w, scroll);
-    QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("window %1x%2, needs %3: ")
-                                              .arg(w.width())
-                                              .arg(w.height())
-                                              .arg(scroll->widget()->sizeHint().height()) +
-                                          hidden.join(QStringLiteral(", "))));
-    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    AllInView(&w, qobject_cast<QScrollArea*>(w.centralWidget()));
+    if (QTest::currentTestFailed()) return;
 
     // A 40-letter primer on one line, in a fixed-width font.
     for (const char* name : {"Text1", "Text2", "Text5", "Text6", "Text7", "Text8", "Text9"}) {
@@ -94,16 +100,7 @@ class TestScreenFit : public QObject {
     GuideWindow guide({});
     ShowCentred(&guide);
     QVERIFY(QTest::qWaitForWindowExposed(&guide));
-    QVERIFY2(guide.height() <= kClientHeight, qPrintable(QString::number(guide.height())));
-    auto* scroll = guide.findChild<QScrollArea*>();
-    QVERIFY(scroll);
-    const QStringList hidden = Hidden(&guide, scroll);
-    QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("window %1x%2, needs %3: ")
-                                              .arg(guide.width())
-                                              .arg(guide.height())
-                                              .arg(scroll->widget()->sizeHint().height()) +
-                                          hidden.join(QStringLiteral(", "))));
-    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    AllInView(&guide, guide.findChild<QScrollArea*>());
   }
 };
 
