@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFrame>
@@ -394,23 +395,79 @@ bool GuideWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// Places the pop-up beside its part: to the right when it fits in the picture,
-// else to the left, else below; a visible pop-up stays where it is.
+namespace {
+
+// How far apart two rectangles are: 0 when they touch or overlap.
+int Distance(const QRect& a, const QRect& b) {
+  const int dx = qMax(0, qMax(a.left() - b.right(), b.left() - a.right()));
+  const int dy = qMax(0, qMax(a.top() - b.bottom(), b.top() - a.bottom()));
+  return dx + dy;
+}
+
+}  // namespace
+
+// What a pop-up may not cover: the other parts a user clicks (buttons,
+// options, frames, lists, fields with a help text) and the legends a user
+// reads beside them.
+QList<QRect> GuideWindow::Obstacles(QWidget* part) const {
+  QList<QRect> obstacles;
+  for (QWidget* w : mockup_->findChildren<QWidget*>()) {
+    const bool clickable = qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
+                           qobject_cast<QComboBox*>(w) || pressParts_.contains(w);
+    const bool legend = w->objectName() == QLatin1String("Label16") ||
+                        w->objectName() == QLatin1String("Label22");
+    if (!(clickable || legend) || w->isHidden()) continue;
+    if (w == part || part->isAncestorOf(w) || w->isAncestorOf(part)) continue;
+    obstacles.append(QRect(w->mapTo(mockup_, QPoint(0, 0)), w->size()));
+  }
+  return obstacles;
+}
+
+// Places the pop-up beside its part where it covers nothing of the picture's
+// obstacles: the nearest such place, preferring one level with the part.
+// Where there is none, to the right when it fits in the picture, else to the
+// left, else below. A visible pop-up stays where it is.
 void GuideWindow::ShowPopup(QTextEdit* popup, QWidget* part) {
   if (popup->isVisible()) return;
   const QRect partRect(part->mapTo(mockup_, QPoint(0, 0)), part->size());
   const QSize size = popup->size();
   const QRect area = mockup_->rect();
+  const QList<QRect> obstacles = Obstacles(part);
+  const QRect keepClear = partRect.adjusted(-kPopupGap, -kPopupGap, kPopupGap, kPopupGap);
   QPoint place;
-  if (partRect.right() + kPopupGap + size.width() <= area.right()) {
-    place = QPoint(partRect.right() + kPopupGap, partRect.top());
-  } else if (partRect.left() - kPopupGap - size.width() >= area.left()) {
-    place = QPoint(partRect.left() - kPopupGap - size.width(), partRect.top());
-  } else {
-    place = QPoint(qBound(area.left(), partRect.left(), qMax(area.left(), area.right() - size.width())),
-                   partRect.bottom() + kPopupGap);
+  int best = -1;
+  constexpr int kStep = 4;
+  for (int y = area.top(); y + size.height() <= area.bottom(); y += kStep) {
+    for (int x = area.left(); x + size.width() <= area.right(); x += kStep) {
+      const QRect candidate(QPoint(x, y), size);
+      if (candidate.intersects(keepClear)) continue;
+      const int score = 10 * Distance(candidate, partRect) +
+                        qMin(qAbs(y - partRect.top()), qAbs(x - partRect.left()));
+      if (best >= 0 && score >= best) continue;
+      bool free = true;
+      for (const QRect& obstacle : obstacles) {
+        if (candidate.intersects(obstacle)) {
+          free = false;
+          break;
+        }
+      }
+      if (free) {
+        best = score;
+        place = candidate.topLeft();
+      }
+    }
   }
-  place.setY(qBound(area.top(), place.y(), qMax(area.top(), area.bottom() - size.height())));
+  if (best < 0) {
+    if (partRect.right() + kPopupGap + size.width() <= area.right()) {
+      place = QPoint(partRect.right() + kPopupGap, partRect.top());
+    } else if (partRect.left() - kPopupGap - size.width() >= area.left()) {
+      place = QPoint(partRect.left() - kPopupGap - size.width(), partRect.top());
+    } else {
+      place = QPoint(qBound(area.left(), partRect.left(), qMax(area.left(), area.right() - size.width())),
+                     partRect.bottom() + kPopupGap);
+    }
+    place.setY(qBound(area.top(), place.y(), qMax(area.top(), area.bottom() - size.height())));
+  }
   popup->move(place);
   popup->verticalScrollBar()->setValue(0);
   popup->show();

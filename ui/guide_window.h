@@ -30,6 +30,7 @@ class GuideWindow : public QWidget {
   void BuildMockup();
   void ConnectPopups();
   void ShowPopup(QTextEdit* popup, QWidget* part);
+  QList<QRect> Obstacles(QWidget* part) const;
 
   QWidget* mockup_ = nullptr;
   std::function<void()> hideOverview_;
