@@ -173,7 +173,8 @@ GuideWindow::GuideWindow(std::function<void()> hideOverview, QWidget* parent)
                pictureHeight + intro->sizeHint().height() + layout->spacing() + margins.top() + margins.bottom());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize available = screen->availableGeometry().size();
-    wanted = wanted.boundedTo(QSize(available.width() * 19 / 20, available.height() * 9 / 10));
+    // Room for the title bar, as the design window leaves it.
+    wanted = wanted.boundedTo(QSize(available.width() * 19 / 20, available.height() - 48));
   }
   resize(wanted);
 }

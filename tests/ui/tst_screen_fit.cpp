@@ -20,7 +20,8 @@ using namespace quillabet::ui;
 namespace {
 
 constexpr int kClientWidth = 1366;
-constexpr int kClientHeight = 768 - 30 - 30 - 8;  // title bar, panel, window frame
+// Less a 30 px panel and the 48 px the windows leave for title bar and frame.
+constexpr int kClientHeight = 768 - 30 - 48;
 
 // The controls of `window` that are not wholly inside the scroll area's
 // visible part, or not inside the window at all.
