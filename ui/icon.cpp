@@ -1,25 +1,12 @@
 #include "ui/icon.h"
 
-#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QScreen>
-#include <QWidget>
 #include <QtMath>
 
 namespace quillabet::ui {
-namespace {
-
-QScreen* TargetScreen(const QWidget* window) {
-  if (const QWidget* owner = window->parentWidget()) return owner->window()->screen();
-  if (const QWidget* active = QApplication::activeWindow()) return active->screen();
-  return QGuiApplication::primaryScreen();
-}
-
-}  // namespace
-
 // Two strands of a helix across the square, joined by base-pair rungs.
 void PaintIcon(QPainter& p, int size) {
   p.setRenderHint(QPainter::Antialiasing);
@@ -75,27 +62,6 @@ QIcon ProgramIcon() {
     icon.addPixmap(pixmap);
   }
   return icon;
-}
-
-void ShowCentred(QWidget* window) {
-  if (!window) return;
-  static const char kCentred[] = "quillabetCentred";
-  if (!window->property(kCentred).toBool()) {
-    window->setProperty(kCentred, true);
-    if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
-    if (QScreen* screen = TargetScreen(window)) {
-      const QRect available = screen->availableGeometry();
-      QRect frame(QPoint(), window->frameGeometry().size());
-      frame.moveCenter(available.center());
-      // A window larger than the screen keeps its title bar reachable.
-      frame.moveTopLeft(QPoint(qMax(frame.left(), available.left()), qMax(frame.top(), available.top())));
-      window->move(frame.topLeft());
-    }
-  }
-  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-  window->show();
-  window->raise();
-  window->activateWindow();
 }
 
 }  // namespace quillabet::ui

@@ -3,7 +3,6 @@
 #include <QIcon>
 
 class QPainter;
-class QWidget;
 
 namespace quillabet::ui {
 
@@ -16,10 +15,5 @@ void PaintIcon(QPainter& painter, int size);
 
 // The program's icon at every size of kIconSizes. Needs a QGuiApplication.
 QIcon ProgramIcon();
-
-// Shows a top-level window and brings it to the front. The first time a
-// window is shown this way it is centred on the screen of the active window
-// (or the primary screen); later calls keep the place the user moved it to.
-void ShowCentred(QWidget* window);
 
 }  // namespace quillabet::ui
