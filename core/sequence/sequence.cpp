@@ -1,5 +1,6 @@
 #include "core/sequence/sequence.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/sequence/number.h"
@@ -78,11 +79,20 @@ std::string FormatDegeneracyLabel(std::string_view fieldText) {
 }
 
 std::string ReverseComplement(std::string_view text) {
-  std::string out(text.size(), ' ');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    out[text.size() - 1 - i] = ComplementCode(ToUpper(text[i]));
-  }
+  std::string out(text);
+  ReverseComplementInPlace(out);
   return out;
+}
+
+void ReverseComplementInPlace(std::string& text) {
+  // One table lookup per byte: whole chromosomes pass through here.
+  static const auto complement = [] {
+    std::array<char, 256> table{};
+    for (int b = 0; b < 256; ++b) table[b] = ComplementCode(ToUpper(static_cast<char>(b)));
+    return table;
+  }();
+  std::reverse(text.begin(), text.end());
+  for (char& c : text) c = complement[static_cast<unsigned char>(c)];
 }
 
 std::string DeleteGaps(std::string_view text) {

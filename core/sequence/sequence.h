@@ -32,6 +32,8 @@ std::string FormatDegeneracyLabel(std::string_view fieldText);
 // Reversed, upper-cased, every table character replaced by its complement.
 // Characters outside the table keep themselves at their mirrored position.
 std::string ReverseComplement(std::string_view text);
+// The same, without a second copy of the text.
+void ReverseComplementInPlace(std::string& text);
 std::string DeleteGaps(std::string_view text);
 std::string ConvertNToI(std::string_view text);
 std::string ConvertIToN(std::string_view text);
