@@ -48,19 +48,25 @@ const std::vector<Command>& Commands() {
       {"nn", "nearest-neighbour sums dH<TAB>dS (kcal/mol, cal/(mol K))",
        "[--set low|high] [--include-erroneous] SEQUENCE...",
        {{"set", true}, {"include-erroneous", false}}, RunNn},
-      {"tm", "S<TAB>TmLow<TAB>TmHigh, the nearest-neighbour Tm of both inosine sets",
+      {"tm",
+       "S<TAB>TmLow<TAB>TmHigh, the nearest-neighbour Tm of both inosine sets; for a primer "
+       "holding degenerate codes (R Y K M S W B D H V N), the Tm of its lowest-Tm member (Low "
+       "set) and of its highest-Tm member (High set), the values extremes prints. nn and report "
+       "keep reading the text as written",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunTm},
       {"report", "the Tm report of a result field: TEXT<TAB>black|red",
        "[CONDITIONS] [--kind lowest|highest] SEQUENCE...",
        Join(ConditionOptions(), {{"kind", true}}), RunReport},
       {"ta", "annealing-temperature range for the lowest-Tm sequences F and R",
-       "[CONDITIONS] [--length BP] F R   (or F<TAB>R lines on standard input)",
+       "[CONDITIONS] [--length BP] F R   (or F<TAB>R lines on standard input; a line with "
+       "blanks but no tab is refused)",
        Join(ConditionOptions(), {{"length", true}}), RunTa},
       {"search",
        "extreme-Tm member search: RESULT<TAB>TM. --time 0 means 0.1 s, a negative time runs "
        "one trial; --seed N (unsigned, default 1) seeds one random stream that continues across "
        "the sequences; the result is replaced by the exact extreme member when that is strictly "
-       "better; an empty sequence prints <TAB>",
+       "better; an empty sequence prints <TAB>. For batches use extremes: it gives the exact "
+       "lowest- and highest-Tm members in microseconds",
        "(--lowest|--highest) [--time SECONDS] [--seed N] [CONDITIONS] SEQUENCE...",
        Join(ConditionOptions(),
             {{"lowest", false}, {"highest", false}, {"time", true}, {"seed", true}}),
@@ -72,7 +78,8 @@ const std::vector<Command>& Commands() {
        "instead. An empty sequence prints three tabs",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunExtremes},
       {"dimers", "primer-dimer notes of \"Search dimers\", one record per pair",
-       "[--threshold PERCENT] F [R]   (or F<TAB>R lines on standard input)",
+       "[--threshold PERCENT] F [R]   (or F<TAB>R lines on standard input; a line with blanks "
+       "but no tab is refused)",
        {{"threshold", true}}, RunDimers},
   };
   return commands;
@@ -86,7 +93,10 @@ std::string ConditionHelp() {
          "  --divalent MM                          divalent cations, mM (1.5)\n"
          "  --dntp MM                              total dNTPs, mM (0.8)\n"
          "  --primer NM                            each primer, nM (500)\n"
-         "  --include-erroneous                    keep the dH>0/dS<0 parameters\n";
+
+         "  --include-erroneous                    keep the dH>0/dS<0 parameters\n"
+         "Concentrations cannot be negative; conditions that give a Tm below absolute zero\n"
+         "skip the record with an error line.\n";
 }
 
 void PrintHelp(std::ostream& out) {
@@ -94,7 +104,13 @@ void PrintHelp(std::ostream& out) {
          "       quillabet-cli --help | --version\n"
          "       quillabet-cli COMMAND --help\n\n"
          "Sequences come as arguments or, with none, from standard input: one per line,\n"
-         "blank lines skipped, FASTA records joined. One result line per sequence.\n\n"
+         "blank lines skipped, FASTA records joined. LF, CR LF and a lone CR end a line;\n"
+         "blanks at either end of a line are dropped. One result line per sequence, written\n"
+         "as soon as its record is read. With FASTA input, each result line starts with the\n"
+         "record's name (the first word after \">\") and a tab.\n\n"
+         "Exit status: 0 on success; 1 when a record was skipped (one line on standard\n"
+         "error each), the input could not be read, the output could not be written or\n"
+         "memory ran out; 2 for a usage error. A closed pipe ends the program quietly.\n\n"
          "Commands:\n";
   for (const Command& c : Commands()) {
     // The overview shows each summary's first clause only.

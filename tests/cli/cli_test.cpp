@@ -30,6 +30,12 @@ TEST(CommandLine, HelpAndVersion) {
   const Result commandHelp = RunCommand({"tm", "--help"});
   EXPECT_EQ(commandHelp.status, 0);
   EXPECT_NE(commandHelp.out.find("--monovalent"), std::string::npos);
+  // What a user needs to read the results right.
+  EXPECT_NE(help.out.find("record's name"), std::string::npos);
+  EXPECT_NE(commandHelp.out.find("lowest-Tm member"), std::string::npos);
+  const std::string searchHelp = RunCommand({"search", "--help"}).out;
+  EXPECT_NE(searchHelp.find("For batches use extremes"), std::string::npos);
+  EXPECT_NE(searchHelp.find("microseconds"), std::string::npos);
 }
 
 TEST(CommandLine, MisuseIsOneLineAndStatusTwo) {
