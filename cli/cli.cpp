@@ -296,7 +296,7 @@ void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& argum
   Record record;
   std::size_t argument = 0;
   const auto work = [&] {
-    output.SetLinePrefix(record.name.empty() ? "" : record.name + "\t");
+    if (!record.name.empty()) output.SetLinePrefix(record.name + "\t");
     const std::size_t mark = output.Mark();
     try {
       each(record);
@@ -310,7 +310,7 @@ void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& argum
       output.SetLinePrefix("");
       throw OutOfMemory{Where(record, argument), record.text.size()};
     }
-    output.SetLinePrefix("");
+    if (!record.name.empty()) output.SetLinePrefix("");
   };
   if (!arguments.empty()) {
     for (const std::string& s : arguments) {
@@ -475,7 +475,8 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 int RunRevcomp(const Invocation& inv) {
   inv.ForEachSequence([&inv](std::string& s) {
     ReverseComplementInPlace(s);  // a chromosome is held once
-    inv.Out() << s << '\n';
+    inv.Write(s);
+    inv.Write("\n");
   });
   return 0;
 }

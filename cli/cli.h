@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/io.h"
@@ -84,6 +85,10 @@ class Invocation {
   void ForEachPair(const std::function<void(std::string&, std::string&)>& each) const;
 
   std::ostream& Out() const { return session_.out; }
+  // Text for the output without the stream's formatting, for long results.
+  void Write(std::string_view text) const {
+    session_.output.Put(text.data(), text.size());
+  }
   std::ostream& Err() const { return session_.err; }
 
  private:

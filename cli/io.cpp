@@ -13,7 +13,6 @@ namespace quillabet::cli {
 namespace {
 
 constexpr std::size_t kReadBlock = std::size_t{1} << 20;
-constexpr std::size_t kWriteBlock = std::size_t{1} << 18;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 }  // namespace
@@ -55,43 +54,39 @@ void StreamSink::Write(const char* data, std::size_t size) {
   if (!out_) throw WriteError("the output stream failed");
 }
 
-OutputBuffer::OutputBuffer(ByteSink& sink) : sink_(sink) { buffer_.reserve(kWriteBlock); }
+OutputBuffer::OutputBuffer(ByteSink& sink) : sink_(sink), buffer_(new char[OutputBuffer::kBlock]) {}
 
 void OutputBuffer::SetLinePrefix(std::string prefix) {
-  prefix_ = std::move(prefix);
+  if (!prefix.empty() || !prefix_.empty()) prefix_ = std::move(prefix);
   atLineStart_ = true;
 }
 
 void OutputBuffer::Flush() {
-  if (buffer_.empty()) return;
-  const std::size_t size = buffer_.size();
-  try {
-    sink_.Write(buffer_.data(), size);
-  } catch (...) {
-    buffer_.clear();  // gone for good: the run ends with this error
-    throw;
-  }
+  if (used_ == 0) return;
+  const std::size_t size = used_;
+  used_ = 0;  // on an error too: the run ends with it
+  sink_.Write(buffer_.get(), size);
   flushed_ += size;
-  buffer_.clear();
 }
 
 bool OutputBuffer::Rollback(std::size_t mark) {
   if (mark < flushed_) return false;
-  buffer_.resize(mark - flushed_);
+  used_ = mark - flushed_;
   atLineStart_ = true;
   return true;
 }
 
 void OutputBuffer::Append(const char* data, std::size_t size) {
-  if (buffer_.size() + size > kWriteBlock) {
+  if (used_ + size > OutputBuffer::kBlock) {
     Flush();
-    if (size >= kWriteBlock) {  // a long result goes out as it is, without a copy
+    if (size >= OutputBuffer::kBlock) {  // a long result goes out as it is, without a copy
       sink_.Write(data, size);
       flushed_ += size;
       return;
     }
   }
-  buffer_.insert(buffer_.end(), data, data + size);
+  std::memcpy(buffer_.get() + used_, data, size);
+  used_ += size;
 }
 
 std::streamsize OutputBuffer::xsputn(const char* data, std::streamsize size) {
@@ -155,34 +150,37 @@ class RecordReader::Text {
   }
 
   // Drops the blanks at the end, but none of the first `floor` bytes.
-  void TrimBack(const std::string& blanks, std::size_t floor) {
+  void TrimBack(const std::array<bool, 256>& blank, std::size_t floor) {
     while (size_ > floor) {
       if (current_.empty()) {
         current_ = std::move(pieces_.back());
         pieces_.pop_back();
       }
-      if (blanks.find(current_.back()) == std::string::npos) return;
+      if (!blank[static_cast<unsigned char>(current_.back())]) return;
       current_.pop_back();
       --size_;
     }
   }
 
-  std::string Take() {
-    std::string all;
+  // Moves the text into `into`; a short text's buffer changes hands, so
+  // that short records need no allocation each.
+  void TakeInto(std::string& into) {
     if (pieces_.empty()) {
-      all = std::move(current_);
+      into.swap(current_);
+      current_.clear();
+      if (current_.capacity() > kPiece) current_ = std::string();
     } else {
-      all.reserve(size_);
+      into = std::string();
+      into.reserve(size_);
       for (std::string& piece : pieces_) {
-        all += piece;
+        into += piece;
         std::string().swap(piece);
       }
-      all += current_;
+      into += current_;
       pieces_.clear();
+      current_ = std::string();
     }
-    current_ = std::string();
     size_ = 0;
-    return all;
   }
 
  private:
@@ -194,10 +192,13 @@ class RecordReader::Text {
 RecordReader::RecordReader(ByteSource& source, bool tabIsSeparator,
                            std::function<void()> beforeWait)
     : source_(source),
-      blanks_(tabIsSeparator ? " \f\v" : " \t\f\v"),
+      pairs_(tabIsSeparator),
       beforeWait_(std::move(beforeWait)),
       buffer_(new char[kReadBlock]),
-      text_(std::make_unique<Text>()) {}
+      text_(std::make_unique<Text>()) {
+  for (const char c : {' ', '\f', '\v'}) blank_[static_cast<unsigned char>(c)] = true;
+  blank_['\t'] = !tabIsSeparator;
+}
 
 RecordReader::~RecordReader() = default;
 
@@ -230,8 +231,7 @@ int RecordReader::Peek() {
 }
 
 void RecordReader::SkipLeadingBlanks() {
-  for (int c = Peek(); c >= 0 && blanks_.find(static_cast<char>(c)) != std::string::npos;
-       c = Peek()) {
+  for (int c = Peek(); c >= 0 && blank_[static_cast<unsigned char>(c)]; c = Peek()) {
     ++begin_;
   }
 }
@@ -261,7 +261,7 @@ void RecordReader::ReadRestOfLine(Text& into) {
       break;
     }
   }
-  into.TrimBack(blanks_, floor);
+  into.TrimBack(blank_, floor);
 }
 
 void RecordReader::ReadHeader() {
@@ -269,7 +269,8 @@ void RecordReader::ReadHeader() {
   ++begin_;  // the ">"
   Text header;
   ReadRestOfLine(header);
-  const std::string text = header.Take();
+  std::string text;
+  header.TakeInto(text);
   const std::size_t first = std::min(text.find_first_not_of(" \t\f\v"), text.size());
   pendingName_ = text.substr(first, text.find_first_of(" \t\f\v", first) - first);
   headerPending_ = true;
@@ -296,7 +297,7 @@ bool RecordReader::Next(Record& record) {
           ReadRestOfLine(*text_);
         }
       }
-      record.text = text_->Take();
+      text_->TakeInto(record.text);
       return true;
     }
     SkipLeadingBlanks();
@@ -304,14 +305,24 @@ bool RecordReader::Next(Record& record) {
     if (c < 0) return false;
     if (c == '\n' || c == '\r') {
       EndLine();
+    } else if (const std::size_t stop = std::min(Find('\n', nextLf_), Find('\r', nextCr_));
+               c != '>' && !pairs_ && stop < end_) {
+      // The usual short line, whole in the buffer: straight into the record.
+      record.line = line_;
+      std::size_t last = stop;
+      while (blank_[static_cast<unsigned char>(buffer_[last - 1])]) --last;
+      record.text.assign(buffer_.get() + begin_, last - begin_);
+      begin_ = stop;
+      EndLine();
+      return true;
     } else if (c == '>') {
       ReadHeader();
     } else {
       record.line = line_;
       ReadRestOfLine(*text_);
-      record.text = text_->Take();
+      text_->TakeInto(record.text);
       // A line of blanks and tabs only is a blank line for pairs too.
-      if (record.text.find_first_not_of(" \t\f\v") != std::string::npos) return true;
+      if (!pairs_ || record.text.find_first_not_of(" \t\f\v") != std::string::npos) return true;
     }
   }
 }

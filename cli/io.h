@@ -2,7 +2,9 @@
 // buffers, results collected in a large buffer and written in blocks.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -87,9 +89,19 @@ class OutputBuffer : public std::streambuf {
 
   void SetLinePrefix(std::string prefix);
   void Flush();
+  // Writes text; the common case (no prefix, room left) without a call.
+  void Put(const char* data, std::size_t size) {
+    if (prefix_.empty() && used_ + size <= kBlock) {
+      std::memcpy(buffer_.get() + used_, data, size);
+      used_ += size;
+    } else {
+      xsputn(data, static_cast<std::streamsize>(size));
+    }
+  }
+  static constexpr std::size_t kBlock = std::size_t{1} << 18;
   // The count of bytes written so far; Rollback drops what came after a mark
   // unless it has already left the buffer (then it returns false).
-  std::size_t Mark() const { return flushed_ + buffer_.size(); }
+  std::size_t Mark() const { return flushed_ + used_; }
   bool Rollback(std::size_t mark);
 
  protected:
@@ -101,7 +113,8 @@ class OutputBuffer : public std::streambuf {
   void Append(const char* data, std::size_t size);
 
   ByteSink& sink_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   std::size_t flushed_ = 0;
   std::string prefix_;
   bool atLineStart_ = true;
@@ -140,7 +153,8 @@ class RecordReader {
   std::size_t Find(char c, std::size_t& cache);
 
   ByteSource& source_;
-  std::string blanks_;
+  std::array<bool, 256> blank_{};
+  bool pairs_;
   std::function<void()> beforeWait_;
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0, end_ = 0;

@@ -1,6 +1,5 @@
 #include "core/sequence/sequence.h"
 
-#include <algorithm>
 #include <array>
 
 #include "core/sequence/number.h"
@@ -91,8 +90,18 @@ void ReverseComplementInPlace(std::string& text) {
     for (int b = 0; b < 256; ++b) table[b] = ComplementCode(ToUpper(static_cast<char>(b)));
     return table;
   }();
-  std::reverse(text.begin(), text.end());
-  for (char& c : text) c = complement[static_cast<unsigned char>(c)];
+  const char* table = complement.data();
+  const auto map = [table](char c) { return table[static_cast<unsigned char>(c)]; };
+  // Both ends at once: one pass over the text.
+  char* front = text.data();
+  char* back = front + text.size();
+  while (back - front >= 2) {
+    --back;
+    const char first = map(*front);
+    *front++ = map(*back);
+    *back = first;
+  }
+  if (back - front == 1) *front = map(*front);
 }
 
 std::string DeleteGaps(std::string_view text) {
