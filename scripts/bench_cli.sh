@@ -4,7 +4,7 @@
 # translate on 10 Mbp (beside EMBOSS transeq when it is installed), extremes on
 # N40 and N200; then peak memory of revcomp from 10^5 to 2*10^6 lines.
 # Times are CPU seconds (user + system), the best of QUILLABET_BENCH_RUNS runs
-# (3), so that other work on the machine weighs less. Needs /usr/bin/time.
+# (3), so that other work on the machine weighs less.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLABET_BUILD_DIR:-$root/build}"
@@ -17,20 +17,24 @@ loops="$work/loops"
 g++ -O2 -std=c++20 -I"$root" "$root/bench/plain/loops.cpp" "$build/core/libquillabet_core.a" \
   -o "$loops"
 
-# measure INPUT COMMAND...: sets cpu (best of the runs, seconds) and peak (KiB).
+# measure INPUT COMMAND...: sets cpu (best of the runs, seconds) and peak (KiB),
+# from the child's resource usage (microseconds, where time(1) gives hundredths).
 measure() {
-  local input="$1" best="" top=0
-  shift
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" <"$input" >/dev/null
-    read -r user system kib <"$work/time"
-    local t
-    t=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best="$t"; fi
-    if [ "$kib" -gt "$top" ]; then top="$kib"; fi
-  done
-  cpu="$best"
-  peak="$top"
+  read -r cpu peak < <(python3 - "$runs" "$@" <<'PY'
+import resource, subprocess, sys
+runs, command = int(sys.argv[1]), sys.argv[3:]
+best, peak = None, 0
+for _ in range(runs):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    with open(sys.argv[2], "rb") as source:
+        subprocess.run(command, stdin=source, stdout=subprocess.DEVNULL, check=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    spent = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    best = spent if best is None else min(best, spent)
+    peak = max(peak, after.ru_maxrss)
+print(f"{best:.4f} {peak}")
+PY
+)
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }

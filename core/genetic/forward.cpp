@@ -218,7 +218,13 @@ std::string ForwardTranslate(std::string_view primer, CodonTableId table) {
     text.reserve(2 * length + 8);
     if (f > 0) text += '-';
     for (std::size_t i = f; i < length; i += 3) {
-      text += LookUpTriplet(triplets, primer.substr(i, 3));
+      // Most triplets give one letter: no copy call for those.
+      const std::string_view result = LookUpTriplet(triplets, primer.substr(i, 3));
+      if (result.size() == 1) {
+        text += result[0];
+      } else {
+        text += result;
+      }
     }
     // Undecodable and ambiguous positions among the first `length` characters.
     const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(length, text.size()));
