@@ -34,6 +34,12 @@ constexpr Expansion kExpansions[] = {
     {'I', "ATGC"},  // deoxyinosine pairs like N
 };
 constexpr int kCodeLetters = static_cast<int>(std::size(kExpansions));  // 16
+static_assert([] {
+  for (const Expansion& e : kExpansions) {
+    if (!ListsBasesOf(e.code == 'I' ? 'N' : e.code, e.bases)) return false;
+  }
+  return true;
+}());
 
 // The position of a character in kExpansions (either case), -1 if none.
 constexpr std::array<std::int8_t, 256> MakeLetterIndex() {
