@@ -95,8 +95,9 @@ std::string ConditionHelp() {
          "  --primer NM                            each primer, nM (500)\n"
 
          "  --include-erroneous                    keep the dH>0/dS<0 parameters\n"
-         "Concentrations cannot be negative; conditions that give a Tm below absolute zero\n"
-         "skip the record with an error line.\n";
+         "Concentrations cannot be negative. A Tm below absolute zero (a sequence too short\n"
+         "for a Tm, or unusable conditions) is never printed: the record is skipped with an\n"
+         "error line.\n";
 }
 
 void PrintHelp(std::ostream& out) {
@@ -186,7 +187,9 @@ std::string Fixed(double value, int decimals) {
 
 std::string TmField(double tm) {
   if (!(tm >= -273.15)) {
-    throw RecordError("the conditions are unusable: they give a Tm below absolute zero");
+    throw RecordError(
+        "no Tm: the equation gives a value below absolute zero (the sequence is too short for "
+        "a Tm, or the conditions are unusable)");
   }
   return Fixed(tm, 3);
 }

@@ -105,8 +105,8 @@ class Invocation {
 // locale; no "-" before a value that rounds to zero.
 std::string Fixed(double value, int decimals);
 
-// A Tm with three decimals; a Tm below absolute zero (or none at all) means
-// the conditions cannot hold, and is refused as a RecordError.
+// A Tm with three decimals; a value below absolute zero (or none at all) is
+// no Tm, and is refused as a RecordError.
 std::string TmField(double tm);
 
 // The condition options, shared by the commands that compute a Tm.
