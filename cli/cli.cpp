@@ -77,7 +77,10 @@ const std::vector<Command>& Commands() {
        "would take more than about 10 s, the best member a short random search finds is printed "
        "instead. An empty sequence prints three tabs",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunExtremes},
-      {"dimers", "primer-dimer notes of \"Search dimers\", one record per pair",
+      {"dimers",
+       "primer-dimer notes of \"Search dimers\", one record per pair: a line per note, then "
+       "an empty line (with FASTA input each of these lines, the closing one too, starts with "
+       "the record's name and a tab)",
        "[--threshold PERCENT] F [R]   (or F<TAB>R lines on standard input; a line with blanks "
        "but no tab is refused)",
        {{"threshold", true}}, RunDimers},

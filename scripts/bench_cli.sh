@@ -4,7 +4,8 @@
 # translate on 10 Mbp (beside EMBOSS transeq when it is installed), extremes on
 # N40 and N200; then peak memory of revcomp from 10^5 to 2*10^6 lines.
 # Times are CPU seconds (user + system), the best of QUILLABET_BENCH_RUNS runs
-# (3), so that other work on the machine weighs less.
+# (3), so that other work on the machine weighs less. Needs python3 and
+# /usr/bin/time (Debian package time).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLABET_BUILD_DIR:-$root/build}"
@@ -17,21 +18,24 @@ loops="$work/loops"
 g++ -O2 -std=c++20 -I"$root" "$root/bench/plain/loops.cpp" "$build/core/libquillabet_core.a" \
   -o "$loops"
 
-# measure INPUT COMMAND...: sets cpu (best of the runs, seconds) and peak (KiB),
-# from the child's resource usage (microseconds, where time(1) gives hundredths).
+# measure INPUT COMMAND...: sets cpu (best of the runs, seconds) from the
+# children's resource usage (microseconds, where time(1) gives hundredths) and
+# peak (KiB) from time(1), which sees the command alone.
 measure() {
-  read -r cpu peak < <(python3 - "$runs" "$@" <<'PY'
+  read -r cpu peak < <(python3 - "$runs" "$work/peak" "$@" <<'PY'
 import resource, subprocess, sys
-runs, command = int(sys.argv[1]), sys.argv[3:]
+runs, peakFile, input, command = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4:]
 best, peak = None, 0
 for _ in range(runs):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    with open(sys.argv[2], "rb") as source:
-        subprocess.run(command, stdin=source, stdout=subprocess.DEVNULL, check=True)
+    with open(input, "rb") as source:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peakFile] + command, stdin=source,
+                       stdout=subprocess.DEVNULL, check=True)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     spent = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     best = spent if best is None else min(best, spent)
-    peak = max(peak, after.ru_maxrss)
+    with open(peakFile) as f:
+        peak = max(peak, int(f.read().split()[-1]))
 print(f"{best:.4f} {peak}")
 PY
 )
