@@ -78,7 +78,7 @@ const std::vector<Command>& Commands() {
        "instead. An empty sequence prints three tabs",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunExtremes},
       {"dimers",
-       "primer-dimer notes of \"Search dimers\", one record per pair: a line per note, then "
+       "primer-dimer notes of \"Search dimers\", one record per pair; a line per note, then "
        "an empty line (with FASTA input each of these lines, the closing one too, starts with "
        "the record's name and a tab)",
        "[--threshold PERCENT] F [R]   (or F<TAB>R lines on standard input; a line with blanks "
