@@ -77,6 +77,15 @@ const std::vector<Command>& Commands() {
        "would take more than about 10 s, the best member a short random search finds is printed "
        "instead. An empty sequence prints three tabs",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunExtremes},
+      {"profile",
+       "Tm profile of every member: S<TAB>MEMBERS<TAB>MIN<TAB>P5<TAB>MEDIAN<TAB>P95<TAB>MAX<TAB>"
+       "exact|sampled, and with --at T the fraction of members whose Tm is at or above T. Each "
+       "member counts once, its Tm under the chosen inosine set (low by default); percentiles "
+       "by nearest rank; MIN and MAX are the exact lowest and highest member Tm. Up to 2^20 "
+       "members every member is counted, above that a fixed sample of 2^17 (\"sampled\"). A gap "
+       "counts as N",
+       "[CONDITIONS] [--set low|high] [--at CELSIUS] SEQUENCE...",
+       Join(ConditionOptions(), {{"set", true}, {"at", true}}), RunProfile},
       {"dimers",
        "primer-dimer notes of \"Search dimers\", one record per pair; a line per note, then "
        "an empty line (with FASTA input each of these lines, the closing one too, starts with "
@@ -195,6 +204,12 @@ std::string TmField(double tm) {
         "a Tm, or the conditions are unusable)");
   }
   return Fixed(tm, 3);
+}
+
+std::vector<CommandSummary> CommandTable() {
+  std::vector<CommandSummary> table;
+  for (const Command& c : Commands()) table.push_back({c.name, c.options});
+  return table;
 }
 
 std::vector<OptionInfo> ConditionOptions() {

@@ -112,6 +112,14 @@ std::string TmField(double tm);
 // The condition options, shared by the commands that compute a Tm.
 std::vector<OptionInfo> ConditionOptions();
 
+// Each command's name and options, in the order --help lists them (for
+// generated shell completion).
+struct CommandSummary {
+  std::string name;
+  std::vector<OptionInfo> options;
+};
+std::vector<CommandSummary> CommandTable();
+
 // The member of S (upper case) with the exactly extreme Tm of the direction,
 // or a close one when the exact step would take too long.
 std::string ExtremeMember(const std::string& input, SearchDirection d,
@@ -129,6 +137,7 @@ int RunReport(const Invocation&);
 int RunTa(const Invocation&);
 int RunSearch(const Invocation&);
 int RunExtremes(const Invocation&);
+int RunProfile(const Invocation&);
 int RunDimers(const Invocation&);
 
 }  // namespace quillabet::cli

@@ -2,8 +2,9 @@
 # Installs what the build and the tests need on Debian 12, only when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgtest-dev
+          libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core clang libclang-rt-14-dev
+          qt6-svg-dev help2man lintian desktop-file-utils appstream fakeroot dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do

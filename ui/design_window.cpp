@@ -427,6 +427,13 @@ void DesignWindow::buildMenus() {
     commandActions_.push_back(action);
     menuKeys_.append(action->shortcut());
   }
+  QMenu* analysis = menuBar()->addMenu(QStringLiteral("Analysis"));
+  analysis->menuAction()->setObjectName(QStringLiteral("analysis"));
+  QAction* profile = analysis->addAction(QStringLiteral("Tm profile…"));
+  profile->setObjectName(QStringLiteral("tmProfile"));
+  profile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  menuKeys_.append(profile->shortcut());
+  connect(profile, &QAction::triggered, this, &DesignWindow::openProfile);
   QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
   help->menuAction()->setObjectName(QStringLiteral("rd"));
   help->addAction(QStringLiteral("Overview of this software"))->setObjectName(QStringLiteral("ex"));

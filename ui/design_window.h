@@ -34,6 +34,7 @@ class ProgressWindow;
 class DecoderWindow;
 class OverviewWindow;
 class GuideWindow;
+class ProfileWindow;
 
 class DesignWindow : public QMainWindow {
   Q_OBJECT
@@ -102,6 +103,9 @@ class DesignWindow : public QMainWindow {
   void searchDimers(bool forward);
   int currentCode() const;
   void refreshMemberRange();
+  // The Tm profile window: opened from the Analysis menu, told of every change.
+  void openProfile();
+  void updateProfile();
 
   // search_run.cpp
   struct SearchRow;
@@ -179,6 +183,7 @@ class DesignWindow : public QMainWindow {
   QPointer<DecoderWindow> decoder_;
   QPointer<OverviewWindow> overview_;
   QPointer<GuideWindow> guide_;
+  QPointer<ProfileWindow> profile_;
   ProgressWindow* progress_ = nullptr;
 
   std::mt19937_64 random_;

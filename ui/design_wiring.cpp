@@ -26,6 +26,7 @@
 #include "ui/fields.h"
 #include "ui/help_windows.h"
 #include "ui/icon.h"
+#include "ui/profile_window.h"
 
 namespace quillabet::ui {
 namespace {
@@ -160,7 +161,10 @@ void DesignWindow::onMethodOrApplicationClicked() {
   refreshMemberRange();
 }
 
-void DesignWindow::onText14Changed() { command12_->setText(QStringLiteral("Ta = ------ C")); }
+void DesignWindow::onText14Changed() {
+  command12_->setText(QStringLiteral("Ta = ------ C"));
+  updateProfile();
+}
 
 void DesignWindow::onText15Changed() {
   onText2Changed();
@@ -286,6 +290,7 @@ void DesignWindow::annealingTemperature() {
   const auto caption = AnnealingTemperatureCaption(
       ToCore(results_[0]->text()), ToCore(results_[2]->text()), ReadField(text14_), conditions());
   if (caption) command12_->setText(FromCore(*caption));
+  updateProfile();
 }
 
 void DesignWindow::clearNotes() {
@@ -299,6 +304,26 @@ void DesignWindow::openDecoder() {
     decoder_->setWindowIcon(windowIcon());
   }
   ShowCentred(decoder_);
+}
+
+void DesignWindow::openProfile() {
+  if (!profile_) {
+    profile_ = new ProfileWindow(this);
+    profile_->setWindowIcon(windowIcon());
+  }
+  updateProfile();
+  ShowCentred(profile_);
+}
+
+void DesignWindow::updateProfile() {
+  if (!profile_) return;
+  // The caption reads "Ta= LOW - HIGH C" once a range has been computed.
+  const QString caption = command12_->text();
+  std::optional<double> taLowest;
+  if (caption.startsWith(QStringLiteral("Ta=")) && !caption.contains(QStringLiteral("---"))) {
+    taLowest = ReadNumber(ToCore(caption.mid(3)));
+  }
+  profile_->setInputs({text2_->text(), text5_->text(), conditions(), taLowest});
 }
 
 void DesignWindow::openOverview() {

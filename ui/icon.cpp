@@ -12,11 +12,16 @@
 namespace quillabet::ui {
 namespace {
 
+QScreen* TargetScreen(const QWidget* window) {
+  if (const QWidget* owner = window->parentWidget()) return owner->window()->screen();
+  if (const QWidget* active = QApplication::activeWindow()) return active->screen();
+  return QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
 // Two strands of a helix across the square, joined by base-pair rungs.
-QPixmap DrawIcon(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+void PaintIcon(QPainter& p, int size) {
   p.setRenderHint(QPainter::Antialiasing);
 
   const qreal s = size;
@@ -57,20 +62,18 @@ QPixmap DrawIcon(int size) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
   }
-  return pixmap;
 }
-
-QScreen* TargetScreen(const QWidget* window) {
-  if (const QWidget* owner = window->parentWidget()) return owner->window()->screen();
-  if (const QWidget* active = QApplication::activeWindow()) return active->screen();
-  return QGuiApplication::primaryScreen();
-}
-
-}  // namespace
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(DrawIcon(size));
+  for (int size : kIconSizes) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    PaintIcon(painter, size);
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
   return icon;
 }
 

@@ -2,12 +2,19 @@
 
 #include <QIcon>
 
+class QPainter;
 class QWidget;
 
 namespace quillabet::ui {
 
-// The program's icon: a double helix on a rounded teal square, drawn at
-// 16, 24, 32, 48, 64, 128 and 256 pixels. Needs a QGuiApplication.
+// The pixel sizes the icon is drawn at: small sizes get fewer turns and rungs.
+inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// Paints the program's icon, a double helix on a rounded teal square, into
+// the square (0, 0, size, size) of any paint device (pixmap, image, SVG).
+void PaintIcon(QPainter& painter, int size);
+
+// The program's icon at every size of kIconSizes. Needs a QGuiApplication.
 QIcon ProgramIcon();
 
 // Shows a top-level window and brings it to the front. The first time a

@@ -1098,6 +1098,14 @@ std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
                                                   SearchDirection direction,
                                                   const ReactionConditions& conditions,
                                                   double budgetSeconds) {
+  return FindExtremeMemberWithin(input, direction, JudgingSet(direction), conditions,
+                                 budgetSeconds);
+}
+
+std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
+                                                  SearchDirection direction, InosineSet set,
+                                                  const ReactionConditions& conditions,
+                                                  double budgetSeconds) {
   const int n = static_cast<int>(input.size());
   if (n == 0) return std::string();
   Problem pr;
@@ -1105,7 +1113,6 @@ std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
   pr.options.reserve(n);
   for (char c : input) pr.options.push_back(ChoicesOf(c));
   pr.only.assign(n, -1);
-  const InosineSet set = direction == SearchDirection::Lowest ? InosineSet::Low : InosineSet::High;
   pr.t = &TermTables::Get(set, conditions.ExcludeErroneous);
 
   std::vector<Letter> first(n);
@@ -1145,7 +1152,12 @@ std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
 
 std::string FindExtremeMember(std::string_view input, SearchDirection direction,
                               const ReactionConditions& conditions) {
-  return *FindExtremeMemberWithin(input, direction, conditions,
+  return FindExtremeMember(input, direction, JudgingSet(direction), conditions);
+}
+
+std::string FindExtremeMember(std::string_view input, SearchDirection direction, InosineSet set,
+                              const ReactionConditions& conditions) {
+  return *FindExtremeMemberWithin(input, direction, set, conditions,
                                   std::numeric_limits<double>::infinity());
 }
 

@@ -133,10 +133,6 @@ Letter ChooseLetter(const Choices& choices, SearchDirection d, TmOf&& tmOf) {
       [d](double a, double b) { return Better(d, a, b); })];
 }
 
-InosineSet JudgingSet(SearchDirection d) {
-  return d == SearchDirection::Lowest ? InosineSet::Low : InosineSet::High;
-}
-
 double Judge(std::string_view text, SearchDirection d, const ReactionConditions& c) {
   return NearestNeighborTm(text, JudgingSet(d), c);
 }

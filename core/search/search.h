@@ -14,6 +14,11 @@ namespace quillabet {
 
 enum class SearchDirection { Lowest, Highest };
 
+// The inosine set a direction is judged by: the lowest Tm under Low, the highest under High.
+inline InosineSet JudgingSet(SearchDirection d) {
+  return d == SearchDirection::Lowest ? InosineSet::Low : InosineSet::High;
+}
+
 // Implemented by the caller to show progress.
 class SearchObserver {
  public:
@@ -55,11 +60,18 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
 // letters, 100 ms at 40).
 std::string FindExtremeMember(std::string_view input, SearchDirection direction,
                               const ReactionConditions& conditions);
+// The same with every member judged by `set` (the Tm profile's ends under either set).
+std::string FindExtremeMember(std::string_view input, SearchDirection direction, InosineSet set,
+                              const ReactionConditions& conditions);
 
 // The same, giving up (nullopt) before any step whose estimated time exceeds
 // budgetSeconds; ordinary conditions never reach such a step.
 std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
                                                   SearchDirection direction,
+                                                  const ReactionConditions& conditions,
+                                                  double budgetSeconds);
+std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
+                                                  SearchDirection direction, InosineSet set,
                                                   const ReactionConditions& conditions,
                                                   double budgetSeconds);
 

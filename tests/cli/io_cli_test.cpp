@@ -135,6 +135,7 @@ TEST(RecordNames, StartEveryResultLineOfEveryCommand) {
       {{"report"}, "GCGCATTAGCCGATCGATTA"},
       {{"search", "--lowest", "--time", "0.05"}, "GAYTTYAARATHGG"},
       {{"extremes"}, "GAYTTYAARATHGG"},
+      {{"profile", "--at", "30"}, "GAYTTYAARATHGG"},
       {{"ta"}, pair},
       {{"dimers"}, "ACGT\tAAAACGT"},
       {{"dimers"}, "AAAA"},
