@@ -11,7 +11,7 @@ namespace quillabet::cli {
 // primer-set reports.
 int RunDimers(const Invocation& inv) {
   const double threshold = inv.Number("threshold", 70);
-  for (const auto& [forward, reverse] : inv.Pairs()) {
+  inv.ForEachPair([&](std::string& forward, std::string& reverse) {
     std::string notes = SearchDimers(ChangedPrimer::Forward, forward, reverse, threshold, "");
     notes = SearchDimers(ChangedPrimer::Reverse, forward, reverse, threshold, notes);
     // One note line per output line; every note line ends with CR LF.
@@ -22,7 +22,7 @@ int RunDimers(const Invocation& inv) {
     }
     if (!rest.empty()) inv.Out() << rest << '\n';
     inv.Out() << '\n';
-  }
+  });
   return 0;
 }
 

@@ -13,16 +13,17 @@ int RunProfile(const Invocation& inv) {
       inv.Choice("set", {"low", "high"}, "low") == "low" ? InosineSet::Low : InosineSet::High;
   const auto at = inv.Value("at");
   const double atCelsius = inv.Number("at", 0);
-  for (const std::string& s : inv.Sequences()) {
+  inv.ForEachSequence([&](std::string& s) {
     const std::string input = ToUpper(s);
     const TmProfile p = ProfileMemberTms(input, set, conditions);
-    inv.Out() << input << '\t' << p.MembersText() << '\t' << Fixed(p.lowest, 3) << '\t'
+    const std::string lowest = TmField(p.lowest);  // none of the others is lower
+    inv.Out() << input << '\t' << p.MembersText() << '\t' << lowest << '\t'
               << Fixed(p.Percentile(5), 3) << '\t' << Fixed(p.Percentile(50), 3) << '\t'
               << Fixed(p.Percentile(95), 3) << '\t' << Fixed(p.highest, 3) << '\t'
               << (p.sampled ? "sampled" : "exact");
     if (at) inv.Out() << '\t' << Fixed(p.FractionAtOrAbove(atCelsius), 6);
     inv.Out() << '\n';
-  }
+  });
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/search/search.h"
+#include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
 
 namespace quillabet::fuzz {
@@ -14,22 +15,9 @@ namespace quillabet::fuzz {
 // T and I, "-" for anything else. Written from the code table, apart from
 // the search's own tables, so that it can judge them.
 inline std::string_view MemberLetters(char c) {
-  switch (c) {
-    case 'R': return "AG";
-    case 'Y': return "CT";
-    case 'K': return "GT";
-    case 'M': return "AC";
-    case 'S': return "CG";
-    case 'W': return "AT";
-    case 'B': return "CGT";
-    case 'D': return "AGT";
-    case 'H': return "ACT";
-    case 'V': return "ACG";
-    case 'N': case '-': return "ACGT";
-    case 'A': case 'C': case 'G': case 'T': case 'I':
-      return std::string_view("ACGTI").substr(std::string_view("ACGTI").find(c), 1);
-    default: return "-";
-  }
+  if (c == 'I') return "I";
+  const std::string_view bases = CodeBases(c == '-' ? 'N' : c);
+  return bases.empty() ? "-" : bases;
 }
 
 inline bool IsMember(std::string_view input, std::string_view member) {

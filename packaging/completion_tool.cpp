@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Words(const std::vector<quillabet::cli::OptionSpec>& options, bool onlyValued) {
+std::string Words(const std::vector<quillabet::cli::OptionInfo>& options, bool onlyValued) {
   std::string words;
   for (const auto& o : options) {
     if (onlyValued && !o.takesValue) continue;

@@ -1,5 +1,7 @@
 #include "core/search/letters.h"
 
+#include "core/sequence/sequence.h"
+
 namespace quillabet::search_internal {
 namespace {
 
@@ -14,6 +16,13 @@ constexpr CodeEntry kOrders[] = {
     {'Y', "TC"},  {'R', "GA"},  {'K', "TG"},  {'M', "CA"},   {'S', "CG"},   {'W', "TA"},
     {'B', "GCT"}, {'V', "GCA"}, {'H', "ACT"}, {'D', "AGT"},  {'N', "GCAT"}, {'-', "GCAT"},
 };
+
+static_assert([] {
+  for (const CodeEntry& e : kOrders) {
+    if (!ListsBasesOf(e.code == '-' ? 'N' : e.code, e.order)) return false;
+  }
+  return true;
+}());
 
 std::array<Choices, 256> MakeChoiceTable() {
   std::array<Choices, 256> table{};

@@ -69,7 +69,7 @@ TEST(ProfileCommand, AtAddsTheFractionAtOrAboveWithSixDecimals) {
 TEST(ProfileCommand, ReadsEveryLineAndRecordOfStandardInput) {
   const Result r = RunCommand({"profile"}, "ACGT\n\n>one\nGCN\nNGC\n");
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, ExpectedLine("ACGT", InosineSet::Low, {}, "1") + "\n" +
+  EXPECT_EQ(r.out, ExpectedLine("ACGT", InosineSet::Low, {}, "1") + "\n" + "one\t" +
                        ExpectedLine("GCNNGC", InosineSet::Low, {}, "16") + "\n");
 }
 
