@@ -103,8 +103,21 @@ struct Pick {
 
 class Scorer {
  public:
-  explicit Scorer(double kelvin) : kelvin_(kelvin) {}
+  explicit Scorer(double kelvin) : kelvin_(kelvin) {
+    for (int k = 0; k < kLongestLoop; ++k) {
+      bulgeG[k] = G({kLoopHBulge[k], kLoopSBulge[k]});
+      interiorG[k] = G({kLoopHInterior[k], kLoopSInterior[k]});
+    }
+    for (int o = 0; o < 4; ++o) {
+      atG[o] = G(AtPenalty(o));
+      for (int n = 0; n < 4; ++n) stackG[o][n] = G(Stack(o, n, Complement(o), Complement(n)));
+    }
+    asymmetryG = -kelvin * kAsymmetryS;
+  }
   double G(const Energy& e) const { return e.Ok() ? e.h - kelvin_ * e.s : kInf; }
+  // Free energies of the loop terms that need no choice of bases, at this
+  // temperature, for the programme's inner loop.
+  double bulgeG[kLongestLoop], interiorG[kLongestLoop], atG[4], stackG[4][4], asymmetryG;
   // Keeps the lower free energy; the first of equals stays.
   void Offer(Pick& best, const Energy& e, std::array<std::int8_t, 4> free) const {
     double g = G(e);
@@ -285,6 +298,26 @@ Pick LoopTerm(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& ou
   return best;
 }
 
+// The free energy LoopTerm would give, without building its record: the
+// inner loop of the programme asks this for every candidate loop.
+double LoopG(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& outerSide,
+             const LoopSide& innerSide, std::uint8_t topMask, std::uint8_t bottomMask) {
+  int size = lt + lb;
+  if (lt == 0 || lb == 0)
+    return size == 1 ? sc.bulgeG[0] + sc.stackG[o][n] : sc.bulgeG[size - 1] + sc.atG[o] + sc.atG[n];
+  if (lt == 1 && lb == 1)
+    return LoopTerm(sc, o, n, lt, lb, outerSide, innerSide, topMask, bottomMask).g;
+  double init = sc.interiorG[size - 1] + sc.asymmetryG * std::abs(lt - lb);
+  if (lt > 1 && lb > 1) return init + outerSide.best.g + innerSide.best.g;
+  double best = kInf;
+  if (lt == 1) {
+    for (int t : Choices(topMask)) best = std::min(best, outerSide.byTop[t].g + innerSide.byBottom[t].g);
+  } else {
+    for (int b : Choices(bottomMask)) best = std::min(best, outerSide.byBottom[b].g + innerSide.byTop[b].g);
+  }
+  return init + best;
+}
+
 struct Setting {
   double kelvin;
   double saltS;  // entropy added per base pair beyond the first
@@ -360,6 +393,18 @@ void Relax(Cell& c, const Scorer& sc, const Energy& e, Via via, int pi, int pj, 
              static_cast<std::int8_t>(py), free};
 }
 
+// The programme's tables, kept between calls of one thread: fresh pages for
+// every call cost more than the programme itself. Loop sides are written
+// before they are read, so only the cells are reset.
+struct Workspace {
+  std::vector<Cell> cells;
+  std::vector<LoopSide> sideA, sideB;
+};
+Workspace& TheWorkspace() {
+  thread_local Workspace w;
+  return w;
+}
+
 struct DuplexAnswer {
   Energy e = kImpossible;
   std::string top, bottom;  // members, 5'->3'
@@ -375,9 +420,15 @@ std::optional<DuplexAnswer> SolveDuplex(std::string_view a, std::string_view b, 
   const int n1 = static_cast<int>(top.size()), n2 = static_cast<int>(bot.size());
   Scorer sc(set.kelvin);
   const Energy saltPerPair{0, set.saltS};
+  const double saltG = sc.G(saltPerPair);
   auto at = [&](int i, int j, int x) { return (static_cast<std::size_t>(i) * n2 + j) * 4 + x; };
-  std::vector<Cell> cells(static_cast<std::size_t>(n1) * n2 * 4);
-  std::vector<LoopSide> after(cells.size()), before(cells.size());
+  Workspace& w = TheWorkspace();
+  const std::size_t states = static_cast<std::size_t>(n1) * n2 * 4;
+  w.cells.assign(states, Cell{});
+  w.sideA.resize(states);
+  w.sideB.resize(states);
+  std::vector<Cell>& cells = w.cells;
+  std::vector<LoopSide>&after = w.sideA, &before = w.sideB;
   auto mask = [](const std::vector<std::uint8_t>& m, int k) -> std::uint8_t {
     return k >= 0 && k < static_cast<int>(m.size()) ? m[k] : 0;
   };
@@ -417,9 +468,14 @@ std::optional<DuplexAnswer> SolveDuplex(std::string_view a, std::string_view b, 
             for (int px = 0; px < 4; ++px) {
               const Cell& p = cells[at(ii, jj, px)];
               if (p.via == Via::None) continue;
-              Pick loop = LoopTerm(sc, px, x, lt, lb, after[at(ii, jj, px)], before[at(i, j, x)],
-                                   mask(top, ii + 1), mask(bot, jj + 1));
-              if (!std::isfinite(loop.g)) continue;
+              const LoopSide &outerSide = after[at(ii, jj, px)], &innerSide = before[at(i, j, x)];
+              if (!(p.g + LoopG(sc, px, x, lt, lb, outerSide, innerSide, mask(top, ii + 1),
+                                mask(bot, jj + 1)) +
+                        saltG <
+                    c.g))
+                continue;
+              Pick loop = LoopTerm(sc, px, x, lt, lb, outerSide, innerSide, mask(top, ii + 1),
+                                   mask(bot, jj + 1));
               Energy e = p.e + loop.e + saltPerPair;
               Relax(c, sc, e, Via::Loop, ii, jj, px, loop.free);
             }
@@ -534,13 +590,17 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
   const int n = static_cast<int>(m.size());
   Scorer sc(set.kelvin);
   const Energy saltPerPair{0, set.saltS};
+  const double saltG = sc.G(saltPerPair);
   auto at = [&](int i, int j, int x) { return (static_cast<std::size_t>(i) * n + j) * 4 + x; };
   auto mask = [&](int k) -> std::uint8_t { return k >= 0 && k < n ? m[k] : 0; };
   auto pairs = [&](int i, int j, int x) { return Has(m[i], x) && Has(m[j], Complement(x)); };
-  std::vector<Cell> cells(static_cast<std::size_t>(n) * n * 4);
-  std::vector<LoopSide> inward(cells.size()), outward(cells.size());
-  // Bases of the hairpin loop, when its whole sequence matters (3 or 4).
-  std::vector<std::array<std::int8_t, 4>> loopBases(cells.size());
+  Workspace& w = TheWorkspace();
+  const std::size_t states = static_cast<std::size_t>(n) * n * 4;
+  w.cells.assign(states, Cell{});
+  w.sideA.resize(states);
+  w.sideB.resize(states);
+  std::vector<Cell>& cells = w.cells;
+  std::vector<LoopSide>&inward = w.sideA, &outward = w.sideB;
 
   for (int span = kMinHairpinLoop + 1; span < n; ++span) {
     for (int i = 0; i + span < n; ++i) {
@@ -621,9 +681,12 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
             for (int px = 0; px < 4; ++px) {
               const Cell& p = cells[at(ii, jj, px)];
               if (p.via == Via::None) continue;
-              Pick l = LoopTerm(sc, x, px, lt, lb, inward[here], outward[at(ii, jj, px)],
-                                mask(i + 1), mask(j - 1));
-              if (!std::isfinite(l.g)) continue;
+              const LoopSide& innerSide = outward[at(ii, jj, px)];
+              if (!(p.g + LoopG(sc, x, px, lt, lb, inward[here], innerSide, mask(i + 1), mask(j - 1)) +
+                        saltG <
+                    c.g))
+                continue;
+              Pick l = LoopTerm(sc, x, px, lt, lb, inward[here], innerSide, mask(i + 1), mask(j - 1));
               Energy e = p.e + l.e + saltPerPair;
               Relax(c, sc, e, Via::Loop, ii, jj, px, l.free);
             }
