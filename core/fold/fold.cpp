@@ -400,8 +400,11 @@ struct Workspace {
   std::vector<Cell> cells;
   std::vector<LoopSide> sideA, sideB;
 };
-Workspace& TheWorkspace() {
+Workspace& TheWorkspace(std::size_t states) {
   thread_local Workspace w;
+  w.cells.assign(states, Cell{});
+  w.sideA.resize(states);
+  w.sideB.resize(states);
   return w;
 }
 
@@ -422,11 +425,7 @@ std::optional<DuplexAnswer> SolveDuplex(std::string_view a, std::string_view b, 
   const Energy saltPerPair{0, set.saltS};
   const double saltG = sc.G(saltPerPair);
   auto at = [&](int i, int j, int x) { return (static_cast<std::size_t>(i) * n2 + j) * 4 + x; };
-  Workspace& w = TheWorkspace();
-  const std::size_t states = static_cast<std::size_t>(n1) * n2 * 4;
-  w.cells.assign(states, Cell{});
-  w.sideA.resize(states);
-  w.sideB.resize(states);
+  Workspace& w = TheWorkspace(static_cast<std::size_t>(n1) * n2 * 4);
   std::vector<Cell>& cells = w.cells;
   std::vector<LoopSide>&after = w.sideA, &before = w.sideB;
   auto mask = [](const std::vector<std::uint8_t>& m, int k) -> std::uint8_t {
@@ -594,11 +593,7 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
   auto at = [&](int i, int j, int x) { return (static_cast<std::size_t>(i) * n + j) * 4 + x; };
   auto mask = [&](int k) -> std::uint8_t { return k >= 0 && k < n ? m[k] : 0; };
   auto pairs = [&](int i, int j, int x) { return Has(m[i], x) && Has(m[j], Complement(x)); };
-  Workspace& w = TheWorkspace();
-  const std::size_t states = static_cast<std::size_t>(n) * n * 4;
-  w.cells.assign(states, Cell{});
-  w.sideA.resize(states);
-  w.sideB.resize(states);
+  Workspace& w = TheWorkspace(static_cast<std::size_t>(n) * n * 4);
   std::vector<Cell>& cells = w.cells;
   std::vector<LoopSide>&inward = w.sideA, &outward = w.sideB;
 
