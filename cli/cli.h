@@ -90,5 +90,7 @@ int RunTa(const Invocation&);
 int RunSearch(const Invocation&);
 int RunExtremes(const Invocation&);
 int RunDimers(const Invocation&);
+int RunDuplex(const Invocation&);
+int RunHairpin(const Invocation&);
 
 }  // namespace quillabet::cli

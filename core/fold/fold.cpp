@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "core/fold/fold_parameters.h"
 
@@ -821,7 +823,14 @@ std::optional<FoldResult> MostStableDuplex(std::string_view a, std::string_view 
   r.DeltaS = ans->e.s;
   r.DeltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
   r.Tm = ans->e.h / (ans->e.s + rc) - kZeroCelsius;
-  r.Drawing = DrawDuplex(ans->top, ans->bottom, ans->pairs);
+  // Drawn with A on top (5'->3') and B below (3'->5') in every mode.
+  std::vector<std::pair<int, int>> pairs = ans->pairs;
+  if (swapped) {
+    const int nA = static_cast<int>(a.size()), nB = static_cast<int>(b.size());
+    for (auto& [i, j] : pairs) std::tie(i, j) = std::pair(nA - 1 - j, nB - 1 - i);
+    std::reverse(pairs.begin(), pairs.end());
+  }
+  r.Drawing = DrawDuplex(r.MemberA, std::string(r.MemberB.rbegin(), r.MemberB.rend()), pairs);
   return r;
 }
 
