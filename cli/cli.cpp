@@ -85,8 +85,7 @@ const std::vector<Command>& Commands() {
        RunDuplex},
       {"hairpin",
        "most stable hairpin of the members, thermodynamic; output: DG<TAB>DH<TAB>DS<TAB>TM<TAB>MEMBER, units as for "
-       "duplex; the fold of highest Tm among those more stable than the open strand at "
-       "--temperature (37), exact over all members; \"none\" in every field when none is. "
+       "duplex; the fold of lowest dG at --temperature (37), exact over all members; \"none\" in every field when no fold is more stable than the open strand. "
        "--alignment adds the fold ('/' pairs with a later '\\') over the member and an empty line",
        "[--temperature C] [--alignment] [CONDITIONS] SEQUENCE...",
        Join(ConditionOptions(), {{"temperature", true}, {"alignment", false}}), RunHairpin},

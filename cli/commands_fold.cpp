@@ -27,7 +27,8 @@ FoldConditions FoldConditionsOf(const Invocation& inv) {
 std::string Primer(const Invocation& inv, const std::string& text) {
   const std::string primer = DeleteGaps(ToUpper(text));
   if (!IsFoldable(primer))
-    throw UsageError(inv.Command() + ": not a primer of nucleotide codes: \"" + text + "\"");
+    throw UsageError(inv.Command() + ": needs 1 to " + std::to_string(kFoldMaxLength) +
+                     " nucleotide codes: \"" + text.substr(0, 40) + (text.size() > 40 ? "...": "") + "\"");
   return primer;
 }
 

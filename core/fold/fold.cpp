@@ -793,7 +793,7 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
 }  // namespace
 
 bool IsFoldable(std::string_view primer) {
-  if (primer.empty()) return false;
+  if (primer.empty() || primer.size() > kFoldMaxLength) return false;
   return std::all_of(primer.begin(), primer.end(), [](char c) { return MaskOf(c) != 0; });
 }
 
@@ -840,17 +840,6 @@ std::optional<FoldResult> MostStableHairpin(std::string_view primer,
   if (!set || !IsFoldable(primer)) return std::nullopt;
   auto ans = SolveHairpin(primer, *set);
   if (!ans) return std::nullopt;
-  // Highest Tm by Dinkelbach's iteration: a fold of lower free energy at the
-  // current fold's Tm has a higher Tm; none means the current one is highest.
-  Setting at = *set;
-  for (int k = 0; k < 100; ++k) {
-    double tm = ans->e.h / ans->e.s;
-    if (!(tm > at.kelvin + 1e-9)) break;
-    at.kelvin = tm;
-    auto next = SolveHairpin(primer, at);
-    if (!next) break;
-    ans = next;
-  }
   FoldResult r;
   r.MemberA = ans->member;
   r.DeltaH = ans->e.h / 1000;

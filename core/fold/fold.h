@@ -11,17 +11,19 @@
 // Deoxyinosine (I) and N are paired as whichever base gives the most stable
 // structure, a conservative bound.
 //
-// "Most stable": for a duplex, the lowest free energy at the given
-// temperature; for a hairpin, the highest Tm among folds whose Tm exceeds the
-// given temperature (a Tm does not depend on concentration for one strand),
-// found by repeated lowest-free-energy searches (Dinkelbach's iteration).
-// Both criteria hold over the set of all (member, structure) pairs, so the
-// degenerate result equals the best over all members. The term at each duplex
+// "Most stable" means the lowest free energy at the given temperature. It is
+// a sum of local terms, so the lowest over all (member, structure) pairs is
+// what the programme finds, and the degenerate result equals the best over
+// all members. (The highest Tm would match ntthal's hairpins more often, but
+// degenerate codes reach folds of positive entropy, whose "Tm" is a lower
+// bound of stability, and the highest ratio is then no longer the worst
+// case.) The term at each duplex
 // end (terminal mismatch, dangling ends or none) is chosen from the end's own
 // bases as primer3's ntthal chooses it. ntthal's other choices compare Tm
 // along the way, so it can report a less stable structure than the one here.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,8 +52,12 @@ struct FoldResult {
   std::vector<std::string> Drawing;  // fixed-width lines
 };
 
+// The longest primer the check takes: the programme's tables grow with the
+// product of the two lengths.
+constexpr std::size_t kFoldMaxLength = 100;
+
 // True when every character is one of A C G T R Y K M S W B D H V N I
-// (upper case) and the text is not empty.
+// (upper case) and the length is 1 to kFoldMaxLength.
 bool IsFoldable(std::string_view primer);
 
 // True when the cations give a usable salt correction and the strand

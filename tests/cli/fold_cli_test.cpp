@@ -73,6 +73,7 @@ TEST(FoldCommands, MisuseIsOneLineOnStandardError) {
       {"duplex", "--monovalent", "0", "--divalent", "0", "ACGT"},
       {"hairpin", "--primer", "0", "ACGT"},
       {"hairpin", "--mode", "any", "ACGT"},
+      {"hairpin", std::string(101, 'A')},
   };
   for (const auto& args : cases) {
     const Result r = RunCommand(args);

@@ -52,8 +52,7 @@ bool IsMemberOf(const std::string& member, const std::string& code) {
 //    (it leaves the last base out when counting pairs); the row is compared
 //    with that term restored;
 //  - ntthal picks structures by Tm at several steps, so it can miss the
-//    duplex of lowest free energy or the hairpin of highest Tm; then ours
-//    must be the more stable one.
+//    structure of lowest free energy; then ours must be the more stable one.
 TEST(FoldReferenceTest, AgreesWithNtthalOnPlainSequences) {
   const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "data" /
                     "fold_ntthal_reference.tsv";
@@ -109,12 +108,6 @@ TEST(FoldReferenceTest, AgreesWithNtthalOnPlainSequences) {
       ++agree;
       continue;
     }
-    if (mode == "hairpin") {
-      // Hairpins: the fold of highest Tm.
-      EXPECT_GE(r->Tm, tm - 0.5) << "lower Tm than ntthal: " << line;
-      ++moreStable;
-      continue;
-    }
     EXPECT_LE(r->DeltaG, dG + 0.1) << "less stable than ntthal: " << line;
     if (r->DeltaG < dG - 0.1)
       ++moreStable;
@@ -127,7 +120,7 @@ TEST(FoldReferenceTest, AgreesWithNtthalOnPlainSequences) {
             << " as stable with another Tm\n";
   EXPECT_EQ(rows, 400);
   // A lost energy term would make many folds "more stable": most must agree.
-  EXPECT_GE(agree, rows * 3 / 4);
+  EXPECT_GE(agree, rows * 7 / 10);
 }
 
 // ---------------------------------------------------------------------------
@@ -175,24 +168,25 @@ TEST(FoldDegenerateTest, DuplexEqualsBestMemberPairInEveryMode) {
   }
 }
 
-TEST(FoldDegenerateTest, HairpinEqualsHighestTmMember) {
+TEST(FoldDegenerateTest, HairpinEqualsBestMember) {
   const char* primers[] = {"GGRCCCAAAAGGGYCC", "ACGTTGCAGGCANNNNTTGCCTGCAACT",
                            "CGCGIATTTTTTATNCGCG", "GAYTTYAARATGGACCCATYTTRAARTC",
                            "GCSSCAWWWTGSSGC"};
   FoldConditions c;
   for (std::string p : primers) {
     SCOPED_TRACE(p);
-    double best = -INFINITY;
+    double best = INFINITY;
     for (const auto& m : Members(p))
-      if (auto r = MostStableHairpin(m, c)) best = std::max(best, r->Tm);
+      if (auto r = MostStableHairpin(m, c)) best = std::min(best, r->DeltaG);
     auto r = MostStableHairpin(p, c);
     ASSERT_EQ(r.has_value(), std::isfinite(best));
     if (!r) continue;
-    EXPECT_NEAR(r->Tm, best, 1e-6);
+    EXPECT_NEAR(r->DeltaG, best, 1e-9);
     EXPECT_TRUE(IsMemberOf(r->MemberA, p)) << r->MemberA;
     auto plain = MostStableHairpin(r->MemberA, c);
     ASSERT_TRUE(plain);
-    EXPECT_NEAR(plain->Tm, r->Tm, 1e-6);
+    EXPECT_NEAR(plain->DeltaG, r->DeltaG, 1e-9);
+    EXPECT_NEAR(plain->Tm, r->Tm, 1e-9);
   }
 }
 
@@ -233,6 +227,9 @@ TEST(FoldTest, NoStructureAndUnusableInput) {
   EXPECT_FALSE(MostStableDuplex("ACGT-ACGT", "ACGT", DuplexMode::Any, c));
   EXPECT_FALSE(MostStableDuplex("", "ACGT", DuplexMode::Any, c));
   EXPECT_FALSE(MostStableHairpin("acgt", c));
+  EXPECT_FALSE(MostStableHairpin(std::string(kFoldMaxLength + 1, 'G'), c));
+  EXPECT_TRUE(MostStableDuplex(std::string(kFoldMaxLength, 'N'), std::string(kFoldMaxLength, 'N'),
+                               DuplexMode::Any, c));
   FoldConditions noSalt = c;
   noSalt.Monovalent = 0;
   EXPECT_FALSE(UsableFoldConditions(noSalt));
