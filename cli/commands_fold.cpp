@@ -2,6 +2,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "core/fold/checks.h"
 #include "core/fold/fold.h"
 #include "core/sequence/sequence.h"
 
@@ -11,13 +12,7 @@ namespace {
 // The reaction conditions as the thermodynamic alignment reads them; the Tm
 // equation options do not apply to it.
 FoldConditions FoldConditionsOf(const Invocation& inv) {
-  const ReactionConditions rc = inv.Conditions();
-  FoldConditions c;
-  c.Monovalent = rc.Monovalent;
-  c.Divalent = rc.Divalent;
-  c.Dntp = rc.Dntp;
-  c.StrandConc = rc.PrimerConc;
-  c.Temperature = inv.Number("temperature", 37);
+  FoldConditions c = FoldConditionsFrom(inv.Conditions(), inv.Number("temperature", 37));
   if (c.Temperature <= -273.15) throw UsageError("--temperature must be above -273.15");
   if (!UsableFoldConditions(c))
     throw UsageError("the conditions give no cations or no primer for the thermodynamic check");

@@ -6,9 +6,11 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/fold/checks.h"
 #include "core/fold/fold.h"
 #include "fuzz/fuzz_members.h"
 
@@ -238,6 +240,43 @@ TEST(FoldTest, NoStructureAndUnusableInput) {
   noStrand.StrandConc = 0;
   EXPECT_FALSE(MostStableDuplex("ACGT", "ACGT", DuplexMode::Any, noStrand));
   EXPECT_TRUE(UsableFoldConditions(c));
+}
+
+
+// ---------------------------------------------------------------------------
+// The checks of a primer pair.
+
+TEST(FoldChecksTest, MarksStableStructuresWithTheirRule) {
+  ReactionConditions c;  // the window's defaults
+  // The forward primer's 3' end is the reverse primer's complement; the
+  // reverse primer folds into a strong hairpin.
+  const auto checks = PrimerPairChecks("acg-tagcGGATCC", "GGATCCGCTACGTATTTTCGTAGCG", c, 60);
+  ASSERT_EQ(checks.size(), 9u);
+  auto find = [&](const std::string& name) -> const FoldCheck& {
+    for (const auto& k : checks)
+      if (k.name == name) return k;
+    throw std::runtime_error(name);
+  };
+  const FoldCheck& cross = find("Forward 3' end x reverse");
+  ASSERT_TRUE(cross.at37 && cross.dGAnnealing);
+  EXPECT_TRUE(cross.stable);
+  EXPECT_EQ(cross.rule, "dG37 <= -5 kcal/mol (3'-end dimer)");
+  EXPECT_EQ(cross.at37->MemberA, "ACGTAGCGGATCC");  // gap dropped, upper case
+  EXPECT_GT(*cross.dGAnnealing, cross.at37->DeltaG);  // less stable when warmer
+  const FoldCheck& hairpin = find("Reverse hairpin");
+  ASSERT_TRUE(hairpin.at37);
+  EXPECT_TRUE(hairpin.stable);
+  EXPECT_EQ(hairpin.rule, "dG37 <= -2 kcal/mol (3'-end hairpin)");
+  // A lone primer: the rows needing the other one are skipped.
+  const auto alone = PrimerPairChecks("ACGTAGCGGATCC", "", c, 60);
+  int skipped = 0;
+  for (const auto& k : alone) {
+    skipped += k.skipped;
+    if (k.skipped) {
+      EXPECT_FALSE(k.stable || k.at37);
+    }
+  }
+  EXPECT_EQ(skipped, 6);  // reverse self-dimers, the three cross checks, reverse hairpin
 }
 
 }  // namespace
