@@ -427,6 +427,10 @@ void DesignWindow::buildMenus() {
     commandActions_.push_back(action);
     menuKeys_.append(action->shortcut());
   }
+  QMenu* analysis = menuBar()->addMenu(QStringLiteral("Analysis"));
+  analysis->menuAction()->setObjectName(QStringLiteral("analysis"));
+  analysis->addAction(QStringLiteral("Dimers and hairpins\u2026"))
+      ->setObjectName(QStringLiteral("dimersHairpins"));
   QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
   help->menuAction()->setObjectName(QStringLiteral("rd"));
   help->addAction(QStringLiteral("Overview of this software"))->setObjectName(QStringLiteral("ex"));

@@ -32,6 +32,7 @@ class TextField;
 class LabelField;
 class ProgressWindow;
 class DecoderWindow;
+class FoldWindow;
 class OverviewWindow;
 class GuideWindow;
 
@@ -95,6 +96,8 @@ class DesignWindow : public QMainWindow {
   void annealingTemperature();
   void clearNotes();
   void openDecoder();
+  void openFoldWindow();
+  void refreshFoldWindow();
   void openOverview();
   void openGuide();
   void openAbout();
@@ -177,6 +180,7 @@ class DesignWindow : public QMainWindow {
   QList<QKeySequence> menuKeys_;
 
   QPointer<DecoderWindow> decoder_;
+  QPointer<FoldWindow> foldWindow_;
   QPointer<OverviewWindow> overview_;
   QPointer<GuideWindow> guide_;
   ProgressWindow* progress_ = nullptr;

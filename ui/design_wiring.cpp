@@ -22,6 +22,7 @@
 #include "core/thermo/thermo.h"
 #include "ui/code_list.h"
 #include "ui/decoder_window.h"
+#include "ui/fold_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
 #include "ui/help_windows.h"
@@ -107,6 +108,12 @@ void DesignWindow::wire() {
           &DesignWindow::openGuide);
   connect(findChild<QAction*>(QStringLiteral("g")), &QAction::triggered, this,
           &DesignWindow::openAbout);
+  connect(findChild<QAction*>(QStringLiteral("dimersHairpins")), &QAction::triggered, this,
+          &DesignWindow::openFoldWindow);
+  // After the handlers above, so that the check sees the fields they leave.
+  for (TextField* f : {text2_, text5_, text11_, text3_, text4_, text12_}) {
+    connect(f, &TextField::changed, this, &DesignWindow::refreshFoldWindow);
+  }
   connect(findChild<QAction*>(QStringLiteral("e")), &QAction::triggered, this,
           &DesignWindow::endProgram);
 }
@@ -293,6 +300,20 @@ void DesignWindow::clearNotes() {
   text10_->widget()->repaint();
 }
 
+void DesignWindow::openFoldWindow() {
+  if (!foldWindow_) {
+    foldWindow_ = new FoldWindow;
+    foldWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    foldWindow_->setWindowIcon(windowIcon());
+  }
+  refreshFoldWindow();
+  ShowCentred(foldWindow_);
+}
+
+void DesignWindow::refreshFoldWindow() {
+  if (foldWindow_) foldWindow_->setInputs(text2_->text(), text5_->text(), conditions());
+}
+
 void DesignWindow::openDecoder() {
   if (!decoder_) {
     decoder_ = new DecoderWindow;
@@ -330,7 +351,7 @@ void DesignWindow::endProgram() {
 void DesignWindow::closeEvent(QCloseEvent* event) {
   // Closing the design window by its frame ends the program like "End".
   for (QWidget* w : {static_cast<QWidget*>(decoder_.data()), static_cast<QWidget*>(overview_.data()),
-                     static_cast<QWidget*>(guide_.data())}) {
+                     static_cast<QWidget*>(guide_.data()), static_cast<QWidget*>(foldWindow_.data())}) {
     if (w) w->close();
   }
   event->accept();
