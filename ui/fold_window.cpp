@@ -47,14 +47,15 @@ FoldWindow::FoldWindow(QWidget* parent) : QWidget(parent) {
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setStretchLastSection(true);
-  layout->addWidget(table_, 2);
+  table_->setWordWrap(false);
+  layout->addWidget(table_, 3);
   drawings_ = new QPlainTextEdit;
   drawings_->setObjectName(QStringLiteral("drawings"));
   drawings_->setReadOnly(true);
   drawings_->setLineWrapMode(QPlainTextEdit::NoWrap);
   drawings_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  layout->addWidget(drawings_, 3);
-  resize(900, 640);
+  layout->addWidget(drawings_, 2);
+  resize(1120, 720);
   connect(annealing_, &QDoubleSpinBox::valueChanged, this, [this] { start(); });
   connect(&watcher_, &QFutureWatcher<std::vector<FoldCheck>>::finished, this,
           [this] { finished(); });

@@ -574,7 +574,10 @@ std::vector<std::string> DrawDuplex(const std::string& top, const std::string& b
     row[0] += loopTop;
     row[3] += loopBottom;
   }
-  for (auto& r : row) r.erase(r.find_last_not_of(' ') + 1);
+  // Equal widths: a row of blanks stays a row, never an empty line.
+  std::size_t width = 0;
+  for (auto& r : row) width = std::max(width, r.find_last_not_of(' ') + 1);
+  for (auto& r : row) r.resize(width, ' ');
   return row;
 }
 

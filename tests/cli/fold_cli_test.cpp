@@ -34,8 +34,8 @@ TEST(FoldCommands, DuplexReadsPairsAndSelfDimersWithDrawings) {
   const std::string first =
       "-14.63\t-109.00\t-304.27\t51.40\tGCGCGCGCAAAAAAAC\tTTTTTTTTGCGCGC\n"
       "GC             C\n"
-      "  GCGCGCAAAAAAA\n"
-      "  CGCGCGTTTTTTT\n"
+      "  GCGCGCAAAAAAA \n"
+      "  CGCGCGTTTTTTT \n"
       "               T\n\n";
   ASSERT_EQ(r.out.substr(0, first.size()), first);
   // The self-dimer names one member of the primer for each strand.

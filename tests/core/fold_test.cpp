@@ -199,7 +199,9 @@ TEST(FoldTest, PerfectDuplexDrawsEveryPairAndFollowsTheTemperature) {
   FoldConditions c;
   auto r = MostStableDuplex("ACGTGCATGCATGCAA", "TTGCATGCATGCACGT", DuplexMode::Any, c);
   ASSERT_TRUE(r);
-  EXPECT_EQ(r->Drawing, (std::vector<std::string>{"", "ACGTGCATGCATGCAA", "TGCACGTACGTACGTT", ""}));
+  const std::string blank(16, ' ');
+  EXPECT_EQ(r->Drawing,
+            (std::vector<std::string>{blank, "ACGTGCATGCATGCAA", "TGCACGTACGTACGTT", blank}));
   c.Temperature = 60;
   auto warm = MostStableDuplex("ACGTGCATGCATGCAA", "TTGCATGCATGCACGT", DuplexMode::Any, c);
   ASSERT_TRUE(warm);
