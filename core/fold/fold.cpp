@@ -243,17 +243,19 @@ LoopSide BestLoopSide(const Scorer& sc, int u, int v, std::uint8_t topMask,
   return side;
 }
 
-Pick Combine(const Scorer& sc, const Pick& a, const Pick& b, const Energy& extra, int swapSecond) {
+// The two mismatches of an internal loop. The inner side was looked up from
+// the inner pair, where the top and bottom strands trade places.
+Pick Combine(const Scorer& sc, const Pick& outer, const Pick& inner, const Energy& extra) {
   Pick p;
-  if (!std::isfinite(a.g) || !std::isfinite(b.g)) return p;
-  p.e = a.e + b.e + extra;
+  if (!std::isfinite(outer.g) || !std::isfinite(inner.g)) return p;
+  p.e = outer.e + inner.e + extra;
   p.g = sc.G(p.e);
-  p.free = {a.free[0], a.free[1], b.free[swapSecond ? 1 : 0], b.free[swapSecond ? 0 : 1]};
+  p.free = {outer.free[0], outer.free[1], inner.free[1], inner.free[0]};
   return p;
 }
 
-// The loop between an outer pair (closer to the duplex start) and an inner
-// pair. Outer pair: o (top) with its partner; inner pair: n (top). lt, lb:
+// The loop between an outer pair (closer to the duplex start, or enclosing in
+// a hairpin) and an inner pair. Outer pair: o (top) with its partner; inner pair: n (top). lt, lb:
 // unpaired bases on the top and the bottom strand. outerSide looks after the
 // outer pair, innerSide before the inner pair (top, bottom as seen from the
 // inner pair). free = {top after outer, bottom after outer, top before inner,
@@ -284,16 +286,16 @@ Pick LoopTerm(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& ou
   Energy init{kLoopHInterior[size - 1],
               kLoopSInterior[size - 1] + kAsymmetryS * std::abs(lt - lb)};
   // innerSide is indexed as (top = the inner pair's partner strand).
-  if (lt > 1 && lb > 1) return Combine(sc, outerSide.best, innerSide.best, init, 1);
+  if (lt > 1 && lb > 1) return Combine(sc, outerSide.best, innerSide.best, init);
   Pick best;
   if (lt == 1) {
     for (int t : Choices(topMask)) {
-      Pick c = Combine(sc, outerSide.byTop[t], innerSide.byBottom[t], init, 1);
+      Pick c = Combine(sc, outerSide.byTop[t], innerSide.byBottom[t], init);
       if (c.g < best.g) best = c;
     }
   } else {
     for (int b : Choices(bottomMask)) {
-      Pick c = Combine(sc, outerSide.byBottom[b], innerSide.byTop[b], init, 1);
+      Pick c = Combine(sc, outerSide.byBottom[b], innerSide.byTop[b], init);
       if (c.g < best.g) best = c;
     }
   }
