@@ -93,6 +93,25 @@ const std::vector<Command>& Commands() {
        "[--threshold PERCENT] F [R]   (or F<TAB>R lines on standard input; a line with blanks "
        "but no tab is refused)",
        {{"threshold", true}}, RunDimers},
+      {"duplex",
+       "most stable duplex of the members of A and B, thermodynamic; any member of A with any member of B "
+       "(B missing: A with itself), by nearest-neighbour thermodynamics (SantaLucia & Hicks "
+       "2004, as primer3's ntthal): DG<TAB>DH<TAB>DS<TAB>TM<TAB>MEMBER_A<TAB>MEMBER_B, dG at --temperature (37) "
+       "and dH in kcal/mol, dS in cal/(mol K), Tm in C; \"none\" in every field when no base "
+       "pair forms. Most stable is the lowest dG, exact over all members; deoxyinosine pairs as "
+       "whichever base is most stable. --mode any|end1|end2: any duplex, the 3' end of A "
+       "paired, the 3' end of B paired. --alignment adds the drawing (A above, B 3'->5' below) "
+       "and an empty line. Uses --monovalent, --divalent, --dntp and --primer (each strand)",
+       "[--mode any|end1|end2] [--temperature C] [--alignment] [CONDITIONS] A [B]   (or "
+       "A<TAB>B lines on standard input)",
+       Join(ConditionOptions(), {{"mode", true}, {"temperature", true}, {"alignment", false}}),
+       RunDuplex},
+      {"hairpin",
+       "most stable hairpin of the members, thermodynamic; output: DG<TAB>DH<TAB>DS<TAB>TM<TAB>MEMBER, units as for "
+       "duplex; the fold of lowest dG at --temperature (37), exact over all members; \"none\" in every field when no fold is more stable than the open strand. "
+       "--alignment adds the fold ('/' pairs with a later '\\') over the member and an empty line",
+       "[--temperature C] [--alignment] [CONDITIONS] SEQUENCE...",
+       Join(ConditionOptions(), {{"temperature", true}, {"alignment", false}}), RunHairpin},
   };
   return commands;
 }

@@ -139,5 +139,7 @@ int RunSearch(const Invocation&);
 int RunExtremes(const Invocation&);
 int RunProfile(const Invocation&);
 int RunDimers(const Invocation&);
+int RunDuplex(const Invocation&);
+int RunHairpin(const Invocation&);
 
 }  // namespace quillabet::cli

@@ -406,6 +406,7 @@ void DesignWindow::buildMenus() {
        "Analysis",
        {
            {"tmProfile", "Tm profile…", Qt::CTRL | Qt::Key_P, [this] { openProfile(); }},
+           {"dimersHairpins", "Dimers and hairpins…", {}, [this] { openFoldWindow(); }},
        },
        {}},
       {"rd",

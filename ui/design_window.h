@@ -33,6 +33,7 @@ class TextField;
 class LabelField;
 class ProgressWindow;
 class DecoderWindow;
+class FoldWindow;
 class OverviewWindow;
 class GuideWindow;
 class ProfileWindow;
@@ -93,15 +94,18 @@ class DesignWindow : public QMainWindow {
   void annealingTemperature();
   void clearNotes();
   void openDecoder();
+  void openFoldWindow();
+  void refreshFoldWindow();
   void openOverview();
   void openGuide();
   void openAbout();
   void endProgram();
   void searchDimers(bool forward);
   int currentCode() const;
-  // The Tm profile window: opened from the Analysis menu, told of every change.
+  // The analysis windows: opened from the Analysis menu, told of every change
+  // of the primers and the conditions.
   void openProfile();
-  void updateProfile();
+  void refreshAnalysisWindows();
 
   // search_run.cpp
   struct SearchRow;
@@ -180,6 +184,7 @@ class DesignWindow : public QMainWindow {
   QList<QKeySequence> menuKeys_;
 
   QPointer<DecoderWindow> decoder_;
+  QPointer<FoldWindow> foldWindow_;
   QPointer<OverviewWindow> overview_;
   QPointer<GuideWindow> guide_;
   QPointer<ProfileWindow> profile_;

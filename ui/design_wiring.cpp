@@ -22,6 +22,7 @@
 #include "core/thermo/thermo.h"
 #include "ui/code_list.h"
 #include "ui/decoder_window.h"
+#include "ui/fold_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
 #include "ui/about_window.h"
@@ -135,7 +136,7 @@ void DesignWindow::onMethodOrApplicationClicked() {
 
 void DesignWindow::onProductLengthChanged() {
   annealingButton_->setText(QStringLiteral("Ta = ------ C"));
-  updateProfile();
+  refreshAnalysisWindows();
 }
 
 void DesignWindow::onThresholdChanged() {
@@ -262,7 +263,7 @@ void DesignWindow::annealingTemperature() {
   const auto caption = AnnealingTemperatureCaption(
       ToCore(results_[0]->text()), ToCore(results_[2]->text()), ReadField(productLengthField_), conditions());
   if (caption) annealingButton_->setText(FromCore(*caption));
-  updateProfile();
+  refreshAnalysisWindows();
 }
 
 void DesignWindow::clearNotes() {
@@ -283,11 +284,12 @@ void DesignWindow::openProfile() {
     profile_ = new ProfileWindow(this);
     profile_->setWindowIcon(windowIcon());
   }
-  updateProfile();
+  refreshAnalysisWindows();
   ShowCentred(profile_);
 }
 
-void DesignWindow::updateProfile() {
+void DesignWindow::refreshAnalysisWindows() {
+  refreshFoldWindow();
   if (!profile_) return;
   // The caption reads "Ta= LOW - HIGH C" once a range has been computed.
   const QString caption = annealingButton_->text();
@@ -296,6 +298,20 @@ void DesignWindow::updateProfile() {
     taLowest = ReadNumber(ToCore(caption.mid(3)));
   }
   profile_->setInputs({forwardPrimerField_->text(), reversePrimerField_->text(), conditions(), taLowest});
+}
+
+void DesignWindow::openFoldWindow() {
+  if (!foldWindow_) {
+    foldWindow_ = new FoldWindow;
+    foldWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    foldWindow_->setWindowIcon(windowIcon());
+  }
+  refreshFoldWindow();
+  ShowCentred(foldWindow_);
+}
+
+void DesignWindow::refreshFoldWindow() {
+  if (foldWindow_) foldWindow_->setInputs(forwardPrimerField_->text(), reversePrimerField_->text(), conditions());
 }
 
 void DesignWindow::openOverview() {
@@ -327,7 +343,8 @@ void DesignWindow::endProgram() {
 void DesignWindow::closeEvent(QCloseEvent* event) {
   // Closing the design window by its frame ends the program like "End".
   for (QWidget* w : {static_cast<QWidget*>(decoder_.data()), static_cast<QWidget*>(overview_.data()),
-                     static_cast<QWidget*>(guide_.data())}) {
+                     static_cast<QWidget*>(guide_.data()), static_cast<QWidget*>(foldWindow_.data()),
+                     static_cast<QWidget*>(profile_.data())}) {
     if (w) w->close();
   }
   event->accept();

@@ -75,7 +75,7 @@ void DesignWindow::refreshMemberRange() {
   QString line = forward;
   if (!forward.isEmpty() && !reverse.isEmpty()) line += QStringLiteral("    |    ");
   memberRange_->setText(line + reverse);
-  updateProfile();
+  refreshAnalysisWindows();
 }
 
 }  // namespace quillabet::ui

@@ -1,0 +1,82 @@
+#include "core/fold/checks.h"
+
+#include "core/sequence/sequence.h"
+
+namespace quillabet {
+namespace {
+
+constexpr double kEndDimer = -5, kInternalDimer = -6, kEndHairpin = -2, kInternalHairpin = -3;
+
+std::string Rule(double threshold, const char* what) {
+  std::string t = std::to_string(static_cast<int>(threshold));
+  return "dG37 <= " + t + " kcal/mol (" + what + ")";
+}
+
+}  // namespace
+
+FoldConditions FoldConditionsFrom(const ReactionConditions& c, double celsius) {
+  FoldConditions f;
+  f.Monovalent = c.Monovalent;
+  f.Divalent = c.Divalent;
+  f.Dntp = c.Dntp;
+  f.StrandConc = c.PrimerConc;
+  f.Temperature = celsius;
+  return f;
+}
+
+std::vector<FoldCheck> PrimerPairChecks(std::string_view forward, std::string_view reverse,
+                                        const ReactionConditions& conditions,
+                                        double annealingCelsius) {
+  const std::string f = DeleteGaps(ToUpper(forward)), r = DeleteGaps(ToUpper(reverse));
+  const FoldConditions at37 = FoldConditionsFrom(conditions, 37);
+  const FoldConditions atTa = FoldConditionsFrom(conditions, annealingCelsius);
+  const bool usable = UsableFoldConditions(at37) && UsableFoldConditions(atTa);
+  struct Duplex {
+    const char* name;
+    const std::string* a;
+    const std::string* b;
+    DuplexMode mode;
+  };
+  const Duplex duplexes[] = {
+      {"Forward self-dimer", &f, &f, DuplexMode::Any},
+      {"Forward self-dimer, 3' end", &f, &f, DuplexMode::End1},
+      {"Reverse self-dimer", &r, &r, DuplexMode::Any},
+      {"Reverse self-dimer, 3' end", &r, &r, DuplexMode::End1},
+      {"Forward x reverse", &f, &r, DuplexMode::Any},
+      {"Forward 3' end x reverse", &f, &r, DuplexMode::End1},
+      {"Forward x reverse 3' end", &f, &r, DuplexMode::End2},
+  };
+  std::vector<FoldCheck> checks;
+  for (const Duplex& d : duplexes) {
+    FoldCheck c;
+    c.name = d.name;
+    const bool anchored = d.mode != DuplexMode::Any;
+    c.threshold = anchored ? kEndDimer : kInternalDimer;
+    c.rule = Rule(c.threshold, anchored ? "3'-end dimer" : "dimer");
+    c.skipped = !usable || !IsFoldable(*d.a) || !IsFoldable(*d.b);
+    if (!c.skipped) {
+      c.at37 = MostStableDuplex(*d.a, *d.b, d.mode, at37);
+      if (auto ta = MostStableDuplex(*d.a, *d.b, d.mode, atTa)) c.dGAnnealing = ta->DeltaG;
+    }
+    checks.push_back(std::move(c));
+  }
+  for (const auto& [name, primer] : {std::pair{"Forward hairpin", &f}, std::pair{"Reverse hairpin", &r}}) {
+    FoldCheck c;
+    c.name = name;
+    c.skipped = !usable || !IsFoldable(*primer);
+    if (!c.skipped) {
+      c.at37 = MostStableHairpin(*primer, at37);
+      if (auto ta = MostStableHairpin(*primer, atTa)) c.dGAnnealing = ta->DeltaG;
+    }
+    // The drawing's first line marks the 3' base '\' when it pairs.
+    const bool endPaired = c.at37 && !c.at37->Drawing.empty() && !c.at37->Drawing[0].empty() &&
+                           c.at37->Drawing[0].back() == '\\';
+    c.threshold = endPaired ? kEndHairpin : kInternalHairpin;
+    c.rule = Rule(c.threshold, endPaired ? "3'-end hairpin" : "hairpin");
+    checks.push_back(std::move(c));
+  }
+  for (FoldCheck& c : checks) c.stable = c.at37 && c.at37->DeltaG <= c.threshold;
+  return checks;
+}
+
+}  // namespace quillabet

@@ -1,0 +1,77 @@
+// The thermodynamic duplex and hairpin of degenerate primers. Input: a mode
+// byte, then "A<TAB>B" (texts are cut to 14 letters so that members can be
+// drawn). Checks that the members named form a structure exactly as stable
+// as reported, and that a member pair drawn from the input is never more
+// stable than the degenerate result (which is the best over all members).
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/fold/fold.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_members.h"
+
+namespace {
+
+constexpr std::string_view kCodes = "ACGTRYKMSWBDHVNI";
+
+std::string Primer(std::string_view text) {
+  std::string s;
+  for (char c : text.substr(0, 14)) s += kCodes[static_cast<unsigned char>(c) % kCodes.size()];
+  return s;
+}
+
+// A member picked by the bytes of the text.
+std::string Member(const std::string& primer, std::string_view text) {
+  std::string m;
+  for (std::size_t k = 0; k < primer.size(); ++k) {
+    // Deoxyinosine pairs as any base here.
+    const std::string_view bases =
+        primer[k] == 'I' ? std::string_view("ACGT") : quillabet::fuzz::MemberLetters(primer[k]);
+    const unsigned pick = k < text.size() ? static_cast<unsigned char>(text[k]) / 16 : 0;
+    m += bases[pick % bases.size()];
+  }
+  return m;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quillabet;
+  fuzz::FuzzInput input(data, size);
+  const int mode = input.Byte() % 4;
+  const std::string_view rest = input.Rest();
+  const auto tab = rest.find('\t');
+  const std::string_view ta = rest.substr(0, tab);
+  const std::string_view tb = tab == std::string_view::npos ? ta : rest.substr(tab + 1);
+  const std::string a = Primer(ta), b = Primer(tb);
+  if (a.empty() || b.empty()) return 0;
+  FoldConditions c;
+  const double slack = 1e-9;
+  if (mode == 3) {
+    const auto r = MostStableHairpin(a, c);
+    const auto drawn = MostStableHairpin(Member(a, tb), c);
+    if (!r) {
+      FUZZ_CHECK(!drawn, "member folds, primer does not: %s", a.c_str());
+      return 0;
+    }
+    FUZZ_CHECK(std::isfinite(r->DeltaG) && r->DeltaG < 0, "%s", a.c_str());
+    const auto again = MostStableHairpin(r->MemberA, c);
+    FUZZ_CHECK(again && std::abs(again->DeltaG - r->DeltaG) < slack, "%s", a.c_str());
+    FUZZ_CHECK(!drawn || drawn->DeltaG >= r->DeltaG - slack, "%s", a.c_str());
+    return 0;
+  }
+  const DuplexMode m = static_cast<DuplexMode>(mode);
+  const auto r = MostStableDuplex(a, b, m, c);
+  const auto drawn = MostStableDuplex(Member(a, tb), Member(b, ta), m, c);
+  if (!r) {
+    FUZZ_CHECK(!drawn, "member pair pairs, primers do not: %s %s", a.c_str(), b.c_str());
+    return 0;
+  }
+  FUZZ_CHECK(r->Drawing.size() == 4 && r->Drawing[1].size() == r->Drawing[0].size(), "%s %s",
+             a.c_str(), b.c_str());
+  const auto again = MostStableDuplex(r->MemberA, r->MemberB, m, c);
+  FUZZ_CHECK(again && std::abs(again->DeltaG - r->DeltaG) < slack, "%s %s", a.c_str(), b.c_str());
+  FUZZ_CHECK(!drawn || drawn->DeltaG >= r->DeltaG - slack, "%s %s", a.c_str(), b.c_str());
+  return 0;
+}

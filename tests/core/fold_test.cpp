@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/fold/checks.h"
+#include "core/fold/fold.h"
+#include "fuzz/fuzz_members.h"
+
+namespace quillabet {
+namespace {
+
+const char* ModeName(DuplexMode m) {
+  return m == DuplexMode::Any ? "any" : m == DuplexMode::End1 ? "end1" : "end2";
+}
+constexpr DuplexMode kModes[] = {DuplexMode::Any, DuplexMode::End1, DuplexMode::End2};
+
+// Deoxyinosine pairs as any base here.
+std::string Bases(char code) {
+  return std::string(code == 'I' ? "ACGT" : fuzz::MemberLetters(code));
+}
+
+std::vector<std::string> Members(const std::string& code) {
+  std::vector<std::string> out{""};
+  for (char c : code) {
+    std::vector<std::string> next;
+    for (const auto& prefix : out)
+      for (char b : Bases(c)) next.push_back(prefix + b);
+    out.swap(next);
+  }
+  return out;
+}
+
+bool IsMemberOf(const std::string& member, const std::string& code) {
+  if (member.size() != code.size()) return false;
+  for (std::size_t k = 0; k < code.size(); ++k)
+    if (Bases(code[k]).find(member[k]) == std::string::npos) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Plain sequences against primer3's ntthal (tests/data/fold_ntthal_reference.py).
+//
+// Agreement means 0.1 kcal/mol in dG and 0.5 C in Tm. Two known causes of
+// disagreement are checked for what they are rather than skipped:
+//  - ntthal counts one salt term too few in a hairpin whose 3' base pairs
+//    (it leaves the last base out when counting pairs); the row is compared
+//    with that term restored;
+//  - ntthal picks structures by Tm at several steps, so it can miss the
+//    structure of lowest free energy; then ours must be the more stable one.
+TEST(FoldReferenceTest, AgreesWithNtthalOnPlainSequences) {
+  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "data" /
+                    "fold_ntthal_reference.tsv";
+  std::ifstream file(path);
+  ASSERT_TRUE(file) << path;
+  std::string line;
+  std::getline(file, line);
+  int rows = 0, agree = 0, saltCount = 0, moreStable = 0, otherTm = 0;
+  while (std::getline(file, line)) {
+    std::vector<std::string> f;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, '\t');) f.push_back(cell);
+    if (f.size() == 11) f.push_back("");
+    ASSERT_EQ(f.size(), 12u) << line;
+    FoldConditions c;
+    c.Monovalent = std::stod(f[3]);
+    c.Divalent = std::stod(f[4]);
+    c.Dntp = std::stod(f[5]);
+    c.StrandConc = std::stod(f[6]);
+    const std::string& mode = f[0];
+    std::optional<FoldResult> r =
+        mode == "hairpin" ? MostStableHairpin(f[1], c)
+                          : MostStableDuplex(f[1], f[2],
+                                             mode == "any"    ? DuplexMode::Any
+                                             : mode == "end1" ? DuplexMode::End1
+                                                              : DuplexMode::End2,
+                                             c);
+    ++rows;
+    if (f[7] == "none") {
+      EXPECT_FALSE(r) << line;
+      agree += !r;
+      continue;
+    }
+    double dG = std::stod(f[7]) / 1000, dS = std::stod(f[9]), tm = std::stod(f[10]);
+    if (!r) {
+      // ntthal also shows a hairpin less stable than the open strand.
+      EXPECT_TRUE(mode == "hairpin" && dG > 0) << "no structure: " << line;
+      ++agree;
+      continue;
+    }
+    const std::string& shape = f[11];
+    if (mode == "hairpin" && !shape.empty() && shape.back() == '\\') {
+      // Restore the missing salt term: 0.368 ln(Na+ equivalent).
+      double dntp = c.Divalent <= 0 ? c.Divalent : c.Dntp;
+      double salt = 0.368 * std::log((c.Monovalent + 120 * std::sqrt(std::max(0.0, c.Divalent - dntp))) / 1000);
+      double dH = std::stod(f[8]) / 1000;
+      dS += salt;
+      dG = dH - 310.15 * dS / 1000;
+      tm = dH * 1000 / dS - 273.15;
+      ++saltCount;
+    }
+    if (std::abs(r->DeltaG - dG) <= 0.1 && std::abs(r->Tm - tm) <= 0.5) {
+      ++agree;
+      continue;
+    }
+    EXPECT_LE(r->DeltaG, dG + 0.1) << "less stable than ntthal: " << line;
+    if (r->DeltaG < dG - 0.1)
+      ++moreStable;
+    else
+      ++otherTm;
+  }
+  std::cout << rows << " rows: " << agree << " agree (" << saltCount
+            << " after restoring ntthal's missing salt term), " << moreStable
+            << " more stable than ntthal's choice, " << otherTm
+            << " as stable with another Tm\n";
+  EXPECT_EQ(rows, 400);
+  // A lost energy term would make many folds "more stable": most must agree.
+  EXPECT_GE(agree, rows * 7 / 10);
+}
+
+// ---------------------------------------------------------------------------
+// Degenerate primers against enumeration of their members.
+
+struct DegenerateCase {
+  const char* a;
+  const char* b;
+};
+const DegenerateCase kDegenerate[] = {
+    {"GAYTTYAARATHGG", "CCDATYTTRAARTC"},    // codon-derived pair, 24 x 24
+    {"ACGTNNACGT", "ACGTSWACGT"},            // N in the middle, 256 x 4
+    {"RGCGCATWY", ""},                        // self-dimer, 16 members each
+    {"TTGCIATGCA", "TGCATKGCAA"},            // deoxyinosine
+    {"AAAAAAAAAA", "TTTTTTTTTN"},            // 3' end choice
+    {"GGRCCCAAAAGGGYCC", "GGGCCCAAAAGGGCCC"},
+    {"MKSWRYACGT", "ACGTVHDB"},              // every two- and three-base code
+};
+
+TEST(FoldDegenerateTest, DuplexEqualsBestMemberPairInEveryMode) {
+  FoldConditions c;
+  c.Divalent = 1.5;
+  c.Dntp = 0.2;
+  for (const auto& k : kDegenerate) {
+    std::string a = k.a, b = *k.b ? k.b : k.a;
+    auto membersA = Members(a), membersB = Members(b);
+    for (DuplexMode mode : kModes) {
+      SCOPED_TRACE(a + " " + b + " " + ModeName(mode));
+      double best = INFINITY;
+      for (const auto& ma : membersA)
+        for (const auto& mb : membersB)
+          if (auto r = MostStableDuplex(ma, mb, mode, c)) best = std::min(best, r->DeltaG);
+      auto r = MostStableDuplex(a, b, mode, c);
+      ASSERT_EQ(r.has_value(), std::isfinite(best));
+      if (!r) continue;
+      EXPECT_NEAR(r->DeltaG, best, 1e-9);
+      // The members named form exactly that duplex.
+      EXPECT_TRUE(IsMemberOf(r->MemberA, a)) << r->MemberA;
+      EXPECT_TRUE(IsMemberOf(r->MemberB, b)) << r->MemberB;
+      auto plain = MostStableDuplex(r->MemberA, r->MemberB, mode, c);
+      ASSERT_TRUE(plain);
+      EXPECT_NEAR(plain->DeltaG, r->DeltaG, 1e-9);
+      EXPECT_NEAR(plain->Tm, r->Tm, 1e-9);
+    }
+  }
+}
+
+TEST(FoldDegenerateTest, HairpinEqualsBestMember) {
+  const char* primers[] = {"GGRCCCAAAAGGGYCC", "ACGTTGCAGGCANNNNTTGCCTGCAACT",
+                           "CGCGIATTTTTTATNCGCG", "GAYTTYAARATGGACCCATYTTRAARTC",
+                           "GCSSCAWWWTGSSGC"};
+  FoldConditions c;
+  for (std::string p : primers) {
+    SCOPED_TRACE(p);
+    double best = INFINITY;
+    for (const auto& m : Members(p))
+      if (auto r = MostStableHairpin(m, c)) best = std::min(best, r->DeltaG);
+    auto r = MostStableHairpin(p, c);
+    ASSERT_EQ(r.has_value(), std::isfinite(best));
+    if (!r) continue;
+    EXPECT_NEAR(r->DeltaG, best, 1e-9);
+    EXPECT_TRUE(IsMemberOf(r->MemberA, p)) << r->MemberA;
+    auto plain = MostStableHairpin(r->MemberA, c);
+    ASSERT_TRUE(plain);
+    EXPECT_NEAR(plain->DeltaG, r->DeltaG, 1e-9);
+    EXPECT_NEAR(plain->Tm, r->Tm, 1e-9);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Results a reader can check by hand.
+
+TEST(FoldTest, PerfectDuplexDrawsEveryPairAndFollowsTheTemperature) {
+  FoldConditions c;
+  auto r = MostStableDuplex("ACGTGCATGCATGCAA", "TTGCATGCATGCACGT", DuplexMode::Any, c);
+  ASSERT_TRUE(r);
+  const std::string blank(16, ' ');
+  EXPECT_EQ(r->Drawing,
+            (std::vector<std::string>{blank, "ACGTGCATGCATGCAA", "TGCACGTACGTACGTT", blank}));
+  c.Temperature = 60;
+  auto warm = MostStableDuplex("ACGTGCATGCATGCAA", "TTGCATGCATGCACGT", DuplexMode::Any, c);
+  ASSERT_TRUE(warm);
+  EXPECT_NEAR(warm->DeltaG, warm->DeltaH - (60 + 273.15) * warm->DeltaS / 1000, 1e-9);
+  EXPECT_GT(warm->DeltaG, r->DeltaG);
+  EXPECT_NEAR(warm->Tm, r->Tm, 1e-9);  // same structure
+}
+
+TEST(FoldTest, AnchoredModesPairTheRightThreePrimeEnd) {
+  FoldConditions c;
+  // B's 3' end pairs A's 5' region; A's 3' C finds only short partners.
+  const std::string a = "GCGCGCGCAAAAAAAC", b = "TTTTTTTTGCGCGC";
+  auto end1 = MostStableDuplex(a, b, DuplexMode::End1, c);
+  auto end2 = MostStableDuplex(a, b, DuplexMode::End2, c);
+  auto any = MostStableDuplex(a, b, DuplexMode::Any, c);
+  ASSERT_TRUE(end1 && end2 && any);
+  EXPECT_LT(end2->DeltaG, end1->DeltaG);
+  EXPECT_LE(any->DeltaG, end2->DeltaG);
+  EXPECT_LE(any->DeltaG, end1->DeltaG);
+}
+
+TEST(FoldTest, NoStructureAndUnusableInput) {
+  FoldConditions c;
+  EXPECT_FALSE(MostStableDuplex("AAAAAAAA", "AAAAAAAA", DuplexMode::Any, c));
+  EXPECT_FALSE(MostStableHairpin("AAAAAAAAAAAA", c));
+  EXPECT_FALSE(MostStableHairpin("ACGT", c));  // too short to fold
+  EXPECT_FALSE(MostStableDuplex("ACGT-ACGT", "ACGT", DuplexMode::Any, c));
+  EXPECT_FALSE(MostStableDuplex("", "ACGT", DuplexMode::Any, c));
+  EXPECT_FALSE(MostStableHairpin("acgt", c));
+  EXPECT_FALSE(MostStableHairpin(std::string(kFoldMaxLength + 1, 'G'), c));
+  EXPECT_TRUE(MostStableDuplex(std::string(kFoldMaxLength, 'N'), std::string(kFoldMaxLength, 'N'),
+                               DuplexMode::Any, c));
+  FoldConditions noSalt = c;
+  noSalt.Monovalent = 0;
+  EXPECT_FALSE(UsableFoldConditions(noSalt));
+  EXPECT_FALSE(MostStableDuplex("ACGT", "ACGT", DuplexMode::Any, noSalt));
+  FoldConditions noStrand = c;
+  noStrand.StrandConc = 0;
+  EXPECT_FALSE(MostStableDuplex("ACGT", "ACGT", DuplexMode::Any, noStrand));
+  EXPECT_TRUE(UsableFoldConditions(c));
+}
+
+
+// ---------------------------------------------------------------------------
+// The checks of a primer pair.
+
+TEST(FoldChecksTest, MarksStableStructuresWithTheirRule) {
+  ReactionConditions c;  // the window's defaults
+  // The forward primer's 3' end is the reverse primer's complement; the
+  // reverse primer folds into a strong hairpin.
+  const auto checks = PrimerPairChecks("acg-tagcGGATCC", "GGATCCGCTACGTATTTTCGTAGCG", c, 60);
+  ASSERT_EQ(checks.size(), 9u);
+  auto find = [&](const std::string& name) -> const FoldCheck& {
+    for (const auto& k : checks)
+      if (k.name == name) return k;
+    throw std::runtime_error(name);
+  };
+  const FoldCheck& cross = find("Forward 3' end x reverse");
+  ASSERT_TRUE(cross.at37 && cross.dGAnnealing);
+  EXPECT_TRUE(cross.stable);
+  EXPECT_EQ(cross.rule, "dG37 <= -5 kcal/mol (3'-end dimer)");
+  EXPECT_EQ(cross.at37->MemberA, "ACGTAGCGGATCC");  // gap dropped, upper case
+  EXPECT_GT(*cross.dGAnnealing, cross.at37->DeltaG);  // less stable when warmer
+  const FoldCheck& hairpin = find("Reverse hairpin");
+  ASSERT_TRUE(hairpin.at37);
+  EXPECT_TRUE(hairpin.stable);
+  EXPECT_EQ(hairpin.rule, "dG37 <= -2 kcal/mol (3'-end hairpin)");
+  // A lone primer: the rows needing the other one are skipped.
+  const auto alone = PrimerPairChecks("ACGTAGCGGATCC", "", c, 60);
+  int skipped = 0;
+  for (const auto& k : alone) {
+    skipped += k.skipped;
+    if (k.skipped) {
+      EXPECT_FALSE(k.stable || k.at37);
+    }
+  }
+  EXPECT_EQ(skipped, 6);  // reverse self-dimers, the three cross checks, reverse hairpin
+}
+
+}  // namespace
+}  // namespace quillabet

@@ -1,0 +1,96 @@
+// "Analysis > Dimers and hairpins…": opened from the design window, it
+// shows every check of the primer pair, marks the stable ones with their
+// rule, draws the structures in a fixed-width font and follows the primers,
+// the conditions and the annealing temperature.
+
+#include <QAction>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include "helpers.h"
+#include "ui/design_window.h"
+#include "ui/fold_window.h"
+
+using namespace testing_ui;
+using quillabet::ui::DesignWindow;
+using quillabet::ui::FoldWindow;
+
+namespace {
+
+QString Cell(FoldWindow* w, int row, int column) {
+  return w->table()->item(row, column)->text();
+}
+
+int RowNamed(FoldWindow* w, const QString& name) {
+  for (int r = 0; r < w->table()->rowCount(); ++r)
+    if (Cell(w, r, 0) == name) return r;
+  return -1;
+}
+
+}  // namespace
+
+class TestFoldWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    design_ = new DesignWindow;
+    design_->show();
+    Child<QAction>(design_, "dimersHairpins")->trigger();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<FoldWindow*>(w)) fold_ = f;
+    QVERIFY(fold_);
+    QTRY_VERIFY(!fold_->busy());
+  }
+  void cleanup() {
+    if (fold_) fold_->close();
+    delete design_;
+    QApplication::processEvents();
+  }
+
+  void listsEveryCheckAndMarksStableOnes() {
+    QCOMPARE(fold_->table()->rowCount(), 9);
+    // No primers yet: every row waits for one.
+    QCOMPARE(Cell(fold_, 0, 4), QStringLiteral("no primer"));
+    Type(design_, "Text2", "ACGTAGCGGATCC");
+    Type(design_, "Text5", "GGATCCGCTACGTATTTTCGTAGCG");
+    QTRY_VERIFY(!fold_->busy() && Cell(fold_, 0, 4) != QStringLiteral("no primer"));
+    const int cross = RowNamed(fold_, "Forward 3' end x reverse");
+    QVERIFY(cross >= 0);
+    QVERIFY(Cell(fold_, cross, 5).startsWith("yes: dG37 <= -5 kcal/mol (3'-end dimer)"));
+    QCOMPARE(Cell(fold_, cross, 4), QStringLiteral("ACGTAGCGGATCC / GGATCCGCTACGTATTTTCGTAGCG"));
+    QVERIFY(fold_->table()->item(cross, 0)->background().color() != QColor(Qt::white));
+    const int hairpin = RowNamed(fold_, "Forward hairpin");
+    QVERIFY(Cell(fold_, hairpin, 5).startsWith("no ("));
+    // The drawings use a fixed-width font and show the cross-dimer.
+    QVERIFY(QFontInfo(fold_->drawings()->font()).fixedPitch());
+    QVERIFY(fold_->drawings()->toPlainText().contains("Forward 3' end x reverse:"));
+  }
+
+  void followsPrimersConditionsAndAnnealingTemperature() {
+    Type(design_, "Text2", "GAYTTYAARATHGG");
+    QTRY_VERIFY(!fold_->busy() && RowNamed(fold_, "Forward self-dimer") >= 0 &&
+                Cell(fold_, RowNamed(fold_, "Forward self-dimer"), 1) != "-");
+    const int self = RowNamed(fold_, "Forward self-dimer");
+    const QString at37 = Cell(fold_, self, 1), atTa = Cell(fold_, self, 2);
+    // Members of a degenerate primer.
+    QVERIFY(Cell(fold_, self, 4).startsWith("GA"));
+    fold_->annealing()->setValue(40);
+    QTRY_VERIFY(!fold_->busy() && Cell(fold_, self, 2) != atTa);
+    QCOMPARE(Cell(fold_, self, 1), at37);
+    // More salt stabilises the duplex.
+    Type(design_, "Text11", "500");
+    QTRY_VERIFY(!fold_->busy() && Cell(fold_, self, 1).toDouble() < at37.toDouble());
+  }
+
+ private:
+  DesignWindow* design_ = nullptr;
+  FoldWindow* fold_ = nullptr;
+};
+
+QTEST_MAIN(TestFoldWindow)
+#include "tst_fold_window.moc"

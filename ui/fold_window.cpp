@@ -1,0 +1,133 @@
+#include "ui/fold_window.h"
+
+#include <QDoubleSpinBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace quillabet::ui {
+namespace {
+
+QString Kcal(double value) { return QString::number(value, 'f', 2); }
+
+const QStringList kHeads = {"Check",   "\u0394G 37 \u00b0C",   "\u0394G at Ta", "Tm (\u00b0C)",
+                            "Members", "Stable enough (rule)"};
+
+}  // namespace
+
+FoldWindow::FoldWindow(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(QStringLiteral("Dimers and hairpins"));
+  auto* layout = new QVBoxLayout(this);
+  auto* note = new QLabel(QStringLiteral(
+      "The most stable duplex or hairpin of any members (\u0394G in kcal/mol; deoxyinosine "
+      "pairs as its most stable base). Marked rows reach the published thresholds at 37 \u00b0C "
+      "(Premier Biosoft): 3\u2032-end dimers \u22125, other dimers \u22126, 3\u2032-end hairpins "
+      "\u22122, other hairpins \u22123."));
+  note->setWordWrap(true);
+  layout->addWidget(note);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("Annealing temperature (Ta):")));
+  annealing_ = new QDoubleSpinBox;
+  annealing_->setObjectName(QStringLiteral("annealing"));
+  annealing_->setRange(0, 100);
+  annealing_->setDecimals(1);
+  annealing_->setValue(55);
+  annealing_->setSuffix(QStringLiteral(" \u00b0C"));
+  row->addWidget(annealing_);
+  row->addStretch();
+  layout->addLayout(row);
+  table_ = new QTableWidget(0, int(kHeads.size()));
+  table_->setObjectName(QStringLiteral("checks"));
+  table_->setHorizontalHeaderLabels(kHeads);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setWordWrap(false);
+  layout->addWidget(table_, 3);
+  drawings_ = new QPlainTextEdit;
+  drawings_->setObjectName(QStringLiteral("drawings"));
+  drawings_->setReadOnly(true);
+  drawings_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  drawings_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  layout->addWidget(drawings_, 2);
+  resize(1120, 720);
+  connect(annealing_, &QDoubleSpinBox::valueChanged, this, [this] { start(); });
+  connect(&watcher_, &QFutureWatcher<std::vector<FoldCheck>>::finished, this,
+          [this] { finished(); });
+}
+
+FoldWindow::~FoldWindow() { watcher_.waitForFinished(); }
+
+void FoldWindow::setInputs(const QString& forward, const QString& reverse,
+                           const ReactionConditions& conditions) {
+  forward_ = forward;
+  reverse_ = reverse;
+  conditions_ = conditions;
+  start();
+}
+
+bool FoldWindow::busy() const { return computing_; }
+
+void FoldWindow::start() {
+  // One computation at a time; the newest inputs run when it ends.
+  if (computing_) {
+    pending_ = true;
+    return;
+  }
+  computing_ = true;
+  pending_ = false;
+  const std::string f = forward_.toStdString(), r = reverse_.toStdString();
+  const ReactionConditions c = conditions_;
+  const double ta = annealing_->value();
+  watcher_.setFuture(QtConcurrent::run([f, r, c, ta] { return PrimerPairChecks(f, r, c, ta); }));
+}
+
+void FoldWindow::finished() {
+  computing_ = false;
+  if (pending_) {
+    start();
+    return;
+  }
+  show(watcher_.result());
+  emit updated();
+}
+
+void FoldWindow::show(const std::vector<FoldCheck>& checks) {
+  table_->setRowCount(int(checks.size()));
+  QString text;
+  for (int i = 0; i < int(checks.size()); ++i) {
+    const FoldCheck& c = checks[std::size_t(i)];
+    QStringList cells = {QString::fromStdString(c.name)};
+    if (c.skipped) {
+      cells << "-" << "-" << "-" << "no primer" << QString::fromStdString(c.rule);
+    } else if (!c.at37) {
+      cells << "none" << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none") << "-" << "-"
+            << "no (" + QString::fromStdString(c.rule) + ")";
+    } else {
+      const FoldResult& r = *c.at37;
+      QString members = QString::fromStdString(r.MemberA);
+      if (!r.MemberB.empty()) members += " / " + QString::fromStdString(r.MemberB);
+      cells << Kcal(r.DeltaG) << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none")
+            << QString::number(r.Tm, 'f', 1) << members
+            << (c.stable ? "yes: " : "no (") + QString::fromStdString(c.rule) +
+                   (c.stable ? "" : ")");
+      text += QString::fromStdString(c.name) + ":\n";
+      for (const std::string& line : r.Drawing) text += "  " + QString::fromStdString(line) + "\n";
+      text += "\n";
+    }
+    for (int col = 0; col < cells.size(); ++col) {
+      auto* item = new QTableWidgetItem(cells[col]);
+      if (c.stable) item->setBackground(QColor(255, 210, 210));
+      table_->setItem(i, col, item);
+    }
+  }
+  table_->resizeColumnsToContents();
+  drawings_->setPlainText(text);
+}
+
+}  // namespace quillabet::ui
