@@ -95,7 +95,6 @@ class DesignWindow : public QMainWindow {
   void clearNotes();
   void openDecoder();
   void openFoldWindow();
-  void refreshFoldWindow();
   void openOverview();
   void openGuide();
   void openAbout();

@@ -289,15 +289,16 @@ void DesignWindow::openProfile() {
 }
 
 void DesignWindow::refreshAnalysisWindows() {
-  refreshFoldWindow();
-  if (!profile_) return;
+  if (!profile_ && !foldWindow_) return;
   // The caption reads "Ta= LOW - HIGH C" once a range has been computed.
   const QString caption = annealingButton_->text();
   std::optional<double> taLowest;
   if (caption.startsWith(QStringLiteral("Ta=")) && !caption.contains(QStringLiteral("---"))) {
     taLowest = ReadNumber(ToCore(caption.mid(3)));
   }
-  profile_->setInputs({forwardPrimerField_->text(), reversePrimerField_->text(), conditions(), taLowest});
+  const QString forward = forwardPrimerField_->text(), reverse = reversePrimerField_->text();
+  if (profile_) profile_->setInputs({forward, reverse, conditions(), taLowest});
+  if (foldWindow_) foldWindow_->setInputs(forward, reverse, conditions(), taLowest);
 }
 
 void DesignWindow::openFoldWindow() {
@@ -306,12 +307,8 @@ void DesignWindow::openFoldWindow() {
     foldWindow_->setAttribute(Qt::WA_DeleteOnClose);
     foldWindow_->setWindowIcon(windowIcon());
   }
-  refreshFoldWindow();
+  refreshAnalysisWindows();
   ShowCentred(foldWindow_);
-}
-
-void DesignWindow::refreshFoldWindow() {
-  if (foldWindow_) foldWindow_->setInputs(forwardPrimerField_->text(), reversePrimerField_->text(), conditions());
 }
 
 void DesignWindow::openOverview() {

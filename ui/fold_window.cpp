@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -64,10 +65,15 @@ FoldWindow::FoldWindow(QWidget* parent) : QWidget(parent) {
 FoldWindow::~FoldWindow() { watcher_.waitForFinished(); }
 
 void FoldWindow::setInputs(const QString& forward, const QString& reverse,
-                           const ReactionConditions& conditions) {
+                           const ReactionConditions& conditions, std::optional<double> taLowest) {
   forward_ = forward;
   reverse_ = reverse;
   conditions_ = conditions;
+  if (taLowest && taLowest != taLowest_) {
+    const QSignalBlocker quiet(annealing_);
+    annealing_->setValue(*taLowest);
+  }
+  taLowest_ = taLowest;
   start();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFutureWatcher>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "core/fold/checks.h"
@@ -22,8 +23,11 @@ class FoldWindow : public QWidget {
   explicit FoldWindow(QWidget* parent = nullptr);
   ~FoldWindow() override;
 
+  // A newly computed Ta range of the design window moves the annealing
+  // temperature to its lower end; a temperature typed here stays otherwise.
   void setInputs(const QString& forward, const QString& reverse,
-                 const ReactionConditions& conditions);
+                 const ReactionConditions& conditions,
+                 std::optional<double> taLowest = std::nullopt);
 
   QTableWidget* table() const { return table_; }
   QPlainTextEdit* drawings() const { return drawings_; }
@@ -47,6 +51,7 @@ class FoldWindow : public QWidget {
   bool pending_ = false;    // newer inputs wait for the running computation
   QString forward_, reverse_;
   ReactionConditions conditions_;
+  std::optional<double> taLowest_;
 };
 
 }  // namespace quillabet::ui

@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QFontInfo>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -85,6 +86,17 @@ class TestFoldWindow : public QObject {
     // More salt stabilises the duplex.
     Type(design_, "Text11", "500");
     QTRY_VERIFY(!fold_->busy() && Cell(fold_, self, 1).toDouble() < at37.toDouble());
+    // A Ta range computed in the design window moves the temperature to its
+    // lower end; a temperature typed afterwards stays.
+    Type(design_, "Text6", "GCGCATTAGCCGATCGATTA");
+    Type(design_, "Text8", "TTAGGCATCCGATAGCTAAC");
+    Click(design_, "Option5");  // a method click recomputes the Ta caption
+    const QString caption = Child<QPushButton>(design_, "Command12")->text();
+    QVERIFY(caption.startsWith("Ta= "));
+    QCOMPARE(fold_->annealing()->value(), caption.section(' ', 1, 1).toDouble());
+    fold_->annealing()->setValue(61);
+    Type(design_, "Text12", "400");
+    QCOMPARE(fold_->annealing()->value(), 61.0);
   }
 
  private:
