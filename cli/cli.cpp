@@ -98,7 +98,7 @@ const std::vector<Command>& Commands() {
        "(B missing: A with itself), by nearest-neighbour thermodynamics (SantaLucia & Hicks "
        "2004, as primer3's ntthal): DG<TAB>DH<TAB>DS<TAB>TM<TAB>MEMBER_A<TAB>MEMBER_B, dG at --temperature (37) "
        "and dH in kcal/mol, dS in cal/(mol K), Tm in C; \"none\" in every field when no base "
-       "pair forms. Most stable is the lowest dG, exact over all members; deoxyinosine pairs as "
+       "pair forms, and as TM when the structure's dH and dS give no Tm above absolute zero. Most stable is the lowest dG, exact over all members; deoxyinosine pairs as "
        "whichever base is most stable. --mode any|end1|end2: any duplex, the 3' end of A "
        "paired, the 3' end of B paired. --alignment adds the drawing (A above, B 3'->5' below) "
        "and an empty line. Uses --monovalent, --divalent, --dntp and --primer (each strand)",

@@ -119,7 +119,7 @@ void FoldWindow::show(const std::vector<FoldCheck>& checks) {
       QString members = QString::fromStdString(r.MemberA);
       if (!r.MemberB.empty()) members += " / " + QString::fromStdString(r.MemberB);
       cells << Kcal(r.DeltaG) << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none")
-            << QString::number(r.Tm, 'f', 1) << members
+            << (r.Tm >= -273.15 ? QString::number(r.Tm, 'f', 1) : QStringLiteral("none")) << members
             << (c.stable ? "yes: " : "no (") + QString::fromStdString(c.rule) +
                    (c.stable ? "" : ")");
       text += QString::fromStdString(c.name) + ":\n";

@@ -80,6 +80,11 @@ TEST(FoldCommands, MisuseIsOneLineOnStandardError) {
   }
 }
 
+// A structure whose dH and dS give no Tm above absolute zero prints none there.
+TEST(FoldCommands, NoTmBelowAbsoluteZero) {
+  EXPECT_EQ(RunCommand({"duplex", "CACCT"}).out, "2.09\t4.60\t8.10\tnone\tCACCT\tCACCT\n");
+}
+
 // A primer the check cannot take spoils only its own record.
 TEST(FoldCommands, UnusablePrimerSkipsItsRecord) {
   for (const std::string& bad : {std::string("ACGTX"), std::string(101, 'A')}) {
