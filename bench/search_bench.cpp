@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/search/extremes.h"
 #include "core/search/search.h"
-#include "core/search/search_reference.h"
 #include "core/thermo/thermo.h"
+#include "tests/support/search_reference.h"
 
 namespace quillabet {
 namespace {
@@ -77,7 +78,7 @@ void BM_ImprovementTrials(benchmark::State& state) {
   std::mt19937_64 rng(1);
   RandomSource random = [&] {
     ++trials;
-    return static_cast<double>(rng() >> 11) * 0x1.0p-53;
+    return UniformDraw(rng());
   };
   double now = 0;
   Clock clock = [&] { return now += 1e-5; };  // 20,000 trials per search
@@ -155,16 +156,13 @@ void BM_HeuristicReachesExtreme(benchmark::State& state, SearchDirection d) {
     hits = 0;
     worstGap = 0;
     std::mt19937_64 rng(1);
-    RandomSource random = [&] { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
+    RandomSource random = [&] { return UniformDraw(rng()); };
     for (const std::string& p : primers) {
       double now = 0;
       Clock clock = [&] { return now += 1e-4; };
       const std::string found = SearchExtremeTm(p, d, 2, c, silent, random, clock, false);
       const std::string exact = FindExtremeMember(p, d, c);
-      auto tm = [&](const std::string& s) {
-        return d == SearchDirection::Lowest ? NearestNeighborTmLow(s, c) : NearestNeighborTmHigh(s, c);
-      };
-      const double gap = std::abs(tm(found) - tm(exact));
+      const double gap = std::abs(JudgingTm(found, d, c) - JudgingTm(exact, d, c));
       if (gap < 1e-9) ++hits;
       worstGap = std::max(worstGap, gap);
     }

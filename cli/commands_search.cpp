@@ -9,17 +9,13 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "core/search/extremes.h"
 #include "core/search/search.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
 
 namespace quillabet::cli {
 namespace {
-
-double JudgingTm(const std::string& member, SearchDirection d, const ReactionConditions& c) {
-  return d == SearchDirection::Lowest ? NearestNeighborTmLow(member, c)
-                                      : NearestNeighborTmHigh(member, c);
-}
 
 // The trial count and elapsed time on one rewritten terminal line.
 class ProgressLine : public SearchObserver {
@@ -43,9 +39,8 @@ class ProgressLine : public SearchObserver {
   bool drawn_ = false;
 };
 
-// Doubles in [0, 1) from the top 53 bits of each draw.
 RandomSource UniformDraws(std::mt19937_64& engine) {
-  return [&engine] { return static_cast<double>(engine() >> 11) * 0x1.0p-53; };
+  return [&engine] { return UniformDraw(engine()); };
 }
 
 std::uint64_t Seed(const Invocation& inv) {
@@ -82,8 +77,7 @@ int RunSearch(const Invocation& inv) {
   const SearchDirection direction =
       inv.Has("lowest") ? SearchDirection::Lowest : SearchDirection::Highest;
   const ReactionConditions conditions = inv.Conditions();
-  double limit = inv.Number("time", 2);
-  if (limit == 0) limit = 0.1;  // as the window reads an empty or zero field
+  const double limit = EffectiveTimeLimit(inv.Number("time", 2));
   // One random stream for the whole call, as one program run of the window.
   std::mt19937_64 engine(Seed(inv));
   const RandomSource random = UniformDraws(engine);

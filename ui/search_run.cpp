@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/search/extremes.h"
 #include "core/search/search.h"
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
@@ -61,10 +62,8 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
   const std::string input = ToUpper(ToCore(row.primer->text()));
   if (input.empty()) return;
 
-  double limit = ReadNumber(ToCore(text13_->text()));
-  // 0 (also an empty or non-numeric field) becomes a tenth of a second; an
-  // infinite limit would never end, so it is treated alike.
-  if (limit == 0 || std::isinf(limit)) limit = 0.1;
+  // An empty or non-numeric field reads as 0.
+  const double limit = EffectiveTimeLimit(ReadNumber(ToCore(text13_->text())));
 
   TextField* resultField = results_[static_cast<std::size_t>(row.result)];
   QLabel* resultLabel = reportLabels_[static_cast<std::size_t>(row.result)];
@@ -109,7 +108,7 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
   });
   const RandomSource random = [this] {
-    return static_cast<double>(random_() >> 11) * 0x1.0p-53;  // [0, 1)
+    return UniformDraw(random_());
   };
   const std::string result =
       SearchExtremeTm(input, row.direction, limit, conds, observer, random, clock);
@@ -142,27 +141,13 @@ void DesignWindow::showSearchResult(TextField* field, QLabel* label, TmKind kind
 
 // ---- The member range ---------------------------------------------------------
 
-namespace {
-
-// Members: every degenerate code and gap replaced by one of its bases.
-double CountMembers(const std::string& upper) {
-  double members = 1;
-  for (char c : upper) {
-    members *= c == '-' ? 4 : CountDegeneracy(std::string_view(&c, 1));
-    if (members > 1e300) break;
-  }
-  return members;
-}
-
-}  // namespace
-
 QString DesignWindow::memberRangeOf(const QString& primerText, const char* name) {
   const std::string upper = ToUpper(ToCore(primerText));
   if (upper.empty()) return QString();
   const double members = CountMembers(upper);
   const QString line = QStringLiteral("%1: %2 member%3")
                            .arg(QString::fromLatin1(name))
-                           .arg(members > 1e300 ? QStringLiteral("over 1E+300")
+                           .arg(members > kMemberCountCap ? QStringLiteral("over 1E+300")
                                                 : FromCore(FormatNumber(members)).trimmed())
                            .arg(members == 1 ? QString() : QStringLiteral("s"));
   if (upper.size() > kExactRangeLimit) {

@@ -7,8 +7,6 @@
 
 namespace quillabet {
 
-bool CanPair(char x, char y);
-
 // Best count of pairable positions of a primer against itself (length >= 3).
 int FindSelfDimer(std::string_view primer);
 

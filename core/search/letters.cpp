@@ -1,4 +1,5 @@
 #include "core/search/letters.h"
+#include "core/thermo/thermo_internal.h"
 
 namespace quillabet::search_internal {
 namespace {

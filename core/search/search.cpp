@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/search/letters.h"
 #include "core/search/search.h"
+
+#include "core/search/extremes.h"
+#include "core/search/letters.h"
+#include "core/thermo/thermo_internal.h"
 #include "core/sequence/sequence.h"
 
 namespace quillabet {
@@ -137,11 +140,27 @@ InosineSet JudgingSet(SearchDirection d) {
   return d == SearchDirection::Lowest ? InosineSet::Low : InosineSet::High;
 }
 
-double Judge(std::string_view text, SearchDirection d, const ReactionConditions& c) {
-  return NearestNeighborTm(text, JudgingSet(d), c);
+}  // namespace
+
+double EffectiveTimeLimit(double seconds) {
+  return seconds == 0 || std::isinf(seconds) ? 0.1 : seconds;
 }
 
-}  // namespace
+double JudgingTm(std::string_view member, SearchDirection direction,
+                 const ReactionConditions& conditions) {
+  return NearestNeighborTm(member, JudgingSet(direction), conditions);
+}
+
+double CountMembers(std::string_view upper) {
+  double members = 1;
+  for (char c : upper) {
+    members *= ChoicesOf(c).count;
+    if (members > kMemberCountCap) break;
+  }
+  return members;
+}
+
+namespace search_internal {
 
 char ChooseBase(std::string_view order, SearchDirection direction,
                 const std::function<double(char)>& tmOfCandidate) {
@@ -150,6 +169,8 @@ char ChooseBase(std::string_view order, SearchDirection direction,
       static_cast<int>(order.size()), [&](int k) { return tmOfCandidate(order[k]); },
       [direction](double a, double b) { return Better(direction, a, b); })];
 }
+
+}  // namespace search_internal
 
 std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
                             double timeLimitSeconds, const ReactionConditions& conditions,
@@ -243,8 +264,8 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
     // must beat the best sequence's own judging Tm.
     auto exact = FindExtremeMemberWithin(input, direction, conditions, kExactFinishBudget);
     if (exact) {
-      const double exactValue = Judge(*exact, d, conditions);
-      if (Better(d, exactValue, Judge(best, d, conditions))) {
+      const double exactValue = JudgingTm(*exact, d, conditions);
+      if (Better(d, exactValue, JudgingTm(best, d, conditions))) {
         best = std::move(*exact);
         observer.OnImprovement(best, exactValue);
       }

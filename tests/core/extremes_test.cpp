@@ -7,19 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "core/search/extremes.h"
 #include "core/search/search.h"
-#include "core/search/search_reference.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
+#include "tests/support/members.h"
 
 namespace quillabet {
 namespace {
 
-// The letters a member may hold at each input character, in choice order.
-std::string Choices(char code) {
-  if (!ChoiceOrder(code).empty()) return std::string(ChoiceOrder(code));
-  return std::string("ACGTI").find(code) != std::string::npos ? std::string(1, code) : "-";
-}
+std::string Choices(char code) { return std::string(MemberLetters(code)); }
 
 double MemberCount(const std::string& input) {
   double count = 1;
@@ -279,7 +276,9 @@ TEST(FindExtremeMemberWithin, GivesUpOnlyOnTheSlowPath) {
   for (SearchDirection d : {SearchDirection::Lowest, SearchDirection::Highest}) {
     const auto within = FindExtremeMemberWithin(longPrimer, d, extreme, 1e-9);
     gaveUp = gaveUp || !within;
-    if (within) EXPECT_EQ(*within, FindExtremeMember(longPrimer, d, extreme));
+    if (within) {
+      EXPECT_EQ(*within, FindExtremeMember(longPrimer, d, extreme));
+    }
   }
   EXPECT_TRUE(gaveUp);
 }

@@ -1,0 +1,213 @@
+// The linear programmes of the exact finder: the least integer weight
+// a h + b s over the members (a chain of letters) or over one class of them
+// (pairs of positions from both ends), with the member first in the choice
+// orders among the minimisers.
+
+#include "core/search/extremes_internal.h"
+
+namespace quillabet::extremes_internal {
+
+LinearResult MinimiseChain(const Problem& problem, i128 weightH, i128 weightS) {
+  const int n = problem.length;
+  const TermTables& t = *problem.t;
+  // value[p][code]: the least weight of positions p.. given the letters before p.
+  std::vector<std::array<i128, 16>> value(n + 1);
+  for (int code = 0; code < 16; ++code) {
+    const Side s = LeftSide(problem, n - 1, code);
+    value[n][code] = Weighted(EndTerm(t, s.x, s.y), weightH, weightS);
+  }
+  for (int p = n - 1; p >= 0; --p) {
+    for (int code = 0; code < 16; ++code) {
+      if ((code & 3) >= problem.Count(p - 1) || (code >> 2) >= problem.Count(p - 2)) {
+        value[p][code] = kInfinite;
+        continue;
+      }
+      const Side s = LeftSide(problem, p - 1, code);
+      if (s.y != kI && (code >> 2) != 0) {
+        value[p][code] = kInfinite;
+        continue;
+      }
+      i128 best = kInfinite;
+      for (int i = 0; i < problem.options[p].count; ++i) {
+        if (!problem.Allowed(p, i)) continue;
+        const Letter c = problem.options[p].letters[i];
+        const i128 v = Weighted(LeftTerm(t, s.x, s.y, c, p == 0), weightH, weightS) +
+                       value[p + 1][NextCode(code, i, c)];
+        best = std::min(best, v);
+      }
+      value[p][code] = best;
+    }
+  }
+  LinearResult r;
+  r.feasible = true;
+  r.value = value[0][0];
+  Problem fixed = problem;
+  const Term sums = WalkChain(problem, &fixed, [&](int p, const Term& upTo, int next) {
+    return Weighted(upTo, weightH, weightS) + value[p + 1][next] == r.value;
+  });
+  r.member.resize(n);
+  for (int p = 0; p < n; ++p) r.member[p] = fixed.Chosen(p);
+  r.h = sums.h;
+  r.s = sums.s;
+  return r;
+}
+
+std::vector<Letter> FixedMember(const Problem& problem, Mode mode) {
+  // Every position (PAL: every left position and the middle) has one letter.
+  std::vector<Letter> m(problem.length);
+  for (int p = 0; p < problem.length; ++p) m[p] = problem.Chosen(p);
+  if (mode == Mode::Pal) {
+    for (int p = 0; p < problem.length / 2; ++p) m[problem.length - 1 - p] = kComplement[m[p]];
+  }
+  return m;
+}
+
+// The states after k pairs: left side, right side and (Non only) the flag.
+std::vector<int> StatesAfter(const Problem& problem, Mode mode, int k) {
+  if (k == 0) return {0};
+  const int n = problem.length;
+  std::vector<int> states;
+  auto sides = [&](int pos, int neighbour) {
+    std::vector<int> codes;
+    for (int last = 0; last < problem.Count(pos); ++last) {
+      const int before = problem.At(pos, last) == kI ? problem.Count(neighbour) : 1;
+      for (int b = 0; b < before; ++b) codes.push_back(b << 2 | last);
+    }
+    return codes;
+  };
+  for (int left : sides(k - 1, k - 2)) {
+    for (int right : sides(n - k, n - k + 1)) {
+      if (mode == Mode::Pal) {
+        // The right side mirrors the left one.
+        const Side l = LeftSide(problem, k - 1, left), r = RightSide(problem, n - k, right);
+        if (r.y != kComplement[l.y] || (l.y == kI && r.x != kComplement[l.x])) continue;
+      }
+      states.push_back(StateOf(left, right, 0));
+      if (mode == Mode::Non) states.push_back(StateOf(left, right, 1));
+    }
+  }
+  return states;
+}
+
+// The least weight over a class and the member first in the choice orders
+// among those of least weight. A table of best completions (inner pairs and
+// the middle) lets each letter be fixed from the left by testing it against
+// the optimum: the left letters of the pairs from the outside in, the middle,
+// then the right letters from the inside out.
+LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128 weightS) {
+  const int n = problem.length, pairs = n / 2;
+  using Table = std::array<i128, kStates>;
+  std::vector<Table> completion(pairs + 1);
+  std::vector<std::vector<int>> states(pairs + 1);
+  for (int k = 0; k <= pairs; ++k) {
+    states[k] = StatesAfter(problem, mode, k);
+    completion[k].fill(kInfinite);
+  }
+  ForEachClose(problem, mode, states[pairs], [&](int st, const Term& term, int) {
+    completion[pairs][st] = std::min(completion[pairs][st], Weighted(term, weightH, weightS));
+  });
+  for (int k = pairs - 1; k >= 0; --k) {
+    const Table& inner = completion[k + 1];
+    Table& here = completion[k];
+    ForEachPairTransition(problem, mode, k, states[k], [&](int from, int to, const Term& term, int, int) {
+      if (inner[to] != kInfinite) here[from] = std::min(here[from], Weighted(term, weightH, weightS) + inner[to]);
+    });
+  }
+  LinearResult r;
+  const i128 target = completion[0][0];
+  if (target == kInfinite) return r;
+  r.feasible = true;
+  r.value = target;
+  r.member.assign(n, kGap);
+
+  // The left letters. outer[k]: least weight of the first k pairs over their
+  // right letters, with the left letters fixed so far.
+  Problem fixed = problem;
+  std::vector<Table> outer(pairs + 1);
+  for (Table& t : outer) t.fill(kInfinite);
+  outer[0][0] = 0;
+  std::vector<int> reached{0};
+  for (int k = 0; k < pairs; ++k) {
+    const Choices all = problem.options[k];
+    for (int i = 0; i < all.count; ++i) {
+      if (!problem.Allowed(k, i)) continue;
+      fixed.only[k] = static_cast<std::int8_t>(i);
+      Table next;
+      next.fill(kInfinite);
+      std::vector<int> nextReached;
+      ForEachPairTransition(fixed, mode, k, reached, [&](int from, int to, const Term& term, int, int) {
+        if (next[to] == kInfinite) nextReached.push_back(to);
+        next[to] = std::min(next[to], outer[k][from] + Weighted(term, weightH, weightS));
+      });
+      i128 best = kInfinite;
+      for (int st : nextReached) {
+        if (completion[k + 1][st] != kInfinite) best = std::min(best, next[st] + completion[k + 1][st]);
+      }
+      if (best == target || i + 1 == all.count) {
+        outer[k + 1] = next;
+        reached = std::move(nextReached);
+        break;
+      }
+    }
+  }
+  // The middle letter, then the right letters from the inside out. inner[st]:
+  // the weight of the fixed inner part given the state before it.
+  Table inner;
+  inner.fill(kInfinite);
+  if (n % 2 == 1) {
+    const Choices all = problem.options[pairs];
+    for (int i = 0; i < all.count; ++i) {
+      if (!problem.Allowed(pairs, i)) continue;
+      fixed.only[pairs] = static_cast<std::int8_t>(i);
+      Table trial;
+      trial.fill(kInfinite);
+      i128 best = kInfinite;
+      ForEachClose(fixed, mode, reached, [&](int st, const Term& term, int) {
+        trial[st] = Weighted(term, weightH, weightS);
+        best = std::min(best, outer[pairs][st] + trial[st]);
+      });
+      if (best == target || i + 1 == all.count) {
+        ForEachClose(fixed, mode, states[pairs], [&](int st, const Term& term, int) {
+          inner[st] = Weighted(term, weightH, weightS);
+        });
+        break;
+      }
+    }
+  } else {
+    ForEachClose(fixed, mode, states[pairs], [&](int st, const Term& term, int) {
+      inner[st] = Weighted(term, weightH, weightS);
+    });
+  }
+  std::vector<int> reachedAt = {0};
+  for (int k = pairs - 1; k >= 0; --k) {
+    // The states reached after k pairs with the fixed left letters.
+    std::vector<int> from;
+    for (int st : states[k]) {
+      if (outer[k][st] != kInfinite) from.push_back(st);
+    }
+    const int rp = n - 1 - k;
+    const Choices all = problem.options[rp];
+    for (int i = 0; i < all.count; ++i) {
+      if (!problem.Allowed(rp, i)) continue;
+      fixed.only[rp] = static_cast<std::int8_t>(i);
+      i128 best = kInfinite;
+      ForEachPairTransition(fixed, mode, k, from, [&](int st, int to, const Term& term, int, int) {
+        if (inner[to] != kInfinite) best = std::min(best, outer[k][st] + Weighted(term, weightH, weightS) + inner[to]);
+      });
+      if (best == target || i + 1 == all.count) break;
+    }
+    Table outerInner;
+    outerInner.fill(kInfinite);
+    ForEachPairTransition(fixed, mode, k, states[k], [&](int st, int to, const Term& term, int, int) {
+      if (inner[to] != kInfinite) outerInner[st] = std::min(outerInner[st], Weighted(term, weightH, weightS) + inner[to]);
+    });
+    inner = outerInner;
+  }
+  for (int p = 0; p < n; ++p) r.member[p] = fixed.Chosen(p);
+  const NearestNeighborSums sums = SumLetters(r.member.data(), n, *problem.t);
+  r.h = sums.dH;
+  r.s = sums.dS;
+  return r;
+}
+
+}  // namespace quillabet::extremes_internal
