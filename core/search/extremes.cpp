@@ -37,14 +37,58 @@ struct ClassResult {
   std::vector<Letter> member;
 };
 
+// The estimated cost of one run of a programme.
+struct Cost {
+  double seconds = 0;
+  double bytes = 0;
+};
+
+// Seconds per transition of the linear programmes, measured on a desktop
+// core; a run of the pair programme makes several passes over its levels.
+constexpr double kSecondsPerChainTransition = 4e-9;
+constexpr double kSecondsPerPairTransition = 4e-9;
+constexpr double kPairPasses = 8;
+
+// The side codes of a position's last letter (with the letter before it when
+// the last can be I).
+double SideCodes(const Problem& problem, int pos, int neighbour) {
+  bool inosine = false;
+  for (int i = 0; i < problem.Count(pos); ++i) inosine = inosine || problem.At(pos, i) == kI;
+  return static_cast<double>(problem.Count(pos)) * (inosine ? problem.Count(neighbour) : 1);
+}
+
+Cost ChainCost(const Problem& problem) {
+  double transitions = 0;
+  for (int p = 0; p < problem.length; ++p) {
+    transitions += SideCodes(problem, p - 1, p - 2) * problem.Count(p);
+  }
+  return {kSecondsPerChainTransition * transitions,
+          (problem.length + 1.0) * sizeof(std::array<i128, 16>)};
+}
+
+Cost PairCost(const Problem& problem, Mode mode) {
+  const int n = problem.length, pairs = n / 2;
+  double transitions = 0;
+  for (int k = 0; k < pairs; ++k) {
+    const double left = SideCodes(problem, k - 1, k - 2) * problem.Count(k);
+    const double right = SideCodes(problem, n - k, n - k + 1) * problem.Count(n - 1 - k);
+    transitions += mode == Mode::Pal ? left : 2 * left * right;
+  }
+  return {kSecondsPerPairTransition * kPairPasses * transitions,
+          (pairs + 1.0) * (2 * sizeof(LinearWorkspace::PairTable) + kStates * sizeof(int))};
+}
+
 class Solver {
  public:
-  Solver(Problem problem, SearchDirection direction, double constantC, int unit, double budget)
+  Solver(Problem problem, SearchDirection direction, double constantC, int unit, double budget,
+         double memoryCap, LinearWorkspace& workspace)
       : problem_(std::move(problem)), sigma_(direction == SearchDirection::Lowest ? 1 : -1),
-        c_(constantC), unit_(unit), budget_(budget) {}
+        c_(constantC), unit_(unit), budget_(budget), memoryCap_(memoryCap),
+        workspace_(workspace), chainCost_(ChainCost(problem_)) {}
 
-  // Set when a class needed the programme indexed by s and its estimated time
-  // exceeded the budget; the results are then meaningless.
+  // Set when the estimated time of the steps run or begun exceeded the
+  // budget, or a step's tables the memory cap; the results are then
+  // meaningless.
   bool OverBudget() const { return overBudget_; }
 
   // Better(a, b): a's Tm is strictly better than b's.
@@ -78,18 +122,31 @@ class Solver {
       const double n = problem_.length;
       const double width = static_cast<double>(-high.value - low.s) / unit_ + 1;
       const double seconds = mode == Mode::Non ? 2e-8 * n * n * width : 1e-7 * n * width;
-      if (seconds > budget_) {
-        overBudget_ = true;
-        return r;
-      }
+      // Each level keeps a table over the s range per state.
+      const double bytes = (n + 1) * width * sizeof(std::int32_t) * 2 *
+                           (mode == Mode::Non ? 2 * kStates : 16);
+      if (!Charge(Cost{seconds, bytes})) return r;
       SolveByS(mode, k, r);
     }
     return r;
   }
 
  private:
-  LinearResult Linear(const Problem& p, Mode mode, i128 weightH, i128 weightS) const {
-    return mode == Mode::All ? MinimiseChain(p, weightH, weightS) : MinimisePairs(p, mode, weightH, weightS);
+  // Counts a step's estimated cost against the budget; false once over it.
+  bool Charge(const Cost& cost) {
+    spent_ += cost.seconds;
+    overBudget_ = overBudget_ || spent_ > budget_ || cost.bytes > memoryCap_;
+    return !overBudget_;
+  }
+
+  // An infeasible result once over the budget.
+  LinearResult Linear(const Problem& p, Mode mode, i128 weightH, i128 weightS) {
+    if (mode == Mode::All) {
+      if (!Charge(chainCost_)) return LinearResult{};
+      return MinimiseChain(p, weightH, weightS, workspace_);
+    }
+    if (!Charge(PairCost(p, mode))) return LinearResult{};
+    return MinimisePairs(p, mode, weightH, weightS, workspace_);
   }
 
   // Dinkelbach's iteration on g / Dz, g = sigma h, with Dz of one sign.
@@ -101,6 +158,7 @@ class Solver {
       const i128 weightS = -g0 * k.kd;
       const i128 offset = -g0 * (k.kd * k.symmetryS + 100 * k.kn);
       LinearResult next = Linear(problem_, mode, weightH, weightS);
+      if (overBudget_) return;
       const bool improved = next.value + offset < 0;
       cur = std::move(next);
       // Otherwise the optimal members are exactly the minimisers of these
@@ -360,6 +418,10 @@ class Solver {
   double c_;
   int unit_;
   double budget_;
+  double memoryCap_;
+  LinearWorkspace& workspace_;
+  Cost chainCost_;
+  double spent_ = 0;
   bool overBudget_ = false;
 };
 
@@ -404,12 +466,48 @@ int CommonUnit(const TermTables& t) {
 
 }  // namespace
 
-std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
-                                                  SearchDirection direction,
-                                                  const ReactionConditions& conditions,
-                                                  double budgetSeconds) {
+ExtremeMemberFinder::ExtremeMemberFinder() : workspace_(std::make_unique<LinearWorkspace>()) {}
+ExtremeMemberFinder::~ExtremeMemberFinder() = default;
+
+std::size_t ExtremeMemberFinder::TableBytes() const { return workspace_->Bytes(); }
+
+void ExtremeMemberFinder::ReleaseTables() { *workspace_ = LinearWorkspace{}; }
+
+std::string ExtremeMemberFinder::Find(std::string_view input, SearchDirection direction,
+                                      const ReactionConditions& conditions) {
+  const double unlimited = std::numeric_limits<double>::infinity();
+  return *Run(input, direction, conditions, unlimited, unlimited);
+}
+
+std::optional<std::string> ExtremeMemberFinder::FindWithin(std::string_view input,
+                                                           SearchDirection direction,
+                                                           const ReactionConditions& conditions,
+                                                           double budgetSeconds) {
+  return Run(input, direction, conditions, budgetSeconds, kExtremesMemoryCap);
+}
+
+std::optional<std::string> ExtremeMemberFinder::Run(std::string_view input,
+                                                    SearchDirection direction,
+                                                    const ReactionConditions& conditions,
+                                                    double budgetSeconds, double memoryCap) {
   const int n = static_cast<int>(input.size());
   if (n == 0) return std::string();
+  const ClassConstants non = MakeConstants(conditions, n, false);
+  const ClassConstants pal = MakeConstants(conditions, n, true);
+  if (non.zero && pal.zero) {
+    // Unusable conditions: every member's Tm is 0, and the first one wins.
+    std::string first(input.size(), '-');
+    for (int p = 0; p < n; ++p) first[p] = kLetterChar[ChoicesOf(input[p]).letters[0]];
+    return first;
+  }
+  // The chain programme runs at least three times (the range of s and one
+  // step of the ratio); refuse at once what it alone cannot do in time, before
+  // the problem itself takes memory.
+  const double letters = static_cast<double>(n);
+  if (letters * (sizeof(std::array<i128, 16>) + sizeof(Choices) * 3) > memoryCap ||
+      3 * letters * 16 * kSecondsPerChainTransition > budgetSeconds) {
+    return std::nullopt;
+  }
   Problem problem;
   problem.length = n;
   problem.options.reserve(n);
@@ -418,18 +516,13 @@ std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
   const InosineSet set = direction == SearchDirection::Lowest ? InosineSet::Low : InosineSet::High;
   problem.t = &TermTables::Get(set, conditions.ExcludeErroneous);
 
-  std::vector<Letter> first(n);
-  for (int p = 0; p < n; ++p) first[p] = problem.options[p].letters[0];
-  const ClassConstants non = MakeConstants(conditions, n, false);
-  const ClassConstants pal = MakeConstants(conditions, n, true);
-  if (non.zero && pal.zero) return LettersToText(first);
-
   static const int unit = std::gcd(
       std::gcd(CommonUnit(TermTables::Get(InosineSet::Low, false)),
                CommonUnit(TermTables::Get(InosineSet::Low, true))),
       std::gcd(CommonUnit(TermTables::Get(InosineSet::High, false)),
                CommonUnit(TermTables::Get(InosineSet::High, true))));
-  Solver solver(problem, direction, ConstantC(conditions), unit, budgetSeconds);
+  Solver solver(problem, direction, ConstantC(conditions), unit, budgetSeconds, memoryCap,
+                *workspace_);
   // All members judged with the constants of the non-self-complementary ones:
   // exact for those, and a bound for the others.
   const ClassResult all = solver.Solve(Mode::All, non);
@@ -453,10 +546,36 @@ std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
   return LettersToText(best->member);
 }
 
+namespace {
+
+// The finder of the free functions. Tables beyond this size are not kept
+// after a call, so that one long primer does not hold memory for good.
+constexpr std::size_t kKeptTableBytes = std::size_t{16} << 20;
+
+template <class Call>
+auto WithThreadFinder(Call&& call) {
+  thread_local ExtremeMemberFinder finder;
+  auto result = call(finder);
+  if (finder.TableBytes() > kKeptTableBytes) finder.ReleaseTables();
+  return result;
+}
+
+}  // namespace
+
+std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
+                                                  SearchDirection direction,
+                                                  const ReactionConditions& conditions,
+                                                  double budgetSeconds) {
+  return WithThreadFinder([&](ExtremeMemberFinder& finder) {
+    return finder.FindWithin(input, direction, conditions, budgetSeconds);
+  });
+}
+
 std::string FindExtremeMember(std::string_view input, SearchDirection direction,
                               const ReactionConditions& conditions) {
-  return *FindExtremeMemberWithin(input, direction, conditions,
-                                  std::numeric_limits<double>::infinity());
+  return WithThreadFinder([&](ExtremeMemberFinder& finder) {
+    return finder.Find(input, direction, conditions);
+  });
 }
 
 }  // namespace quillabet

@@ -2,6 +2,8 @@
 // without enumerating the members.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,11 +24,46 @@ namespace quillabet {
 std::string FindExtremeMember(std::string_view input, SearchDirection direction,
                               const ReactionConditions& conditions);
 
-// The same, giving up (nullopt) before any step whose estimated time exceeds
-// budgetSeconds; ordinary conditions never reach such a step.
+// The same, giving up (nullopt) when its estimated time exceeds budgetSeconds
+// or its tables would exceed kExtremesMemoryCap bytes. The estimate covers the
+// whole run; a primer of ordinary length under ordinary conditions needs
+// microseconds, and the all-N primers of tens of thousands of letters that
+// need the self-complementary programmes about ten bytes of tables per letter.
 std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
                                                   SearchDirection direction,
                                                   const ReactionConditions& conditions,
                                                   double budgetSeconds);
+
+constexpr std::size_t kExtremesMemoryCap = std::size_t{320} << 20;
+
+namespace extremes_internal {
+struct LinearWorkspace;
+}
+
+// The two functions above on tables kept from call to call: a finder reused
+// for many primers and both directions allocates its tables once. The free
+// functions use one finder per thread.
+class ExtremeMemberFinder {
+ public:
+  ExtremeMemberFinder();
+  ~ExtremeMemberFinder();
+  ExtremeMemberFinder(const ExtremeMemberFinder&) = delete;
+  ExtremeMemberFinder& operator=(const ExtremeMemberFinder&) = delete;
+
+  std::string Find(std::string_view input, SearchDirection direction,
+                   const ReactionConditions& conditions);
+  std::optional<std::string> FindWithin(std::string_view input, SearchDirection direction,
+                                        const ReactionConditions& conditions,
+                                        double budgetSeconds);
+  // The bytes its tables hold now.
+  std::size_t TableBytes() const;
+  void ReleaseTables();
+
+ private:
+  std::optional<std::string> Run(std::string_view input, SearchDirection direction,
+                                 const ReactionConditions& conditions, double budgetSeconds,
+                                 double memoryCap);
+  std::unique_ptr<extremes_internal::LinearWorkspace> workspace_;
+};
 
 }  // namespace quillabet

@@ -163,8 +163,6 @@ Term WalkChain(const Problem& problem, Problem* fixed, Take&& take) {
   return sums + EndTerm(*problem.t, side.x, side.y);
 }
 
-LinearResult MinimiseChain(const Problem& problem, i128 weightH, i128 weightS);
-
 // ---------------------------------------------------------------------------
 // The two-ended programme: pairs of positions (k, n-1-k) from the outside in,
 // which can require the member to be self-complementary (Pal) or not (Non).
@@ -236,10 +234,31 @@ void ForEachClose(const Problem& problem, Mode mode, const std::vector<int>& fro
 
 std::vector<Letter> FixedMember(const Problem& problem, Mode mode);
 // The states after k pairs: left side, right side and (Non only) the flag.
+void StatesAfter(const Problem& problem, Mode mode, int k, std::vector<int>& states);
 std::vector<int> StatesAfter(const Problem& problem, Mode mode, int k);
-// The least weight over a class and the member first in the choice orders
-// among those of least weight.
-LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128 weightS);
+
+// The tables of the linear programmes, kept from one call to the next: a
+// solve runs the programmes several times, and tables allocated anew each
+// time cost page faults whenever the allocator hands memory back in between.
+struct LinearWorkspace {
+  using PairTable = std::array<i128, kStates>;
+  std::vector<std::array<i128, 16>> chain;
+  std::vector<PairTable> completion, outer;
+  std::vector<std::vector<int>> states;
+  std::size_t Bytes() const {
+    return chain.capacity() * sizeof(chain[0]) +
+           (completion.capacity() + outer.capacity()) * sizeof(PairTable) +
+           states.capacity() * 2 * kStates * sizeof(int);
+  }
+};
+
+// The least weight over all members, and the member first in the choice
+// orders among those of least weight.
+LinearResult MinimiseChain(const Problem& problem, i128 weightH, i128 weightS,
+                           LinearWorkspace& workspace);
+// The same over a class.
+LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128 weightS,
+                           LinearWorkspace& workspace);
 
 // ---------------------------------------------------------------------------
 // The programme indexed by s: the least and greatest h of every s over the

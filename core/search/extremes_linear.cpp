@@ -7,11 +7,13 @@
 
 namespace quillabet::extremes_internal {
 
-LinearResult MinimiseChain(const Problem& problem, i128 weightH, i128 weightS) {
+LinearResult MinimiseChain(const Problem& problem, i128 weightH, i128 weightS,
+                           LinearWorkspace& workspace) {
   const int n = problem.length;
   const TermTables& t = *problem.t;
   // value[p][code]: the least weight of positions p.. given the letters before p.
-  std::vector<std::array<i128, 16>> value(n + 1);
+  std::vector<std::array<i128, 16>>& value = workspace.chain;
+  if (value.size() < static_cast<std::size_t>(n) + 1) value.resize(n + 1);
   for (int code = 0; code < 16; ++code) {
     const Side s = LeftSide(problem, n - 1, code);
     value[n][code] = Weighted(EndTerm(t, s.x, s.y), weightH, weightS);
@@ -64,19 +66,35 @@ std::vector<Letter> FixedMember(const Problem& problem, Mode mode) {
 
 // The states after k pairs: left side, right side and (Non only) the flag.
 std::vector<int> StatesAfter(const Problem& problem, Mode mode, int k) {
-  if (k == 0) return {0};
-  const int n = problem.length;
   std::vector<int> states;
+  StatesAfter(problem, mode, k, states);
+  return states;
+}
+
+void StatesAfter(const Problem& problem, Mode mode, int k, std::vector<int>& states) {
+  states.clear();
+  if (k == 0) {
+    states.push_back(0);
+    return;
+  }
+  const int n = problem.length;
+  struct Codes {
+    std::array<int, 16> code;
+    int count = 0;
+    const int* begin() const { return code.data(); }
+    const int* end() const { return code.data() + count; }
+  };
   auto sides = [&](int pos, int neighbour) {
-    std::vector<int> codes;
+    Codes codes;
     for (int last = 0; last < problem.Count(pos); ++last) {
       const int before = problem.At(pos, last) == kI ? problem.Count(neighbour) : 1;
-      for (int b = 0; b < before; ++b) codes.push_back(b << 2 | last);
+      for (int b = 0; b < before; ++b) codes.code[codes.count++] = b << 2 | last;
     }
     return codes;
   };
+  const Codes rights = sides(n - k, n - k + 1);
   for (int left : sides(k - 1, k - 2)) {
-    for (int right : sides(n - k, n - k + 1)) {
+    for (int right : rights) {
       if (mode == Mode::Pal) {
         // The right side mirrors the left one.
         const Side l = LeftSide(problem, k - 1, left), r = RightSide(problem, n - k, right);
@@ -86,7 +104,7 @@ std::vector<int> StatesAfter(const Problem& problem, Mode mode, int k) {
       if (mode == Mode::Non) states.push_back(StateOf(left, right, 1));
     }
   }
-  return states;
+
 }
 
 // The least weight over a class and the member first in the choice orders
@@ -94,14 +112,18 @@ std::vector<int> StatesAfter(const Problem& problem, Mode mode, int k) {
 // the middle) lets each letter be fixed from the left by testing it against
 // the optimum: the left letters of the pairs from the outside in, the middle,
 // then the right letters from the inside out.
-LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128 weightS) {
+LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128 weightS,
+                           LinearWorkspace& workspace) {
   const int n = problem.length, pairs = n / 2;
-  using Table = std::array<i128, kStates>;
-  std::vector<Table> completion(pairs + 1);
-  std::vector<std::vector<int>> states(pairs + 1);
+  using Table = LinearWorkspace::PairTable;
+  const std::size_t levels = static_cast<std::size_t>(pairs) + 1;
+  std::vector<Table>& completion = workspace.completion;
+  std::vector<std::vector<int>>& states = workspace.states;
+  if (completion.size() < levels) completion.resize(levels);
+  if (states.size() < levels) states.resize(levels);
   for (int k = 0; k <= pairs; ++k) {
-    states[k] = StatesAfter(problem, mode, k);
-    completion[k].fill(kInfinite);
+    StatesAfter(problem, mode, k, states[k]);
+    for (int st : states[k]) completion[k][st] = kInfinite;
   }
   ForEachClose(problem, mode, states[pairs], [&](int st, const Term& term, int) {
     completion[pairs][st] = std::min(completion[pairs][st], Weighted(term, weightH, weightS));
@@ -123,8 +145,9 @@ LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128
   // The left letters. outer[k]: least weight of the first k pairs over their
   // right letters, with the left letters fixed so far.
   Problem fixed = problem;
-  std::vector<Table> outer(pairs + 1);
-  for (Table& t : outer) t.fill(kInfinite);
+  std::vector<Table>& outer = workspace.outer;
+  if (outer.size() < levels) outer.resize(levels);
+  outer[0].fill(kInfinite);
   outer[0][0] = 0;
   std::vector<int> reached{0};
   for (int k = 0; k < pairs; ++k) {

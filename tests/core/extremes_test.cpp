@@ -259,14 +259,22 @@ TEST(FindExtremeMember, KeepsLengthForLongInputs) {
 namespace quillabet {
 namespace {
 
-TEST(FindExtremeMemberWithin, GivesUpOnlyOnTheSlowPath) {
+TEST(FindExtremeMemberWithin, GivesUpOnlyOnTheSlowPathOrBeyondItsBudget) {
   ReactionConditions ordinary;
   const std::string primer = "GAYTTYAARATHGGNWSN";
   for (SearchDirection d : {SearchDirection::Lowest, SearchDirection::Highest}) {
-    // Ordinary conditions never need the slow programmes, whatever the budget.
-    EXPECT_EQ(FindExtremeMemberWithin(primer, d, ordinary, 0),
+    // Ordinary conditions need microseconds: a millisecond is ample, nothing is not.
+    EXPECT_EQ(FindExtremeMemberWithin(primer, d, ordinary, 1e-3),
               FindExtremeMember(primer, d, ordinary));
+    EXPECT_EQ(FindExtremeMemberWithin(primer, d, ordinary, 0), std::nullopt);
   }
+  // The budget covers the whole run, the self-complementary programmes of a
+  // long all-N primer too; and tables beyond the memory cap are refused before
+  // they are allocated.
+  const std::string longN(20000, 'N');
+  EXPECT_EQ(FindExtremeMemberWithin(longN, SearchDirection::Highest, ordinary, 1e-3), std::nullopt);
+  const std::string huge(kExtremesMemoryCap / 64, 'N');
+  EXPECT_EQ(FindExtremeMemberWithin(huge, SearchDirection::Lowest, ordinary, 1e9), std::nullopt);
   // Denominators of both signs between members of a long primer.
   ReactionConditions extreme;
   extreme.Method = TmMethod::SantaLucia;
