@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -60,12 +61,20 @@ std::uint64_t Seed(const Invocation& inv) {
 constexpr double kExtremesBudget = 10;
 
 std::string ExtremeMember(const std::string& input, SearchDirection d, const ReactionConditions& c) {
-  if (auto exact = FindExtremeMemberWithin(input, d, c, kExtremesBudget)) return *exact;
+  const auto epoch = std::chrono::steady_clock::now();
+  const Clock realClock = [epoch] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
+  };
+  if (auto exact = FindExtremeMemberWithin(input, d, c, kExtremesBudget, realClock)) return *exact;
   std::mt19937_64 engine(1);
+  // Each reading advances the clock by 10 microseconds, so that the result does
+  // not depend on the machine, unless real time runs faster: a long input's
+  // building phase then stops after a real second.
+  const double start = realClock();
   double now = 0;
+  const Clock clock = [&] { return now = std::max(now + 1e-5, realClock() - start); };
   ProgressLine silent(std::cerr, false);
-  return SearchExtremeTm(input, d, 1, c, silent, UniformDraws(engine), [&now] { return now += 1e-5; },
-                         false);
+  return SearchExtremeTm(input, d, 1, c, silent, UniformDraws(engine), clock, false);
 }
 
 }  // namespace

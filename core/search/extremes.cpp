@@ -44,10 +44,12 @@ struct Cost {
 };
 
 // Seconds per transition of the linear programmes, measured on a desktop
-// core; a run of the pair programme makes several passes over its levels.
-constexpr double kSecondsPerChainTransition = 4e-9;
-constexpr double kSecondsPerPairTransition = 4e-9;
+// core with tables out of cache; a run of the pair programme makes several
+// passes over its levels. Tables first touched cost their page faults too.
+constexpr double kSecondsPerChainTransition = 3e-8;
+constexpr double kSecondsPerPairTransition = 3e-8;
 constexpr double kPairPasses = 8;
+constexpr double kSecondsPerFreshByte = 1e-8;
 
 // The side codes of a position's last letter (with the letter before it when
 // the last can be I).
@@ -81,10 +83,11 @@ Cost PairCost(const Problem& problem, Mode mode) {
 class Solver {
  public:
   Solver(Problem problem, SearchDirection direction, double constantC, int unit, double budget,
-         double memoryCap, LinearWorkspace& workspace)
+         double memoryCap, LinearWorkspace& workspace, const Clock& clock)
       : problem_(std::move(problem)), sigma_(direction == SearchDirection::Lowest ? 1 : -1),
         c_(constantC), unit_(unit), budget_(budget), memoryCap_(memoryCap),
-        workspace_(workspace), chainCost_(ChainCost(problem_)) {}
+        workspace_(workspace), chainCost_(ChainCost(problem_)), clock_(clock),
+        start_(clock ? clock() : 0) {}
 
   // Set when the estimated time of the steps run or begun exceeded the
   // budget, or a step's tables the memory cap; the results are then
@@ -132,21 +135,26 @@ class Solver {
   }
 
  private:
-  // Counts a step's estimated cost against the budget; false once over it.
-  bool Charge(const Cost& cost) {
+  // Counts a step's cost against the budget; false once over it. With a
+  // clock, the time spent so far and the measured length of the last run of
+  // the same programme (when longer than the estimate) count instead.
+  bool Charge(const Cost& cost, double measured = 0) {
     spent_ += cost.seconds;
-    overBudget_ = overBudget_ || spent_ > budget_ || cost.bytes > memoryCap_;
+    double projected = spent_;
+    if (clock_) projected = clock_() - start_ + std::max(cost.seconds, measured);
+    overBudget_ = overBudget_ || projected > budget_ || cost.bytes > memoryCap_;
     return !overBudget_;
   }
 
   // An infeasible result once over the budget.
   LinearResult Linear(const Problem& p, Mode mode, i128 weightH, i128 weightS) {
-    if (mode == Mode::All) {
-      if (!Charge(chainCost_)) return LinearResult{};
-      return MinimiseChain(p, weightH, weightS, workspace_);
-    }
-    if (!Charge(PairCost(p, mode))) return LinearResult{};
-    return MinimisePairs(p, mode, weightH, weightS, workspace_);
+    double& measured = mode == Mode::All ? lastChainSeconds_ : lastPairSeconds_;
+    if (!Charge(mode == Mode::All ? chainCost_ : PairCost(p, mode), measured)) return LinearResult{};
+    const double before = clock_ ? clock_() : 0;
+    LinearResult r = mode == Mode::All ? MinimiseChain(p, weightH, weightS, workspace_)
+                                       : MinimisePairs(p, mode, weightH, weightS, workspace_);
+    if (clock_) measured = clock_() - before;
+    return r;
   }
 
   // Dinkelbach's iteration on g / Dz, g = sigma h, with Dz of one sign.
@@ -421,6 +429,9 @@ class Solver {
   double memoryCap_;
   LinearWorkspace& workspace_;
   Cost chainCost_;
+  const Clock& clock_;
+  double start_;
+  double lastChainSeconds_ = 0, lastPairSeconds_ = 0;
   double spent_ = 0;
   bool overBudget_ = false;
 };
@@ -476,20 +487,22 @@ void ExtremeMemberFinder::ReleaseTables() { *workspace_ = LinearWorkspace{}; }
 std::string ExtremeMemberFinder::Find(std::string_view input, SearchDirection direction,
                                       const ReactionConditions& conditions) {
   const double unlimited = std::numeric_limits<double>::infinity();
-  return *Run(input, direction, conditions, unlimited, unlimited);
+  return *Run(input, direction, conditions, unlimited, unlimited, nullptr);
 }
 
 std::optional<std::string> ExtremeMemberFinder::FindWithin(std::string_view input,
                                                            SearchDirection direction,
                                                            const ReactionConditions& conditions,
-                                                           double budgetSeconds) {
-  return Run(input, direction, conditions, budgetSeconds, kExtremesMemoryCap);
+                                                           double budgetSeconds,
+                                                           const Clock& clock) {
+  return Run(input, direction, conditions, budgetSeconds, kExtremesMemoryCap, clock);
 }
 
 std::optional<std::string> ExtremeMemberFinder::Run(std::string_view input,
                                                     SearchDirection direction,
                                                     const ReactionConditions& conditions,
-                                                    double budgetSeconds, double memoryCap) {
+                                                    double budgetSeconds, double memoryCap,
+                                                    const Clock& clock) {
   const int n = static_cast<int>(input.size());
   if (n == 0) return std::string();
   const ClassConstants non = MakeConstants(conditions, n, false);
@@ -504,8 +517,11 @@ std::optional<std::string> ExtremeMemberFinder::Run(std::string_view input,
   // step of the ratio); refuse at once what it alone cannot do in time, before
   // the problem itself takes memory.
   const double letters = static_cast<double>(n);
-  if (letters * (sizeof(std::array<i128, 16>) + sizeof(Choices) * 3) > memoryCap ||
-      3 * letters * 16 * kSecondsPerChainTransition > budgetSeconds) {
+  const double tableBytes = letters * sizeof(std::array<i128, 16>);
+  const double freshBytes = std::max(0.0, tableBytes - static_cast<double>(workspace_->Bytes()));
+  if (tableBytes + letters * sizeof(Choices) * 3 > memoryCap ||
+      3 * letters * 16 * kSecondsPerChainTransition + freshBytes * kSecondsPerFreshByte >
+          budgetSeconds) {
     return std::nullopt;
   }
   Problem problem;
@@ -522,7 +538,7 @@ std::optional<std::string> ExtremeMemberFinder::Run(std::string_view input,
       std::gcd(CommonUnit(TermTables::Get(InosineSet::High, false)),
                CommonUnit(TermTables::Get(InosineSet::High, true))));
   Solver solver(problem, direction, ConstantC(conditions), unit, budgetSeconds, memoryCap,
-                *workspace_);
+                *workspace_, clock);
   // All members judged with the constants of the non-self-complementary ones:
   // exact for those, and a bound for the others.
   const ClassResult all = solver.Solve(Mode::All, non);
@@ -565,9 +581,9 @@ auto WithThreadFinder(Call&& call) {
 std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
                                                   SearchDirection direction,
                                                   const ReactionConditions& conditions,
-                                                  double budgetSeconds) {
+                                                  double budgetSeconds, const Clock& clock) {
   return WithThreadFinder([&](ExtremeMemberFinder& finder) {
-    return finder.FindWithin(input, direction, conditions, budgetSeconds);
+    return finder.FindWithin(input, direction, conditions, budgetSeconds, clock);
   });
 }
 

@@ -24,15 +24,18 @@ namespace quillabet {
 std::string FindExtremeMember(std::string_view input, SearchDirection direction,
                               const ReactionConditions& conditions);
 
-// The same, giving up (nullopt) when its estimated time exceeds budgetSeconds
-// or its tables would exceed kExtremesMemoryCap bytes. The estimate covers the
-// whole run; a primer of ordinary length under ordinary conditions needs
-// microseconds, and the all-N primers of tens of thousands of letters that
-// need the self-complementary programmes about ten bytes of tables per letter.
+// The same, giving up (nullopt) when its time would exceed budgetSeconds or
+// its tables kExtremesMemoryCap bytes. The budget covers the whole run: each
+// programme run is first estimated (and, given a clock, the time already
+// spent and the measured length of earlier runs are counted), so the budget
+// is overrun by at most a part of one run. Primers of ordinary length under
+// ordinary conditions need microseconds; a million letters, about a second per
+// programme run and 256 bytes of tables per letter.
 std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
                                                   SearchDirection direction,
                                                   const ReactionConditions& conditions,
-                                                  double budgetSeconds);
+                                                  double budgetSeconds,
+                                                  const Clock& clock = nullptr);
 
 constexpr std::size_t kExtremesMemoryCap = std::size_t{320} << 20;
 
@@ -54,7 +57,7 @@ class ExtremeMemberFinder {
                    const ReactionConditions& conditions);
   std::optional<std::string> FindWithin(std::string_view input, SearchDirection direction,
                                         const ReactionConditions& conditions,
-                                        double budgetSeconds);
+                                        double budgetSeconds, const Clock& clock = nullptr);
   // The bytes its tables hold now.
   std::size_t TableBytes() const;
   void ReleaseTables();
@@ -62,7 +65,7 @@ class ExtremeMemberFinder {
  private:
   std::optional<std::string> Run(std::string_view input, SearchDirection direction,
                                  const ReactionConditions& conditions, double budgetSeconds,
-                                 double memoryCap);
+                                 double memoryCap, const Clock& clock);
   std::unique_ptr<extremes_internal::LinearWorkspace> workspace_;
 };
 

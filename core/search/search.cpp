@@ -72,6 +72,20 @@ class WorkingSequence {
     return Evaluate(g, g.stepH - oldH + newH, g.stepS - oldS + newS, pal, first, last);
   }
 
+  // Grows the segment [a, b) by the letter at b, which is still "-", without
+  // recounting it: its mirror pairs are not kept, so that the segment counts
+  // as not self-complementary until it is rebuilt.
+  void ExtendCheaply(Segment& g) const {
+    std::int64_t oldH, oldS, newH, newS;
+    const int p = g.b;
+    StepsAround(g, p, oldH, oldS);
+    g.b = p + 1;
+    StepsAround(g, p, newH, newS);
+    g.stepH += newH - oldH;
+    g.stepS += newS - oldS;
+    g.mismatches = g.Length() + 1;  // never counted down to 0
+  }
+
   // Writes c at p and updates the segments that contain p.
   void Set(int p, Letter c, Segment* const* segments, int count) {
     const Letter old = w_[p];
@@ -186,10 +200,22 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
   // Building phase: grow the text letter by letter, revising earlier choices.
   Segment built;
   Segment* builtOnly[] = {&built};
+  const bool timedBuild = length >= kTimedBuildLength;
+  const double buildStart = timedBuild ? clock() : 0;
+  const double buildLimit = std::max(timeLimitSeconds, 0.0);
+  bool buildCut = false;
   for (int n = 1; n <= length; ++n) {
     const int p = n - 1;
-    built.b = n;  // the new last letter is still "-": its steps add nothing yet
-    w.Rebuild(built);
+    if (timedBuild && !buildCut) {
+      buildCut = observer.StopRequested() || clock() - buildStart > buildLimit;
+    }
+    if (buildCut) {
+      // Out of time: only the extension step, at constant cost per letter.
+      w.ExtendCheaply(built);
+    } else {
+      built.b = n;  // the new last letter is still "-": its steps add nothing yet
+      w.Rebuild(built);
+    }
     const Choices here = ChoicesOf(input[p]);
     const Letter extension =
         here.count > 1 ? ChooseLetter(here, d, [&](Letter c) { return w.TmWith(built, p, c); })
@@ -200,6 +226,7 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
                                      [&](Letter c) { return w.TmWith(built, p - 1, c); });
       w.Set(p - 1, back, builtOnly, 1);
     }
+    if (buildCut) continue;
     for (int j = 0; j < n; ++j) {
       const Choices choices = ChoicesOf(input[j]);
       if (choices.count < 2) continue;
@@ -207,6 +234,8 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
       w.Set(j, c, builtOnly, 1);
     }
   }
+
+  if (buildCut) w.Rebuild(built);
 
   // Starting value: the judging Tm combined with the partner parameter set's.
   std::string best = w.Text();
@@ -217,6 +246,9 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
     if (Better(d, other, bestValue)) bestValue = other;
   }
   const double start = clock();
+  // A timed building phase takes its time from the limit.
+  const double improvementLimit =
+      timedBuild ? timeLimitSeconds - (start - buildStart) : timeLimitSeconds;
   observer.OnBuildingDone(best);
 
   // Improvement phase.
@@ -256,13 +288,16 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
       lastTick = now;
       observer.OnTick(n, now - start);
     }
-    if (now - start > timeLimitSeconds || plainInput || static_cast<double>(n) >= trialCap) break;
+    if (now - start > improvementLimit || plainInput || static_cast<double>(n) >= trialCap ||
+        buildCut || observer.StopRequested()) {
+      break;
+    }
   }
 
   if (exactFinish) {
     // The best value may come from the partner parameter set; the exact member
     // must beat the best sequence's own judging Tm.
-    auto exact = FindExtremeMemberWithin(input, direction, conditions, kExactFinishBudget);
+    auto exact = FindExtremeMemberWithin(input, direction, conditions, kExactFinishBudget, clock);
     if (exact) {
       const double exactValue = JudgingTm(*exact, d, conditions);
       if (Better(d, exactValue, JudgingTm(best, d, conditions))) {

@@ -22,6 +22,9 @@ class SearchObserver {
   virtual void OnBuildingDone(const std::string& working) = 0;
   virtual void OnImprovement(const std::string& best, double bestValue) = 0;
   virtual void OnTick(long long trial, double elapsedSeconds) = 0;
+  // Asked at every trial and, for long inputs, at every letter built: true
+  // ends the search as if its time limit had been reached.
+  virtual bool StopRequested() { return false; }
 };
 
 // Uniform doubles in [0, 1) and a monotonic clock of elapsed seconds.
@@ -46,6 +49,13 @@ constexpr double kMemberCountCap = 1e300;
 double CountMembers(std::string_view upper);
 
 constexpr double kExactFinishBudget = 0.5;
+
+// Building a text revises every earlier letter at each new one, time that
+// grows with the square of the length. From this length on the building phase
+// counts against the time limit: when the limit runs out, the remaining
+// letters are only chosen as extensions, the improvement phase makes a single
+// trial, and the result is still a member of the input's length.
+constexpr int kTimedBuildLength = 256;
 
 // input: upper-cased, non-empty.
 // exactFinish: after the improvement phase, FindExtremeMember's member replaces

@@ -134,6 +134,42 @@ TEST(SearchExtremeTm, NegativeLimitRunsOneTrial) {
   EXPECT_EQ(drive.draws, 1);
 }
 
+// A long input's building phase takes its time from the limit: once the limit
+// has run out the remaining letters are only extended, a single trial follows,
+// and the result is still a member of the input's length.
+TEST(SearchExtremeTm, LongInputStopsBuildingAtTheLimitWithAMember) {
+  std::mt19937_64 rng(7);
+  std::string input;
+  for (int i = 0; i < 3000; ++i) input += "ACGTRYKMSWBDHVNI"[rng() % 16];
+  for (SearchDirection d : kBoth) {
+    Drive drive(5);
+    Recorder rec;
+    const std::string result = Search(input, d, 0.05, drive, rec, true);
+    EXPECT_TRUE(IsMember(input, result));
+    EXPECT_EQ(drive.draws, 1);
+    EXPECT_TRUE(IsMember(input, rec.building));
+  }
+}
+
+// A caller's stop request ends the search as the limit would.
+TEST(SearchExtremeTm, StopRequestEndsTheSearchAfterTheCurrentTrial) {
+  class Stopping : public Recorder {
+   public:
+    bool StopRequested() override { return ++asked >= 3; }
+    int asked = 0;
+  };
+  for (int length : {40, 2000}) {
+    Drive drive(6);
+    Stopping rec;
+    const std::string input(static_cast<std::size_t>(length), 'N');
+    const std::string result = Search(input, SearchDirection::Lowest, 1e9, drive, rec);
+    EXPECT_TRUE(IsMember(input, result));
+    // A long build asks at every letter and stops there; a short one is not
+    // timed, and the third trial ends the search.
+    EXPECT_EQ(drive.draws, length == 40 ? 3 : 1) << length;
+  }
+}
+
 TEST(SearchExtremeTm, TicksOnTheFirstTrialThenOncePerSecond) {
   Drive drive(8, 0.25);
   Recorder rec;
