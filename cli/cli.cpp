@@ -67,7 +67,9 @@ const std::vector<Command>& Commands() {
        "would take more than about 10 s, the best member a short random search finds is printed "
        "instead. An empty sequence prints three tabs",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunExtremes},
-      {"dimers", "primer-dimer notes of \"Search dimers\", one record per pair",
+      {"dimers",
+       "primer-dimer notes of \"Search dimers\", one record per pair. A primer longer than "
+       "1000000 letters is refused with one line on standard error and status 2",
        "[--threshold PERCENT] F [R]   (or F<TAB>R lines on standard input)",
        {{"threshold", true}}, RunDimers},
   };
