@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
@@ -144,6 +145,26 @@ BENCHMARK_CAPTURE(BM_FindExtremeMember, n30_signChange_highest,
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindExtremeMember, n2000_lowest, std::vector<std::string>{std::string(2000, 'N')},
                   SearchDirection::Lowest, kDefault)->Unit(benchmark::kMillisecond);
+
+// The whole search of a long random primer under a short limit on the real
+// clock: the building phase takes its time from the limit, so a run lasts
+// about the limit (0.1 s) plus the exact finish's budget at most.
+void BM_SearchLongPrimer(benchmark::State& state) {
+  std::mt19937_64 rng(30000);
+  std::string input;
+  for (int i = 0; i < state.range(0); ++i) input += "ACGTRYKMSWBDHVN"[rng() % 15];
+  Silent silent;
+  ReactionConditions c;
+  RandomSource random = [&] { return UniformDraw(rng()); };
+  for (auto _ : state) {
+    const auto epoch = std::chrono::steady_clock::now();
+    Clock clock = [epoch] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
+    };
+    benchmark::DoNotOptimize(SearchExtremeTm(input, SearchDirection::Lowest, 0.1, c, silent, random, clock));
+  }
+}
+BENCHMARK(BM_SearchLongPrimer)->Arg(30000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // How often the random search alone (20,000 trials) ends on the exact
 // extreme of codon-derived primers; reported as counters.
