@@ -62,10 +62,11 @@ const std::vector<Command>& Commands() {
             {{"lowest", false}, {"highest", false}, {"time", true}, {"seed", true}}),
        RunSearch},
       {"extremes",
-       "exact lowest- and highest-Tm members: LOWEST<TAB>TMLOW<TAB>HIGHEST<TAB>TMHIGH. For long "
-       "primers at concentrations that make the Tm denominator change sign, if the exact step "
-       "would take more than about 10 s, the best member a short random search finds is printed "
-       "instead. An empty sequence prints three tabs",
+       "exact lowest- and highest-Tm members: LOWEST<TAB>TMLOW<TAB>HIGHEST<TAB>TMHIGH. Where "
+       "the exact step would take more than about 10 s or 320 MiB (long primers at "
+       "concentrations that make the Tm denominator change sign, or primers of about a million "
+       "letters and more), the best member a short random search finds is printed instead. An "
+       "empty sequence prints three tabs",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunExtremes},
       {"dimers",
        "primer-dimer notes of \"Search dimers\", one record per pair. A primer longer than "

@@ -28,7 +28,8 @@ run() {  # name input command...
   shift 2
   /usr/bin/time -o "$work/time" -f '%e %M' timeout 1800 "$cli" "$@" < "$input" > /dev/null 2> "$work/err"
   local status=$?
-  read -r seconds kib < "$work/time" 2>/dev/null || { seconds=?; kib=0; }
+  # time puts "Command exited with non-zero status N" first when there is one.
+  read -r seconds kib < <(tail -n 1 "$work/time") || { seconds=?; kib=0; }
   printf '%-34s %9s %12.0f %6s  %s\n' "$name" "$seconds" "$((kib / 1024))" "$status" \
     "$(head -c 100 "$work/err" | tr '\n\r' '  ')"
 }

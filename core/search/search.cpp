@@ -11,6 +11,7 @@
 
 #include "core/search/extremes.h"
 #include "core/search/letters.h"
+#include "core/thermo/equation.h"
 #include "core/thermo/thermo_internal.h"
 #include "core/sequence/sequence.h"
 
@@ -86,6 +87,23 @@ class WorkingSequence {
     g.mismatches = g.Length() + 1;  // never counted down to 0
   }
 
+  // A value that orders the segment's candidates with letter c at p (p inside
+  // the segment) as their Tm would, for a segment that is not
+  // self-complementary, given the Tm equation's entropy constant: a few
+  // arithmetic operations where the Tm itself needs logarithms.
+  double TmOrderWith(const Segment& g, int p, Letter c, double entropyConstant) {
+    std::int64_t oldH, oldS, newH, newS;
+    const Letter saved = w_[p];
+    StepsAround(g, p, oldH, oldS);
+    w_[p] = c;
+    StepsAround(g, p, newH, newS);
+    const Letter first = w_[g.a], last = w_[g.b - 1];
+    w_[p] = saved;
+    const double h = static_cast<double>(g.stepH - oldH + newH + t_.init[first].h + t_.init[last].h);
+    const double s = static_cast<double>(g.stepS - oldS + newS + t_.init[first].s + t_.init[last].s);
+    return 1000 * (h / 100) / (s / 100 + entropyConstant);
+  }
+
   // Writes c at p and updates the segments that contain p.
   void Set(int p, Letter c, Segment* const* segments, int count) {
     const Letter old = w_[p];
@@ -138,6 +156,19 @@ class WorkingSequence {
   const TermTables& t_;
   TmMemo& memo_;
 };
+
+// The part of the Tm equation's denominator beside the entropy sum, for a
+// text of `length` letters that is not self-complementary (NaN under
+// unusable conditions, where every candidate ties).
+double EntropyConstant(const ReactionConditions& c, int length) {
+  const double quotient = tm_equation::StrandQuotient(c, 1, false);
+  const double sodium = EquivalentSodium(c);
+  double k = tm_equation::ConcentrationTerm(quotient);
+  if (c.Method == TmMethod::SantaLucia) {
+    k = tm_equation::SaltEntropyTerm(length - 1.0, sodium) + k;
+  }
+  return std::isfinite(k) ? k : std::nan("");
+}
 
 bool Better(SearchDirection d, double a, double b) {
   return d == SearchDirection::Lowest ? a < b : a > b;
@@ -204,18 +235,29 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
   const double buildStart = timedBuild ? clock() : 0;
   const double buildLimit = std::max(timeLimitSeconds, 0.0);
   bool buildCut = false;
+  const double cutEntropyConstant = EntropyConstant(conditions, length);
   for (int n = 1; n <= length; ++n) {
     const int p = n - 1;
     if (timedBuild && !buildCut) {
       buildCut = observer.StopRequested() || clock() - buildStart > buildLimit;
     }
     if (buildCut) {
-      // Out of time: only the extension step, at constant cost per letter.
+      // Out of time: only the extension step, at constant cost per letter,
+      // its candidates ordered by the Tm equation with the entropy constant
+      // of the whole text.
       w.ExtendCheaply(built);
-    } else {
-      built.b = n;  // the new last letter is still "-": its steps add nothing yet
-      w.Rebuild(built);
+      const Choices here = ChoicesOf(input[p]);
+      if (here.count > 1) {
+        w.Set(p, ChooseLetter(here, d, [&](Letter c) {
+          return w.TmOrderWith(built, p, c, cutEntropyConstant);
+        }), builtOnly, 1);
+      } else {
+        w.Set(p, here.letters[0], builtOnly, 1);
+      }
+      continue;
     }
+    built.b = n;  // the new last letter is still "-": its steps add nothing yet
+    w.Rebuild(built);
     const Choices here = ChoicesOf(input[p]);
     const Letter extension =
         here.count > 1 ? ChooseLetter(here, d, [&](Letter c) { return w.TmWith(built, p, c); })
@@ -226,7 +268,6 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
                                      [&](Letter c) { return w.TmWith(built, p - 1, c); });
       w.Set(p - 1, back, builtOnly, 1);
     }
-    if (buildCut) continue;
     for (int j = 0; j < n; ++j) {
       const Choices choices = ChoicesOf(input[j]);
       if (choices.count < 2) continue;
