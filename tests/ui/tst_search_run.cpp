@@ -27,17 +27,7 @@ bool IsPlainMemberOfN(const QString& text, int length) {
 class TestSearchRun : public QObject {
   Q_OBJECT
 
- private:
-  std::unique_ptr<DesignWindow> w;
-
  private slots:
-  void init() {
-    w = std::make_unique<DesignWindow>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  }
-  void cleanup() { w.reset(); }
-
   // A limit of a thousand seconds on the real clock: the search returns only
   // because it was ended.
   void endsEarly_data() {
@@ -50,6 +40,9 @@ class TestSearchRun : public QObject {
   void endsEarly() {
     QFETCH(int, length);
     QFETCH(bool, byClosing);
+    auto w = std::make_unique<DesignWindow>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     Type(w.get(), "Text13", QStringLiteral("1000"));
     Type(w.get(), "Text2", QString(length, QLatin1Char('N')));
     bool progressShown = false;
