@@ -147,17 +147,19 @@ LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128
   Problem fixed = problem;
   std::vector<Table>& outer = workspace.outer;
   if (outer.size() < levels) outer.resize(levels);
-  outer[0].fill(kInfinite);
+  // Only the entries of a level's states are ever read.
   outer[0][0] = 0;
   std::vector<int> reached{0};
+  // The trial level; back to all-infinite after each trial.
+  Table next;
+  next.fill(kInfinite);
+  std::vector<int> nextReached;
   for (int k = 0; k < pairs; ++k) {
     const Choices all = problem.options[k];
     for (int i = 0; i < all.count; ++i) {
       if (!problem.Allowed(k, i)) continue;
       fixed.only[k] = static_cast<std::int8_t>(i);
-      Table next;
-      next.fill(kInfinite);
-      std::vector<int> nextReached;
+      nextReached.clear();
       ForEachPairTransition(fixed, mode, k, reached, [&](int from, int to, const Term& term, int, int) {
         if (next[to] == kInfinite) nextReached.push_back(to);
         next[to] = std::min(next[to], outer[k][from] + Weighted(term, weightH, weightS));
@@ -166,28 +168,31 @@ LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128
       for (int st : nextReached) {
         if (completion[k + 1][st] != kInfinite) best = std::min(best, next[st] + completion[k + 1][st]);
       }
-      if (best == target || i + 1 == all.count) {
-        outer[k + 1] = next;
-        reached = std::move(nextReached);
+      const bool taken = best == target || i + 1 == all.count;
+      if (taken) {
+        for (int st : states[k + 1]) outer[k + 1][st] = kInfinite;
+        for (int st : nextReached) outer[k + 1][st] = next[st];
+      }
+      for (int st : nextReached) next[st] = kInfinite;
+      if (taken) {
+        reached.swap(nextReached);
         break;
       }
     }
   }
   // The middle letter, then the right letters from the inside out. inner[st]:
   // the weight of the fixed inner part given the state before it.
-  Table inner;
+  Table innerTable, outerInnerTable;
+  Table& inner = innerTable;
   inner.fill(kInfinite);
   if (n % 2 == 1) {
     const Choices all = problem.options[pairs];
     for (int i = 0; i < all.count; ++i) {
       if (!problem.Allowed(pairs, i)) continue;
       fixed.only[pairs] = static_cast<std::int8_t>(i);
-      Table trial;
-      trial.fill(kInfinite);
       i128 best = kInfinite;
       ForEachClose(fixed, mode, reached, [&](int st, const Term& term, int) {
-        trial[st] = Weighted(term, weightH, weightS);
-        best = std::min(best, outer[pairs][st] + trial[st]);
+        best = std::min(best, outer[pairs][st] + Weighted(term, weightH, weightS));
       });
       if (best == target || i + 1 == all.count) {
         ForEachClose(fixed, mode, states[pairs], [&](int st, const Term& term, int) {
@@ -201,8 +206,10 @@ LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128
       inner[st] = Weighted(term, weightH, weightS);
     });
   }
-  std::vector<int> reachedAt = {0};
+  Table* innerOf = &innerTable;
+  Table* outerInnerOf = &outerInnerTable;
   for (int k = pairs - 1; k >= 0; --k) {
+    const Table& inner = *innerOf;
     // The states reached after k pairs with the fixed left letters.
     std::vector<int> from;
     for (int st : states[k]) {
@@ -219,12 +226,12 @@ LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128
       });
       if (best == target || i + 1 == all.count) break;
     }
-    Table outerInner;
-    outerInner.fill(kInfinite);
+    Table& outerInner = *outerInnerOf;
+    for (int st : states[k]) outerInner[st] = kInfinite;
     ForEachPairTransition(fixed, mode, k, states[k], [&](int st, int to, const Term& term, int, int) {
       if (inner[to] != kInfinite) outerInner[st] = std::min(outerInner[st], Weighted(term, weightH, weightS) + inner[to]);
     });
-    inner = outerInner;
+    std::swap(innerOf, outerInnerOf);
   }
   for (int p = 0; p < n; ++p) r.member[p] = fixed.Chosen(p);
   const NearestNeighborSums sums = SumLetters(r.member.data(), n, *problem.t);
