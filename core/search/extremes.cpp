@@ -76,8 +76,9 @@ Cost PairCost(const Problem& problem, Mode mode) {
     const double right = SideCodes(problem, n - k, n - k + 1) * problem.Count(n - 1 - k);
     transitions += mode == Mode::Pal ? left : 2 * left * right;
   }
+  // Two tables over each level's states, and the list of those states.
   return {kSecondsPerPairTransition * kPairPasses * transitions,
-          (pairs + 1.0) * (2 * sizeof(LinearWorkspace::PairTable) + kStates * sizeof(int))};
+          transitions / 2 * (2 * sizeof(i128) + sizeof(int)) + (pairs + 1.0) * 64};
 }
 
 class Solver {

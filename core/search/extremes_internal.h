@@ -243,12 +243,19 @@ std::vector<int> StatesAfter(const Problem& problem, Mode mode, int k);
 struct LinearWorkspace {
   using PairTable = std::array<i128, kStates>;
   std::vector<std::array<i128, 16>> chain;
-  std::vector<PairTable> completion, outer;
+  // The pair programme's tables, one stretch per level over the side codes
+  // its positions allow (a few dozen states for bases, up to 512 with I).
+  std::vector<i128> completion, outer;
+  std::vector<std::size_t> levelStart;
+  std::vector<std::array<int, 4>> levelShape;
   std::vector<std::vector<int>> states;
   std::size_t Bytes() const {
+    std::size_t states = 0;
+    for (const auto& level : this->states) states += level.capacity() * sizeof(int);
     return chain.capacity() * sizeof(chain[0]) +
-           (completion.capacity() + outer.capacity()) * sizeof(PairTable) +
-           states.capacity() * 2 * kStates * sizeof(int);
+           (completion.capacity() + outer.capacity()) * sizeof(i128) +
+           levelStart.capacity() * sizeof(std::size_t) +
+           levelShape.capacity() * sizeof(levelShape[0]) + states;
   }
 };
 
