@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/search/extremes.h"
+#include "core/search/profile.h"
 #include "core/search/search.h"
 #include "core/thermo/thermo.h"
 #include "tests/support/search_reference.h"
@@ -195,6 +196,39 @@ BENCHMARK_CAPTURE(BM_HeuristicReachesExtreme, lowest, SearchDirection::Lowest)
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HeuristicReachesExtreme, highest, SearchDirection::Highest)
     ->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The Tm profile: every member counted up to 2^20 members, a sample above.
+void BM_TmProfile(benchmark::State& state, std::vector<std::string> inputs, ReactionConditions c) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ProfileMemberTms(inputs[i++ % inputs.size()], InosineSet::Low, c));
+  }
+}
+// 98,304 members.
+BENCHMARK_CAPTURE(BM_TmProfile, codon98304, std::vector<std::string>{"YTNMGNWSNGGNACNATHGAY"}, kDefault)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TmProfile, codon17to35, CodonPrimers(50, 6, 11), kDefault)
+    ->Unit(benchmark::kMillisecond);
+// The most members counted one by one, spread over 60 letters.
+BENCHMARK_CAPTURE(BM_TmProfile, exact1048576_60letters,
+                  std::vector<std::string>{"GCATNNNNNGCTAGCTAGGATCCATGCATCGATCGTAGCTANNNNNGATCGATCGATCGA"},
+                  kDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TmProfile, n10_exact1048576, std::vector<std::string>{std::string(10, 'N')},
+                  kDefault)->Unit(benchmark::kMillisecond);
+// Twenty two-fold codes: many distinct sums to tell apart.
+BENCHMARK_CAPTURE(BM_TmProfile, twofold20_exact1048576,
+                  std::vector<std::string>{"RYSWKMRYSWKMRYSWKMRY"}, kDefault)
+    ->Unit(benchmark::kMillisecond);
+// Three-fold codes take the most random bits per letter.
+BENCHMARK_CAPTURE(BM_TmProfile, threefold60_sampled, std::vector<std::string>{std::string(60, 'H')},
+                  kDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TmProfile, codon60_sampled, CodonPrimers(50, 20, 20), kDefault)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TmProfile, n60_sampled, std::vector<std::string>{std::string(60, 'N')}, kDefault)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TmProfile, n60_sampled_hybridization,
+                  std::vector<std::string>{std::string(60, 'N')}, kHybridization)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillabet

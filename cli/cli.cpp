@@ -1,9 +1,13 @@
 #include "cli/cli.h"
 
+#include <locale.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <istream>
+#include <new>
 #include <ostream>
 
 #include "core/genetic/genetic.h"
@@ -18,11 +22,11 @@ struct Command {
   std::string name;
   std::string summary;
   std::string usage;  // the lines after "quillabet-cli NAME [OPTIONS] ..."
-  std::vector<OptionSpec> options;
+  std::vector<OptionInfo> options;
   std::function<int(const Invocation&)> run;
 };
 
-std::vector<OptionSpec> Join(std::vector<OptionSpec> a, const std::vector<OptionSpec>& b) {
+std::vector<OptionInfo> Join(std::vector<OptionInfo> a, const std::vector<OptionInfo>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -44,19 +48,25 @@ const std::vector<Command>& Commands() {
       {"nn", "nearest-neighbour sums dH<TAB>dS (kcal/mol, cal/(mol K))",
        "[--set low|high] [--include-erroneous] SEQUENCE...",
        {{"set", true}, {"include-erroneous", false}}, RunNn},
-      {"tm", "S<TAB>TmLow<TAB>TmHigh, the nearest-neighbour Tm of both inosine sets",
+      {"tm",
+       "S<TAB>TmLow<TAB>TmHigh, the nearest-neighbour Tm of both inosine sets; for a primer "
+       "holding degenerate codes (R Y K M S W B D H V N), the Tm of its lowest-Tm member (Low "
+       "set) and of its highest-Tm member (High set), the values extremes prints. nn and report "
+       "keep reading the text as written",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunTm},
       {"report", "the Tm report of a result field: TEXT<TAB>black|red",
        "[CONDITIONS] [--kind lowest|highest] SEQUENCE...",
        Join(ConditionOptions(), {{"kind", true}}), RunReport},
       {"ta", "annealing-temperature range for the lowest-Tm sequences F and R",
-       "[CONDITIONS] [--length BP] F R   (or F<TAB>R lines on standard input)",
+       "[CONDITIONS] [--length BP] F R   (or F<TAB>R lines on standard input; a line with "
+       "blanks but no tab is refused)",
        Join(ConditionOptions(), {{"length", true}}), RunTa},
       {"search",
        "extreme-Tm member search: RESULT<TAB>TM. --time 0 means 0.1 s, a negative time runs "
        "one trial; --seed N (unsigned, default 1) seeds one random stream that continues across "
        "the sequences; the result is replaced by the exact extreme member when that is strictly "
-       "better; an empty sequence prints <TAB>",
+       "better; an empty sequence prints <TAB>. For batches use extremes: it gives the exact "
+       "lowest- and highest-Tm members in microseconds",
        "(--lowest|--highest) [--time SECONDS] [--seed N] [CONDITIONS] SEQUENCE...",
        Join(ConditionOptions(),
             {{"lowest", false}, {"highest", false}, {"time", true}, {"seed", true}}),
@@ -68,10 +78,22 @@ const std::vector<Command>& Commands() {
        "letters and more), the best member a short random search finds is printed instead. An "
        "empty sequence prints three tabs",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunExtremes},
+      {"profile",
+       "Tm profile of every member: S<TAB>MEMBERS<TAB>MIN<TAB>P5<TAB>MEDIAN<TAB>P95<TAB>MAX<TAB>"
+       "exact|sampled, and with --at T the fraction of members whose Tm is at or above T. Each "
+       "member counts once, its Tm under the chosen inosine set (low by default); percentiles "
+       "by nearest rank; MIN and MAX are the exact lowest and highest member Tm. Up to 2^20 "
+       "members every member is counted, above that a fixed sample of 2^17 (\"sampled\"). A gap "
+       "counts as N",
+       "[CONDITIONS] [--set low|high] [--at CELSIUS] SEQUENCE...",
+       Join(ConditionOptions(), {{"set", true}, {"at", true}}), RunProfile},
       {"dimers",
-       "primer-dimer notes of \"Search dimers\", one record per pair. A primer longer than "
-       "1000000 letters is refused with one line on standard error and status 2",
-       "[--threshold PERCENT] F [R]   (or F<TAB>R lines on standard input)",
+       "primer-dimer notes of \"Search dimers\", one record per pair; a line per note, then "
+       "an empty line (with FASTA input each of these lines, the closing one too, starts with "
+       "the record's name and a tab). A primer longer than 1000000 letters is refused with one "
+       "line on standard error and status 2",
+       "[--threshold PERCENT] F [R]   (or F<TAB>R lines on standard input; a line with blanks "
+       "but no tab is refused)",
        {{"threshold", true}}, RunDimers},
   };
   return commands;
@@ -85,7 +107,11 @@ std::string ConditionHelp() {
          "  --divalent MM                          divalent cations, mM (1.5)\n"
          "  --dntp MM                              total dNTPs, mM (0.8)\n"
          "  --primer NM                            each primer, nM (500)\n"
-         "  --include-erroneous                    keep the dH>0/dS<0 parameters\n";
+
+         "  --include-erroneous                    keep the dH>0/dS<0 parameters\n"
+         "Concentrations cannot be negative. A Tm below absolute zero (a sequence too short\n"
+         "for a Tm, or unusable conditions) is never printed: the record is skipped with an\n"
+         "error line.\n";
 }
 
 void PrintHelp(std::ostream& out) {
@@ -93,7 +119,13 @@ void PrintHelp(std::ostream& out) {
          "       quillabet-cli --help | --version\n"
          "       quillabet-cli COMMAND --help\n\n"
          "Sequences come as arguments or, with none, from standard input: one per line,\n"
-         "blank lines skipped, FASTA records joined. One result line per sequence.\n\n"
+         "blank lines skipped, FASTA records joined. LF, CR LF and a lone CR end a line;\n"
+         "blanks at either end of a line are dropped. One result line per sequence, written\n"
+         "as soon as its record is read. With FASTA input, each result line starts with the\n"
+         "record's name (the first word after \">\") and a tab.\n\n"
+         "Exit status: 0 on success; 1 when a record was skipped (one line on standard\n"
+         "error each), the input could not be read, the output could not be written or\n"
+         "memory ran out; 2 for a usage error. A closed pipe ends the program quietly.\n\n"
          "Commands:\n";
   for (const Command& c : Commands()) {
     // The overview shows each summary's first clause only.
@@ -105,7 +137,7 @@ void PrintHelp(std::ostream& out) {
 
 void PrintCommandHelp(const Command& c, std::ostream& out) {
   out << "Usage: quillabet-cli " << c.name << ' ' << c.usage << "\n\n" << c.summary << ".\n";
-  for (const OptionSpec& o : c.options) {
+  for (const OptionInfo& o : c.options) {
     if (o.name == "method") {
       out << '\n' << ConditionHelp();
       break;
@@ -116,7 +148,7 @@ void PrintCommandHelp(const Command& c, std::ostream& out) {
 std::string AcceptedOptions(const Command& c) {
   if (c.options.empty()) return "none";
   std::string list;
-  for (const OptionSpec& o : c.options) list += (list.empty() ? "--" : ", --") + o.name;
+  for (const OptionInfo& o : c.options) list += (list.empty() ? "--" : ", --") + o.name;
   return list;
 }
 
@@ -126,20 +158,34 @@ std::string CommandList() {
   return list;
 }
 
-bool ParseStrictNumber(std::string_view text, double& value) {
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(value);
+// Any number strtod reads (decimal or hexadecimal, with an exponent, one
+// underflowing to 0) in the C locale, filling the whole text; finite only.
+bool ParseStrictNumber(const std::string& text, double& value) {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (text.empty() || text.find_first_of(" \t\n\v\f\r") != std::string::npos) return false;
+  char* end = nullptr;
+  value = strtod_l(text.c_str(), &end, c);
+  return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
-std::string ChompCr(std::string line) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+// Where a record starts, for a message about it.
+std::string Where(const Record& r, std::size_t argument) {
+  if (r.line == 0) return "sequence " + std::to_string(argument);
+  std::string where = "line " + std::to_string(r.line);
+  if (!r.name.empty()) where = "record " + r.name + " (" + where + ")";
+  return where;
 }
 
-bool IsBlankLine(const std::string& line) {
-  return line.find_first_not_of(" \t\r") == std::string::npos;
+// Running out of memory on one record: the run ends with one line about it.
+struct OutOfMemory {
+  std::string where;
+  std::size_t letters;
+};
+
+void TrimBlanks(std::string& text) {
+  const std::size_t last = text.find_last_not_of(" \t\f\v");
+  text.resize(last == std::string::npos ? 0 : last + 1);
+  text.erase(0, std::min(text.find_first_not_of(" \t\f\v"), text.size()));
 }
 
 }  // namespace
@@ -153,7 +199,22 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::vector<OptionSpec> ConditionOptions() {
+std::string TmField(double tm) {
+  if (!(tm >= -273.15)) {
+    throw RecordError(
+        "no Tm: the equation gives a value below absolute zero (the sequence is too short for "
+        "a Tm, or the conditions are unusable)");
+  }
+  return Fixed(tm, 3);
+}
+
+std::vector<CommandSummary> CommandTable() {
+  std::vector<CommandSummary> table;
+  for (const Command& c : Commands()) table.push_back({c.name, c.options});
+  return table;
+}
+
+std::vector<OptionInfo> ConditionOptions() {
   return {{"method", true},  {"application", true}, {"monovalent", true}, {"divalent", true},
           {"dntp", true},    {"primer", true},      {"include-erroneous", false}};
 }
@@ -207,62 +268,100 @@ ReactionConditions Invocation::Conditions() const {
   c.Application = Choice("application", {"pcr", "hybridization"}, "pcr") == "pcr"
                       ? ApplicationMode::Pcr
                       : ApplicationMode::Hybridization;
-  c.Monovalent = Number("monovalent", c.Monovalent);
-  c.Divalent = Number("divalent", c.Divalent);
-  c.Dntp = Number("dntp", c.Dntp);
-  c.PrimerConc = Number("primer", c.PrimerConc);
+  const auto concentration = [this](const std::string& name, double fallback) {
+    const double value = Number(name, fallback);
+    if (value < 0) throw UsageError("--" + name + ": a concentration cannot be negative");
+    return value;
+  };
+  c.Monovalent = concentration("monovalent", c.Monovalent);
+  c.Divalent = concentration("divalent", c.Divalent);
+  c.Dntp = concentration("dntp", c.Dntp);
+  c.PrimerConc = concentration("primer", c.PrimerConc);
   c.ExcludeErroneous = !Has("include-erroneous");
   return c;
 }
 
-std::vector<std::string> Invocation::Sequences() const {
-  if (!sequences_.empty()) return sequences_;
-  std::vector<std::string> result;
-  std::string line;
-  bool inRecord = false;
-  while (std::getline(in_, line)) {
-    line = ChompCr(line);
-    if (!line.empty() && line[0] == '>') {
-      result.emplace_back();
-      inRecord = true;
-    } else if (IsBlankLine(line)) {
-      continue;
-    } else if (inRecord) {
-      result.back() += line;
-    } else {
-      result.push_back(line);
-    }
-  }
-  return result;
+void Invocation::ForEachSequence(const std::function<void(std::string&)>& each) const {
+  ForEachRecord(false, sequences_, [&each](Record& r) { each(r.text); });
 }
 
-std::vector<std::pair<std::string, std::string>> Invocation::Pairs() const {
-  std::vector<std::pair<std::string, std::string>> result;
+void Invocation::ForEachPair(
+    const std::function<void(std::string&, std::string&)>& each) const {
+  if (sequences_.size() > 2) {
+    throw UsageError(command_ + ": takes at most two sequences as arguments, got " +
+                     std::to_string(sequences_.size()));
+  }
   if (!sequences_.empty()) {
-    if (sequences_.size() > 2) {
-      throw UsageError(command_ + ": takes at most two sequences as arguments, got " +
-                       std::to_string(sequences_.size()));
-    }
-    result.emplace_back(sequences_[0], sequences_.size() > 1 ? sequences_[1] : "");
-    return result;
+    std::string forward = sequences_[0], reverse = sequences_.size() > 1 ? sequences_[1] : "";
+    ForEachRecord(false, {forward}, [&](Record&) { each(forward, reverse); });
+    return;
   }
-  std::string line;
-  while (std::getline(in_, line)) {
-    line = ChompCr(line);
-    if (IsBlankLine(line)) continue;
-    const auto tab = line.find('\t');
-    if (tab == std::string::npos) {
-      result.emplace_back(line, "");
-    } else {
-      result.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+  ForEachRecord(true, {}, [&each](Record& r) {
+    std::string reverse;
+    if (const auto tab = r.text.find('\t'); tab != std::string::npos) {
+      reverse = r.text.substr(tab + 1);
+      r.text.resize(tab);
+    } else if (r.text.find_first_of(" \f\v") != std::string::npos) {
+      throw RecordError("no tab between the two sequences");
     }
-  }
-  return result;
+    TrimBlanks(r.text);
+    TrimBlanks(reverse);
+    each(r.text, reverse);
+  });
 }
 
-int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-        std::ostream& err) {
-  try {
+// Output is flushed whenever the input has nothing more at hand, so that a
+// reader sees each result before the program waits; a failed record leaves no
+// partial line behind.
+void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& arguments,
+                               const std::function<void(Record&)>& each) const {
+  OutputBuffer& output = session_.output;
+  Record record;
+  std::size_t argument = 0;
+  const auto work = [&] {
+    if (!record.name.empty()) output.SetLinePrefix(record.name + "\t");
+    const std::size_t mark = output.Mark();
+    try {
+      each(record);
+    } catch (const RecordError& e) {
+      output.Rollback(mark);
+      session_.err << "quillabet-cli: " << Where(record, argument) << ": " << e.what()
+                   << "; skipped\n";
+      session_.refused = true;
+    } catch (const std::bad_alloc&) {
+      output.Rollback(mark);
+      output.SetLinePrefix("");
+      throw OutOfMemory{Where(record, argument), record.text.size()};
+    }
+    if (!record.name.empty()) output.SetLinePrefix("");
+  };
+  if (!arguments.empty()) {
+    for (const std::string& s : arguments) {
+      ++argument;
+      record.text = s;
+      work();
+    }
+    return;
+  }
+  RecordReader reader(session_.in, pairs, [&output] { output.Flush(); });
+  for (;;) {
+    bool more = false;
+    try {
+      more = reader.Next(record);
+    } catch (const std::bad_alloc&) {
+      throw OutOfMemory{"line " + std::to_string(reader.Line()), reader.PendingLetters()};
+    }
+    if (!more) break;
+    work();
+  }
+}
+
+namespace {
+
+// Parses the command line and runs the command; UsageError on misuse.
+int Dispatch(const std::vector<std::string>& args, Session& session) {
+  std::ostream& out = session.out;
+  {
     if (args.empty()) {
       throw UsageError("no command given; commands: " + CommandList() + " (see --help)");
     }
@@ -315,8 +414,8 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         value = name.substr(eq + 1);
         name = name.substr(0, eq);
       }
-      const OptionSpec* known = nullptr;
-      for (const OptionSpec& o : command->options) {
+      const OptionInfo* known = nullptr;
+      for (const OptionInfo& o : command->options) {
         if (o.name == name) known = &o;
       }
       if (!known) {
@@ -332,21 +431,82 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       if (options.count(name)) throw UsageError("--" + name + " given twice");
       options[name] = value.value_or("");
     }
-    Invocation invocation(command->name, std::move(options), std::move(sequences), in, out, err);
-    return command->run(invocation);
-  } catch (const UsageError& e) {
-    err << "quillabet-cli: " << e.what() << '\n';
-    return 2;
+    Invocation invocation(command->name, std::move(options), std::move(sequences), session);
+    try {
+      return command->run(invocation);
+    } catch (const OutOfMemory& e) {
+      throw OutOfMemory{e.where + " (" + std::to_string(e.letters) + " letters) is too long for " +
+                            command->name,
+                        e.letters};
+    }
   }
 }
 
+}  // namespace
+
+int Run(const std::vector<std::string>& args, ByteSource& in, ByteSink& out, std::ostream& err) {
+  OutputBuffer output(out);
+  std::ostream stream(&output);
+  stream.exceptions(std::ios::badbit);  // let write errors and broken pipes through
+  Session session{in, output, stream, err};
+  // Whatever complete results there are still go out before an error line.
+  const auto flushed = [&output]() -> int {
+    try {
+      output.Flush();
+      return 0;
+    } catch (const BrokenPipe&) {
+      return kBrokenPipe;
+    } catch (const WriteError&) {
+      return 1;
+    }
+  };
+  try {
+    const int status = Dispatch(args, session);
+    output.Flush();
+    return status != 0 ? status : session.refused ? 1 : 0;
+  } catch (const UsageError& e) {
+    err << "quillabet-cli: " << e.what() << '\n';
+    return 2;
+  } catch (const BrokenPipe&) {
+    return kBrokenPipe;  // quietly, as any filter whose reader has stopped reading
+  } catch (const WriteError& e) {
+    err << "quillabet-cli: cannot write the output: " << e.what() << '\n';
+    return 1;
+  } catch (const ReadError& e) {
+    if (flushed() == kBrokenPipe) return kBrokenPipe;
+    err << "quillabet-cli: cannot read the input: " << e.what() << '\n';
+    return 1;
+  } catch (const OutOfMemory& e) {
+    if (flushed() == kBrokenPipe) return kBrokenPipe;
+    err << "quillabet-cli: out of memory: " << e.where << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    if (flushed() == kBrokenPipe) return kBrokenPipe;
+    err << "quillabet-cli: out of memory: the input is too long for "
+        << (args.empty() ? "this command" : args[0]) << '\n';
+    return 1;
+  }
+}
+
+int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err) {
+  StreamSource source(in);
+  StreamSink sink(out);
+  return Run(args, source, sink, err);
+}
+
 int RunRevcomp(const Invocation& inv) {
-  for (const std::string& s : inv.Sequences()) inv.Out() << ReverseComplement(s) << '\n';
+  inv.ForEachSequence([&inv](std::string& s) {
+    ReverseComplementInPlace(s);  // a chromosome is held once
+    inv.Write(s);
+    inv.Write("\n");
+  });
   return 0;
 }
 
 int RunDegeneracy(const Invocation& inv) {
-  for (const std::string& s : inv.Sequences()) inv.Out() << FormatDegeneracyLabel(s) << '\n';
+  inv.ForEachSequence(
+      [&inv](std::string& s) { inv.Out() << FormatDegeneracyLabel(s) << '\n'; });
   return 0;
 }
 

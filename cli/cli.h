@@ -1,28 +1,53 @@
 // quillabet-cli: the command-line front end over the core library.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cli/io.h"
+#include "core/search/search.h"
 #include "core/thermo/thermo.h"
 
 namespace quillabet::cli {
 
 // Runs one command line (without the program name). Returns the exit status:
-// 0 on success, 2 for a usage error (one line on err).
+// 0 on success; 1 when a record was refused, the input could not be read,
+// the output could not be written or memory ran out (one line on err each);
+// 2 for a usage error (one line on err); kBrokenPipe when the reader of the
+// output went away (nothing on err).
+int Run(const std::vector<std::string>& args, ByteSource& in, ByteSink& out, std::ostream& err);
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
         std::ostream& err);
+constexpr int kBrokenPipe = 141;
 
 // A misuse of the command line; its message is printed as one line.
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+// One record that cannot be worked on: its message is printed as one line,
+// the record is skipped and the run ends with status 1.
+struct RecordError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What a command reads and writes, and how the run stands.
+struct Session {
+  ByteSource& in;
+  OutputBuffer& output;
+  std::ostream& out;
+  std::ostream& err;
+  bool refused = false;  // some record was skipped with an error line
+};
+
+struct OptionInfo {
   std::string name;     // without the leading "--"
   bool takesValue = false;
 };
@@ -31,10 +56,9 @@ struct OptionSpec {
 class Invocation {
  public:
   Invocation(std::string command, std::map<std::string, std::string> options,
-             std::vector<std::string> sequences, std::istream& in, std::ostream& out,
-             std::ostream& err)
+             std::vector<std::string> sequences, Session& session)
       : command_(std::move(command)), options_(std::move(options)),
-        sequences_(std::move(sequences)), in_(in), out_(out), err_(err) {}
+        sequences_(std::move(sequences)), session_(session) {}
 
   const std::string& Command() const { return command_; }
   bool Has(const std::string& name) const { return options_.count(name) != 0; }
@@ -50,32 +74,56 @@ class Invocation {
   // The condition options shared by every command that computes a Tm.
   ReactionConditions Conditions() const;
 
-  // The sequences: the arguments, or else standard input (one a line, blank
-  // lines skipped, FASTA records joined).
-  std::vector<std::string> Sequences() const;
-  // Two tab-separated fields per line (the second may be missing), or the
-  // two arguments.
-  std::vector<std::pair<std::string, std::string>> Pairs() const;
+  // Runs `each` on every sequence: the arguments, or else the records of
+  // standard input (one a line, blank lines skipped, FASTA records joined),
+  // one at a time, in order. Each record's output lines start with its FASTA
+  // name and a tab; a RecordError thrown by `each` skips the record with an
+  // error line. The text may be changed in place.
+  void ForEachSequence(const std::function<void(std::string&)>& each) const;
+  // The same for two tab-separated sequences per record (the second may be
+  // missing), or the two arguments.
+  void ForEachPair(const std::function<void(std::string&, std::string&)>& each) const;
 
-  std::ostream& Out() const { return out_; }
-  std::ostream& Err() const { return err_; }
-  std::istream& In() const { return in_; }
+  std::ostream& Out() const { return session_.out; }
+  // Text for the output without the stream's formatting, for long results.
+  void Write(std::string_view text) const {
+    session_.output.Put(text.data(), text.size());
+  }
+  std::ostream& Err() const { return session_.err; }
 
  private:
   std::string command_;
   std::map<std::string, std::string> options_;
   std::vector<std::string> sequences_;
-  std::istream& in_;
-  std::ostream& out_;
-  std::ostream& err_;
+  Session& session_;
+
+  void ForEachRecord(bool pairs, const std::vector<std::string>& arguments,
+                     const std::function<void(Record&)>& each) const;
 };
 
 // A number with a fixed count of decimals, "." as the point whatever the C
 // locale; no "-" before a value that rounds to zero.
 std::string Fixed(double value, int decimals);
 
-// The condition options, for the commands' specs.
-std::vector<OptionSpec> ConditionOptions();
+// A Tm with three decimals; a value below absolute zero (or none at all) is
+// no Tm, and is refused as a RecordError.
+std::string TmField(double tm);
+
+// The condition options, shared by the commands that compute a Tm.
+std::vector<OptionInfo> ConditionOptions();
+
+// Each command's name and options, in the order --help lists them (for
+// generated shell completion).
+struct CommandSummary {
+  std::string name;
+  std::vector<OptionInfo> options;
+};
+std::vector<CommandSummary> CommandTable();
+
+// The member of S (upper case) with the exactly extreme Tm of the direction,
+// or a close one when the exact step would take too long.
+std::string ExtremeMember(const std::string& input, SearchDirection d,
+                          const ReactionConditions& c);
 
 // Each command: its options, a help text and the function that runs it.
 int RunRevcomp(const Invocation&);
@@ -89,6 +137,7 @@ int RunReport(const Invocation&);
 int RunTa(const Invocation&);
 int RunSearch(const Invocation&);
 int RunExtremes(const Invocation&);
+int RunProfile(const Invocation&);
 int RunDimers(const Invocation&);
 
 }  // namespace quillabet::cli

@@ -13,7 +13,7 @@ namespace quillabet::cli {
 // primer-set reports.
 int RunDimers(const Invocation& inv) {
   const double threshold = inv.Number("threshold", 70);
-  for (const auto& [forward, reverse] : inv.Pairs()) {
+  inv.ForEachPair([&](std::string& forward, std::string& reverse) {
     const std::size_t longest = std::max(forward.size(), reverse.size());
     if (longest > kDimerLengthLimit) {
       throw UsageError("dimers: a primer of " + std::to_string(longest) +
@@ -30,7 +30,7 @@ int RunDimers(const Invocation& inv) {
     }
     if (!rest.empty()) inv.Out() << rest << '\n';
     inv.Out() << '\n';
-  }
+  });
   return 0;
 }
 

@@ -8,13 +8,15 @@ namespace quillabet::cli {
 
 int RunRevtrans(const Invocation& inv) {
   const int code = inv.GeneticCode();
-  for (const std::string& s : inv.Sequences()) inv.Out() << ReverseTranslate(s, code) << '\n';
+  inv.ForEachSequence(
+      [&](std::string& s) { inv.Out() << ReverseTranslate(s, code) << '\n'; });
   return 0;
 }
 
 int RunTranslate(const Invocation& inv) {
   const int code = inv.GeneticCode();
-  for (const std::string& s : inv.Sequences()) inv.Out() << ForwardTranslate(s, code) << '\n';
+  inv.ForEachSequence(
+      [&](std::string& s) { inv.Out() << ForwardTranslate(s, code) << '\n'; });
   return 0;
 }
 
@@ -23,7 +25,7 @@ int RunTranslate(const Invocation& inv) {
 // and "-" as the window shows them when there is no codon.
 int RunDecode(const Invocation& inv) {
   const int code = inv.GeneticCode();
-  for (const std::string& s : inv.Sequences()) {
+  inv.ForEachSequence([&](std::string& s) {
     const DecodedTriplet lists = ListTripletCodons(s, code);
     std::string codons, results;
     for (const std::string& codon : lists.codons) codons += (codons.empty() ? "" : " ") + codon;
@@ -33,7 +35,7 @@ int RunDecode(const Invocation& inv) {
     }
     inv.Out() << (codons.empty() ? "---" : codons) << '\t' << (results.empty() ? "-" : results)
               << '\t' << lists.codons.size() << '\t' << lists.results.size() << '\n';
-  }
+  });
   return 0;
 }
 

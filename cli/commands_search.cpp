@@ -60,7 +60,10 @@ std::uint64_t Seed(const Invocation& inv) {
 // best member a short random search finds.
 constexpr double kExtremesBudget = 10;
 
-std::string ExtremeMember(const std::string& input, SearchDirection d, const ReactionConditions& c) {
+}  // namespace
+
+std::string ExtremeMember(const std::string& input, SearchDirection d,
+                          const ReactionConditions& c) {
   const auto epoch = std::chrono::steady_clock::now();
   const Clock realClock = [epoch] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
@@ -76,8 +79,6 @@ std::string ExtremeMember(const std::string& input, SearchDirection d, const Rea
   ProgressLine silent(std::cerr, false);
   return SearchExtremeTm(input, d, 1, c, silent, UniformDraws(engine), clock, false);
 }
-
-}  // namespace
 
 int RunSearch(const Invocation& inv) {
   if (inv.Has("lowest") == inv.Has("highest")) {
@@ -95,36 +96,37 @@ int RunSearch(const Invocation& inv) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
   };
   const bool terminal = isatty(2) == 1;
-  for (const std::string& s : inv.Sequences()) {
+  inv.ForEachSequence([&](std::string& s) {
     const std::string input = ToUpper(s);
     if (input.empty()) {
       inv.Out() << "\t\n";
-      continue;
+      return;
     }
     std::string result;
     {
       ProgressLine progress(inv.Err(), terminal);
       result = SearchExtremeTm(input, direction, limit, conditions, progress, random, clock);
     }
-    inv.Out() << result << '\t' << Fixed(JudgingTm(result, direction, conditions), 3) << '\n';
-  }
+    const std::string tm = TmField(JudgingTm(result, direction, conditions));
+    inv.Out() << result << '\t' << tm << '\n';
+  });
   return 0;
 }
 
 int RunExtremes(const Invocation& inv) {
   const ReactionConditions conditions = inv.Conditions();
-  for (const std::string& s : inv.Sequences()) {
+  inv.ForEachSequence([&](std::string& s) {
     const std::string input = ToUpper(s);
     if (input.empty()) {
       inv.Out() << "\t\t\t\n";
-      continue;
+      return;
     }
     const std::string lowest = ExtremeMember(input, SearchDirection::Lowest, conditions);
     const std::string highest = ExtremeMember(input, SearchDirection::Highest, conditions);
-    inv.Out() << lowest << '\t' << Fixed(NearestNeighborTmLow(lowest, conditions), 3) << '\t'
-              << highest << '\t' << Fixed(NearestNeighborTmHigh(highest, conditions), 3)
-              << '\n';
-  }
+    const std::string tmLow = TmField(NearestNeighborTmLow(lowest, conditions));
+    const std::string tmHigh = TmField(NearestNeighborTmHigh(highest, conditions));
+    inv.Out() << lowest << '\t' << tmLow << '\t' << highest << '\t' << tmHigh << '\n';
+  });
   return 0;
 }
 

@@ -12,6 +12,9 @@
 namespace quillabet::cli {
 namespace {
 
+// The codes that stand for more than one base.
+constexpr const char* kDegenerateCodes = "RYKMSWBDHVN";
+
 // Hundredths written exactly with two decimals.
 std::string Hundredths(std::int64_t value) {
   const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
@@ -27,20 +30,28 @@ int RunNn(const Invocation& inv) {
   const InosineSet set =
       inv.Choice("set", {"low", "high"}, "low") == "low" ? InosineSet::Low : InosineSet::High;
   const bool exclude = !inv.Has("include-erroneous");
-  for (const std::string& s : inv.Sequences()) {
+  inv.ForEachSequence([&](std::string& s) {
     const NearestNeighborSums sums = SumNearestNeighbors(ToUpper(s), set, exclude);
     inv.Out() << Hundredths(sums.dH) << '\t' << Hundredths(sums.dS) << '\n';
-  }
+  });
   return 0;
 }
 
+// A degenerate primer's Tm is the range of its members' Tm values: a Tm
+// computed on the degenerate text itself is no member's Tm.
 int RunTm(const Invocation& inv) {
   const ReactionConditions conditions = inv.Conditions();
-  for (const std::string& s : inv.Sequences()) {
+  inv.ForEachSequence([&](std::string& s) {
     const std::string upper = ToUpper(s);  // as the window upper-cases a result field
-    inv.Out() << upper << '\t' << Fixed(NearestNeighborTmLow(upper, conditions), 3) << '\t'
-              << Fixed(NearestNeighborTmHigh(upper, conditions), 3) << '\n';
-  }
+    std::string low = upper, high = upper;
+    if (upper.find_first_of(kDegenerateCodes) != std::string::npos) {
+      low = ExtremeMember(upper, SearchDirection::Lowest, conditions);
+      high = ExtremeMember(upper, SearchDirection::Highest, conditions);
+    }
+    const std::string tmLow = TmField(NearestNeighborTmLow(low, conditions));
+    const std::string tmHigh = TmField(NearestNeighborTmHigh(high, conditions));
+    inv.Out() << upper << '\t' << tmLow << '\t' << tmHigh << '\n';
+  });
   return 0;
 }
 
@@ -49,23 +60,28 @@ int RunReport(const Invocation& inv) {
   const TmKind kind = inv.Choice("kind", {"lowest", "highest"}, "lowest") == "lowest"
                           ? TmKind::Lowest
                           : TmKind::Highest;
-  for (const std::string& s : inv.Sequences()) {
-    const TmReport report = FormatTmReport(ToUpper(s), kind, conditions);
+  inv.ForEachSequence([&](std::string& s) {
+    const std::string upper = ToUpper(s);
+    TmField(kind == TmKind::Lowest ? NearestNeighborTmLow(upper, conditions)
+                                   : NearestNeighborTmHigh(upper, conditions));
+    const TmReport report = FormatTmReport(upper, kind, conditions);
     inv.Out() << report.text << '\t' << (report.red ? "red" : "black") << '\n';
-  }
+  });
   return 0;
 }
 
 int RunTa(const Invocation& inv) {
   const ReactionConditions conditions = inv.Conditions();
   const double length = inv.Number("length", 500);
-  for (const auto& [forward, reverse] : inv.Pairs()) {
+  inv.ForEachPair([&](std::string& forward, std::string& reverse) {
+    const std::string f = ToUpper(forward), r = ToUpper(reverse);
+    for (const std::string* primer : {&f, &r}) {
+      if (!primer->empty()) TmField(NearestNeighborTmLow(*primer, conditions));
+    }
     // Without a reverse sequence the window leaves its caption as it was;
     // here the line stays empty, so that lines still match the input.
-    const auto caption =
-        AnnealingTemperatureCaption(ToUpper(forward), ToUpper(reverse), length, conditions);
-    inv.Out() << caption.value_or("") << '\n';
-  }
+    inv.Out() << AnnealingTemperatureCaption(f, r, length, conditions).value_or("") << '\n';
+  });
   return 0;
 }
 

@@ -27,12 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out, err;
   const int status = quillabet::cli::Run(args, in, out, err);
   const std::string message = err.str();
-  FUZZ_CHECK(status == 0 || status == 2, "status %d", status);
+  FUZZ_CHECK(status == 0 || status == 1 || status == 2, "status %d", status);
   if (status == 2) {
     // One line naming the problem.
     FUZZ_CHECK(!message.empty() && message.find('\n') == message.size() - 1, "'%s'",
                message.c_str());
     FUZZ_CHECK(message.rfind("quillabet-cli: ", 0) == 0, "'%s'", message.c_str());
+  } else if (status == 1) {
+    // A line for each skipped record, each naming the program.
+    FUZZ_CHECK(!message.empty() && message.back() == '\n', "'%s'", message.c_str());
+    for (std::size_t at = 0; at < message.size(); at = message.find('\n', at) + 1) {
+      FUZZ_CHECK(message.compare(at, 15, "quillabet-cli: ") == 0, "'%s'", message.c_str());
+    }
   } else {
     FUZZ_CHECK(message.empty(), "'%s'", message.c_str());
   }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Configures (once) and builds into build/; later runs rebuild only what changed.
+# QUILLABET_BUILD_TARGET builds one target (e.g. the window alone) instead of all.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLABET_BUILD_DIR:-$root/build}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+target=()
+if [ -n "${QUILLABET_BUILD_TARGET:-}" ]; then target=(--target "$QUILLABET_BUILD_TARGET"); fi
+cmake --build "$build" --parallel "$(nproc)" "${target[@]}"

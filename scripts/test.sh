@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the core, command-line
-# and window tests, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# and window tests, the Debian package (made, inspected and linted), the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
+# of each fuzz target.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"

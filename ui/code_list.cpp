@@ -1,5 +1,8 @@
 #include "ui/code_list.h"
 
+#include <QKeyEvent>
+#include <QWheelEvent>
+
 #include "core/genetic/genetic.h"
 
 namespace quillabet::ui {
@@ -31,5 +34,23 @@ void CodeList::showPopup() {
   emit opened();
   QComboBox::showPopup();
 }
+
+void CodeList::keyPressEvent(QKeyEvent* event) {
+  // The keys that open the list still do; every other key (arrows, Home,
+  // End, Page Up/Down, letters) goes to the window as if the list were not
+  // there.
+  const int key = event->key();
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  if (key == Qt::Key_F4 || key == Qt::Key_Space || key == Qt::Key_Select ||
+      (alt && (key == Qt::Key_Down || key == Qt::Key_Up))) {
+    QComboBox::keyPressEvent(event);
+    return;
+  }
+  event->ignore();
+}
+
+void CodeList::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+void CodeList::inputMethodEvent(QInputMethodEvent* event) { event->ignore(); }
 
 }  // namespace quillabet::ui

@@ -23,12 +23,12 @@ class DecoderWindow : public QWidget {
   // Rewrites the four output fields from the triplet field and the code.
   void updateDecoder();
 
-  QLineEdit* text1_;
-  QPlainTextEdit* text2_;
-  QPlainTextEdit* text3_;
-  QLineEdit* text4_;
-  QLineEdit* text5_;
-  CodeList* combo5_;
+  QLineEdit* tripletField_;
+  QPlainTextEdit* codonList_;
+  QPlainTextEdit* resultList_;
+  QLineEdit* codonCount_;
+  QLineEdit* resultCount_;
+  CodeList* codeList_;
 };
 
 }  // namespace quillabet::ui

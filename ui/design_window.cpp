@@ -22,8 +22,11 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <string_view>
+
 #include "core/genetic/genetic.h"
 #include "ui/code_list.h"
+#include "ui/controls.h"
 #include "ui/fields.h"
 #include "ui/progress_window.h"
 
@@ -45,21 +48,18 @@ const char* const kCodeLegend =
     "B  C/G/T\nD  A/G/T\nH  A/C/T\nK  G/T\nM  A/C\nN  A/C/G/T\nR  A/G\nS  C/G\n"
     "V  A/C/G\nW  A/T\nY  C/T\nI  deoxyinosine";
 
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretchLast = false) {
-  auto* layout = new QHBoxLayout;
-  layout->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* w : widgets) layout->addWidget(w);
-  if (!stretchLast) layout->addStretch(1);
-  return layout;
-}
-
 }  // namespace
 
 DesignWindow::DesignWindow(QWidget* parent)
     : QMainWindow(parent), random_(kSearchSeed) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vindralux"));
-  buildControls();
+  // Scrolls on a small screen instead of cutting the window off.
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(buildControls());
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  setCentralWidget(scroll);
   buildMenus();
   // The load step: the codon display of the Standard code, nothing else.
   writeCodonDisplay(1);
@@ -69,95 +69,53 @@ DesignWindow::DesignWindow(QWidget* parent)
 
 DesignWindow::~DesignWindow() = default;
 
-QPlainTextEdit* DesignWindow::multiLine(const char* name, int lines) {
-  auto* edit = new QPlainTextEdit;
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  edit->setTabChangesFocus(true);
-  // Sequences are long words: the default wrapping at word boundaries lays a
-  // pasted gene out in quadratic time, wrapping anywhere in linear time.
-  edit->setWordWrapMode(QTextOption::WrapAnywhere);
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  edit->setFont(mono);
-  const QFontMetrics metrics(mono);
-  edit->setFixedHeight(metrics.lineSpacing() * lines + 12);
-  // Wide enough to read a 40-letter primer on one line.
-  edit->setMinimumWidth(metrics.horizontalAdvance(QString(42, QLatin1Char('N'))) + 30);
-  return edit;
-}
-
-QLineEdit* DesignWindow::numberField(const char* name, const QString& text) {
-  auto* edit = new QLineEdit(text);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setAlignment(Qt::AlignRight);
-  edit->setMaximumWidth(90);
-  return edit;
-}
-
-QLabel* DesignWindow::label(const char* name, const QString& caption) {
-  auto* l = new QLabel(caption);
-  l->setObjectName(QString::fromLatin1(name));
-  return l;
-}
-
-QRadioButton* DesignWindow::option(const char* name, const char* caption, bool checked) {
-  auto* o = new QRadioButton(QString::fromLatin1(caption));
-  o->setObjectName(QString::fromLatin1(name));
-  o->setChecked(checked);
-  return o;
-}
-
-QGroupBox* DesignWindow::frame(const char* name, const char* caption,
-                               std::initializer_list<QRadioButton*> options, bool vertical) {
-  // A frame makes its options one exclusive choice of their own.
-  auto* box = new QGroupBox(QString::fromLatin1(caption));
-  box->setObjectName(QString::fromLatin1(name));
-  QBoxLayout* layout = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(box))
-                                : static_cast<QBoxLayout*>(new QHBoxLayout(box));
-  for (QRadioButton* o : options) layout->addWidget(o);
-  if (!vertical) layout->addStretch(1);
-  return box;
-}
-
-QPushButton* DesignWindow::button(const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
-void DesignWindow::buildControls() {
+QWidget* DesignWindow::buildControls() {
   auto* central = new QWidget;
   auto* columns = new QHBoxLayout(central);
+  // Tight enough for a 1366x768 laptop screen without scrolling.
+  columns->setContentsMargins(6, 2, 6, 2);
+  columns->addLayout(buildSequenceColumn(), 3);
+  columns->addLayout(buildConditionsColumn(), 1);
+  columns->addLayout(buildCodonColumn(), 1);
 
-  // ---- Sequence column -------------------------------------------------
+  memberRange_ = Named(new QLabel, "MemberRange");
+  memberRange_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  statusBar()->addWidget(memberRange_, 1);
+  return central;
+}
+
+QLayout* DesignWindow::buildSequenceColumn() {
   auto* sequence = new QVBoxLayout;
-  sequence->setSpacing(3);
+  sequence->setSpacing(2);
 
-  auto* title = label("Label10", QStringLiteral("Quillabet  -Vindralux-"));
+  auto* title = MakeLabel("Label10", QStringLiteral("Quillabet  -Vindralux-"));
   QFont titleFont = title->font();
-  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.8);
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
   titleFont.setBold(true);
   titleFont.setItalic(true);
   title->setFont(titleFont);
   sequence->addWidget(title);
 
-  sequence->addWidget(label("Label3", QStringLiteral("Amino acid sequence")));
-  auto* t1 = multiLine("Text1", 3);
-  text1_ = new TextField(t1);
-  sequence->addWidget(t1);
+  sequence->addWidget(MakeLabel("Label3", QStringLiteral("Amino acid sequence")));
+  auto* aminoAcids = MakeSequenceField("Text1", 2);
+  aminoAcidField_ = new TextField(aminoAcids);
+  sequence->addWidget(aminoAcids);
 
-  option7_ = option("Option7", "aa->forwardNT");
-  option8_ = option("Option8", "forwardNT->aa");
-  option9_ = option("Option9", "none", true);
-  auto* frame3 = frame("Frame3", "Auto-translation", {option7_, option8_, option9_}, false);
-  command3_ = button("Command3", QStringLiteral("Translate\u2191\uFF08forwardNT -> aa\uFF09"));
-  command1_ = button("Command1", QStringLiteral("Translate\u2193(aa -> forward NT\uFF09"));
+  autoReverseTranslate_ = MakeOption("Option7", QStringLiteral("aa->forwardNT"));
+  autoForwardTranslate_ = MakeOption("Option8", QStringLiteral("forwardNT->aa"));
+  noAutoTranslate_ = MakeOption("Option9", QStringLiteral("none"), true);
+  auto* autoTranslation =
+      MakeFrame("Frame3", QStringLiteral("Auto-translation"),
+                {autoReverseTranslate_, autoForwardTranslate_, noAutoTranslate_}, Qt::Horizontal);
+  forwardTranslateButton_ =
+      MakeButton("Command3", QStringLiteral("Translate\u2191\uFF08forwardNT -> aa\uFF09"));
+  reverseTranslateButton_ =
+      MakeButton("Command1", QStringLiteral("Translate\u2193(aa -> forward NT\uFF09"));
   auto* translateButtons = new QVBoxLayout;
-  translateButtons->addWidget(command3_);
-  translateButtons->addWidget(command1_);
+  translateButtons->addWidget(forwardTranslateButton_);
+  translateButtons->addWidget(reverseTranslateButton_);
   auto* translateRow = new QHBoxLayout;
-  translateRow->addWidget(frame3, 1);
+  translateRow->addWidget(autoTranslation, 1);
   translateRow->addLayout(translateButtons);
   sequence->addLayout(translateRow);
 
@@ -165,7 +123,7 @@ void DesignWindow::buildControls() {
   // a QButtonGroup keeps the frames' radio buttons out of it.
   conversionGroup_ = new QButtonGroup(this);
   auto makeConversion = [this](const char* name, const char* caption, int id) {
-    QRadioButton* conversion = option(name, caption);
+    QRadioButton* conversion = MakeOption(name, QString::fromLatin1(caption));
     conversionGroup_->addButton(conversion, id);
     return conversion;
   };
@@ -181,14 +139,14 @@ void DesignWindow::buildControls() {
   auto addPrimer = [&](const char* headName, const char* head, const char* fieldName,
                        const char* labelName, const char* gapsName, const char* nToIName,
                        const char* iToNName, int firstOption) {
-    sequence->addWidget(label(headName, QString::fromLatin1(head)));
-    auto* edit = multiLine(fieldName, 2);
+    sequence->addWidget(MakeLabel(headName, QString::fromLatin1(head)));
+    auto* edit = MakeSequenceField(fieldName, 2);
     sequence->addWidget(edit);
-    PrimerRow r{new TextField(edit), label(labelName, QString()),
-                button(gapsName, QStringLiteral("Delete gaps")),
+    PrimerRow r{new TextField(edit), MakeLabel(labelName, QString()),
+                MakeButton(gapsName, QStringLiteral("Delete gaps")),
                 makeConversion(nToIName, "N->I", firstOption),
                 makeConversion(iToNName, "I->N", firstOption + 1)};
-    auto* tools = row({r.label});
+    auto* tools = MakeRow({r.label});
     tools->addWidget(r.deleteGaps);
     tools->addWidget(r.toInosine);
     tools->addWidget(r.toN);
@@ -199,11 +157,11 @@ void DesignWindow::buildControls() {
   const PrimerRow forward =
       addPrimer("Label4", "Nucleotide sequence of degenerate primer (forward)", "Text2", "Label24",
                 "Command10", "Option1", "Option2", 0);
-  text2_ = forward.field;
-  label24_ = forward.label;
-  command10_ = forward.deleteGaps;
-  option1_ = forward.toInosine;
-  option2_ = forward.toN;
+  forwardPrimerField_ = forward.field;
+  forwardDegeneracy_ = forward.label;
+  forwardGapsButton_ = forward.deleteGaps;
+  forwardNToI_ = forward.toInosine;
+  forwardIToN_ = forward.toN;
 
   static const char* const kResultHeads[4] = {
       "Nucleotide sequence of the lowest melting temperature (forward)",
@@ -214,124 +172,143 @@ void DesignWindow::buildControls() {
   static const char* const kResultNames[4] = {"Text6", "Text7", "Text8", "Text9"};
   static const char* const kReportNames[4] = {"Label8", "Label17", "Label18", "Label19"};
   static const char* const kSearchNames[4] = {"Command6", "Command7", "Command8", "Command9"};
+  // The heading, then the search button, the result and its Tm report on
+  // one line.
   auto addResult = [&](int i) {
-    sequence->addWidget(label(kHeadNames[i], QString::fromLatin1(kResultHeads[i])));
-    searchButtons_[i] = button(kSearchNames[i], QStringLiteral("Search"));
-    auto* edit = multiLine(kResultNames[i], 1);
+    sequence->addWidget(MakeLabel(kHeadNames[i], QString::fromLatin1(kResultHeads[i])));
+    searchButtons_[i] = MakeButton(kSearchNames[i], QStringLiteral("Search"));
+    auto* edit = MakeSequenceField(kResultNames[i], 1);
     results_[i] = new TextField(edit);
+    reportLabels_[i] = MakeLabel(kReportNames[i], QString());
+    reportLabels_[i]->setMinimumWidth(reportLabels_[i]->fontMetrics().horizontalAdvance(
+        QStringLiteral("Tm 99.9C(Wallace); 99.9C(Nearest Neighbor); 40nt")));
     auto* line = new QHBoxLayout;
     line->addWidget(searchButtons_[i]);
     line->addWidget(edit, 1);
+    line->addWidget(reportLabels_[i]);
     sequence->addLayout(line);
-    reportLabels_[i] = label(kReportNames[i], QString());
-    sequence->addWidget(reportLabels_[i]);
   };
   addResult(0);
   addResult(1);
 
-  auto* t13 = numberField("Text13", QStringLiteral("2"));
-  text13_ = new TextField(t13);
-  command5_ = button("Command5", QStringLiteral("translate\u2193\uFF08forward->reverse\uFF09"));
-  command4_ = button("Command4", QStringLiteral("translate\u2191\uFF08reverse->forward\uFF09"));
-  auto* middleRow = row({label("Label23", QStringLiteral("max. seeking time (second)")), t13});
-  middleRow->addWidget(command5_);
-  middleRow->addWidget(command4_);
+  auto* timeLimit = MakeNumberField("Text13", QStringLiteral("2"));
+  timeLimitField_ = new TextField(timeLimit);
+  forwardToReverseButton_ =
+      MakeButton("Command5", QStringLiteral("translate\u2193\uFF08forward->reverse\uFF09"));
+  reverseToForwardButton_ =
+      MakeButton("Command4", QStringLiteral("translate\u2191\uFF08reverse->forward\uFF09"));
+  auto* middleRow =
+      MakeRow({MakeLabel("Label23", QStringLiteral("max. seeking time (second)")), timeLimit});
+  middleRow->addWidget(forwardToReverseButton_);
+  middleRow->addWidget(reverseToForwardButton_);
   sequence->addLayout(middleRow);
 
   const PrimerRow reverse =
       addPrimer("Label26", "Nucleotide sequence of degenerate primer (reverse)", "Text5", "Label25",
                 "Command11", "Option3", "Option4", 2);
-  text5_ = reverse.field;
-  label25_ = reverse.label;
-  command11_ = reverse.deleteGaps;
-  option3_ = reverse.toInosine;
-  option4_ = reverse.toN;
+  reversePrimerField_ = reverse.field;
+  reverseDegeneracy_ = reverse.label;
+  reverseGapsButton_ = reverse.deleteGaps;
+  reverseNToI_ = reverse.toInosine;
+  reverseIToN_ = reverse.toN;
   addResult(2);
   addResult(3);
 
-  command13_ = button("Command13", QStringLiteral("Search dimers"));
-  check2_ = new QCheckBox(QStringLiteral("Search dimers automatically"));
-  check2_->setObjectName(QStringLiteral("Check2"));
-  sequence->addLayout(row({command13_, check2_}));
-  auto* thresholdHead = label(
-      "Label28", QStringLiteral("max. allowable complementation within a primer or in the primer set (%)"));
-  thresholdHead->setWordWrap(true);
-  sequence->addWidget(thresholdHead);
-  auto* t15 = numberField("Text15", QStringLiteral("70"));
-  text15_ = new TextField(t15);
-  sequence->addLayout(row({t15}));
-  sequence->addWidget(label("Label15", QStringLiteral("Note:")));
-  auto* t10 = multiLine("Text10", 4);
-  QPalette red = t10->palette();
+  dimersButton_ = MakeButton("Command13", QStringLiteral("Search dimers"));
+  autoDimers_ = Named(new QCheckBox(QStringLiteral("Search dimers automatically")), "Check2");
+  auto* threshold = MakeNumberField("Text15", QStringLiteral("70"));
+  thresholdField_ = new TextField(threshold);
+  auto* thresholdHead = MakeLabel(
+      "Label28",
+      QStringLiteral("max. allowable complementation within a primer or in the primer set (%)"),
+      true);
+  auto* dimerRow = MakeRow({dimersButton_, autoDimers_}, kNoStretch);
+  dimerRow->addSpacing(12);
+  dimerRow->addWidget(thresholdHead, 1);
+  dimerRow->addWidget(threshold);
+  sequence->addLayout(dimerRow);
+  auto* notesHead = MakeLabel("Label15", QStringLiteral("Note:"));
+  auto* notes = MakeSequenceField("Text10", 3);
+  QPalette red = notes->palette();
   red.setColor(QPalette::Text, Qt::red);
-  t10->setPalette(red);
-  t10->setWordWrapMode(QTextOption::WordWrap);  // notes are sentences
-  text10_ = new TextField(t10);
-  sequence->addWidget(t10);
-  command14_ = button("Command14", QStringLiteral("clear"));
-  sequence->addLayout(row({command14_}));
+  notes->setPalette(red);
+  notes->setWordWrapMode(QTextOption::WordWrap);  // notes are sentences
+  notesField_ = new TextField(notes);
+  clearNotesButton_ = MakeButton("Command14", QStringLiteral("clear"));
+  auto* notesRow = new QHBoxLayout;
+  notesRow->addWidget(notesHead, 0, Qt::AlignTop);
+  notesRow->addWidget(notes, 1);
+  notesRow->addWidget(clearNotesButton_, 0, Qt::AlignBottom);
+  sequence->addLayout(notesRow);
   sequence->addStretch(1);
+  return sequence;
+}
 
-  // ---- Conditions column -----------------------------------------------
+QLayout* DesignWindow::buildConditionsColumn() {
   auto* conditions = new QVBoxLayout;
   conditions->setSpacing(3);
-  auto* legend = label("Label16", QString::fromLatin1(kCodeLegend));
+  auto* legend = MakeLabel("Label16", QString::fromLatin1(kCodeLegend));
   QFont bold = legend->font();
   bold.setBold(true);
   legend->setFont(bold);
   conditions->addWidget(legend);
 
-  option5_ = option("Option5", "Original", true);
-  option6_ = option("Option6", "Rychlik");
-  option12_ = option("Option12", "SantaLucia");
-  conditions->addWidget(frame("Frame2", "Tm prediction", {option5_, option6_, option12_}, true));
+  originalMethod_ = MakeOption("Option5", QStringLiteral("Original"), true);
+  rychlikMethod_ = MakeOption("Option6", QStringLiteral("Rychlik"));
+  santaLuciaMethod_ = MakeOption("Option12", QStringLiteral("SantaLucia"));
+  conditions->addWidget(MakeFrame("Frame2", QStringLiteral("Tm prediction"),
+                                  {originalMethod_, rychlikMethod_, santaLuciaMethod_},
+                                  Qt::Vertical));
 
+  // Each condition's heading and field on one line.
   auto addCondition = [&](const char* labelName, const char* caption, const char* name,
                           const char* initial) {
-    conditions->addWidget(label(labelName, QString::fromLatin1(caption)));
-    auto* edit = numberField(name, QString::fromLatin1(initial));
-    conditions->addWidget(edit);
+    auto* edit = MakeNumberField(name, QString::fromLatin1(initial));
+    conditions->addLayout(MakeRow({MakeLabel(labelName, QString::fromLatin1(caption)), edit}, 0));
     return new TextField(edit);
   };
-  text11_ = addCondition("Label20", "Monovalent cation[mM]", "Text11", "50");
-  text3_ = addCondition("Label1", "Divalent cation[mM]", "Text3", "1.5");
-  text4_ = addCondition("Label2", "total dNTPs [mM]", "Text4", "0.8");
-  text12_ = addCondition("Label21", "Total conc. of each primer[nM]", "Text12", "500");
+  monovalentField_ = addCondition("Label20", "Monovalent cation[mM]", "Text11", "50");
+  divalentField_ = addCondition("Label1", "Divalent cation[mM]", "Text3", "1.5");
+  dntpField_ = addCondition("Label2", "total dNTPs [mM]", "Text4", "0.8");
+  primerConcField_ = addCondition("Label21", "Total conc. of each primer[nM]", "Text12", "500");
 
-  option10_ = option("Option10", "PCR (primer >> target DNA)", true);
-  option11_ = option("Option11", "Hybridization (probe >= target DNA)");
-  conditions->addWidget(frame("Frame1", "Application", {option10_, option11_}, true));
+  pcrMode_ = MakeOption("Option10", QStringLiteral("PCR (primer >> target DNA)"), true);
+  hybridizationMode_ = MakeOption("Option11", QStringLiteral("Hybridization (probe >= target DNA)"));
+  conditions->addWidget(MakeFrame("Frame1", QStringLiteral("Application"),
+                                  {pcrMode_, hybridizationMode_}, Qt::Vertical));
 
-  text14_ = addCondition("Label7", "expected length of product (bp)", "Text14", "500");
-  text14_->widget()->setEnabled(false);
-  command12_ = button("Command12",
-                      QStringLiteral("possible annealing temperature Ta =          C"));
-  command12_->setEnabled(false);
-  conditions->addWidget(command12_);
-  auto* taNote = label("Label13", QStringLiteral("Rychlik et al. (1990) with \"TATA\"(lowest Ta) and "
-                                                 "cytosine (highest Ta) repeat insert."));
-  taNote->setWordWrap(true);
-  conditions->addWidget(taNote);
-  check1_ = new QCheckBox(QStringLiteral("Exclude erroneous parameters (predicting dH/dS <0)"));
-  check1_->setObjectName(QStringLiteral("Check1"));
-  check1_->setChecked(true);
-  conditions->addWidget(check1_);
+  productLengthField_ = addCondition("Label7", "expected length of product (bp)", "Text14", "500");
+  productLengthField_->widget()->setEnabled(false);
+  annealingButton_ =
+      MakeButton("Command12", QStringLiteral("possible annealing temperature Ta =          C"));
+  annealingButton_->setEnabled(false);
+  conditions->addWidget(annealingButton_);
+  conditions->addWidget(MakeLabel("Label13",
+                                  QStringLiteral("Rychlik et al. (1990) with \"TATA\"(lowest Ta) "
+                                                 "and cytosine (highest Ta) repeat insert."),
+                                  true));
+  excludeErroneous_ = Named(
+      new QCheckBox(QStringLiteral("Exclude erroneous parameters (predicting dH/dS <0)")), "Check1");
+  excludeErroneous_->setChecked(true);
+  conditions->addWidget(excludeErroneous_);
   conditions->addStretch(1);
+  return conditions;
+}
 
-  // ---- Codon column ----------------------------------------------------
+QLayout* DesignWindow::buildCodonColumn() {
   auto* codon = new QVBoxLayout;
   codon->setSpacing(3);
-  auto* codeLabel = label("Label14", QStringLiteral("1"));
+  auto* codeLabel = MakeLabel("Label14", QStringLiteral("1"));
   codeLabel->setAlignment(Qt::AlignCenter);
   codeLabel->setMinimumWidth(30);
   codeLabel->setFrameShape(QFrame::Panel);
   codeLabel->setFrameShadow(QFrame::Sunken);
-  label14_ = new LabelField(codeLabel);
-  codon->addLayout(row({label("Label9", QStringLiteral("Codon usage table   No.")), codeLabel}));
+  codeNumber_ = new LabelField(codeLabel);
+  codon->addLayout(MakeRow({MakeLabel("Label9", QStringLiteral("Codon usage table   No.")), codeLabel}));
 
   auto* display = new QGridLayout;
   display->setVerticalSpacing(0);
-  auto* aminoLegend = label("Label22", QString::fromLatin1(kAminoAcidLegend));
+  auto* aminoLegend = MakeLabel("Label22", QString::fromLatin1(kAminoAcidLegend));
   aminoLegend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   aminoLegend->setMargin(0);
   display->addWidget(aminoLegend, 0, 0);
@@ -346,44 +323,28 @@ void DesignWindow::buildControls() {
     box->setFrame(false);
     box->setFixedHeight(lineHeight);
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("ACN or CTN (MYN)")) + 12);
-    text16_[static_cast<std::size_t>(i)] = box;
+    codonBoxes_[static_cast<std::size_t>(i)] = box;
     boxes->addWidget(box);
   }
   display->addLayout(boxes, 0, 1, Qt::AlignTop);
   codon->addLayout(display);
 
-  combo1_ = new CodeList;
-  combo1_->setObjectName(QStringLiteral("Combo1"));
-  codon->addWidget(combo1_);
-  auto* note = label("Label6", QStringLiteral(
-      "If you translate undefined letter, the letter is translated into gaps \"---\".  Gaps are "
-      "also inserted at undecodable sequences. Stop codon is represented by an asterisk. For "
-      "highly degenerated sequences coding more than two amino acids (shown as the number of "
-      "possible amino acids + stop codon), please use sequence decoder."));
-  note->setWordWrap(true);
+  codeList_ = Named(new CodeList, "Combo1");
+  codon->addWidget(codeList_);
+  auto* note = MakeLabel(
+      "Label6",
+      QStringLiteral(
+          "If you translate undefined letter, the letter is translated into gaps \"---\".  Gaps are "
+          "also inserted at undecodable sequences. Stop codon is represented by an asterisk. For "
+          "highly degenerated sequences coding more than two amino acids (shown as the number of "
+          "possible amino acids + stop codon), please use sequence decoder."),
+      true);
   note->setMaximumWidth(300);
   codon->addWidget(note);
-  command2_ = button("Command2", QStringLiteral("sequence decoder"));
-  codon->addWidget(command2_);
+  decoderButton_ = MakeButton("Command2", QStringLiteral("sequence decoder"));
+  codon->addWidget(decoderButton_);
   codon->addStretch(1);
-
-  columns->addLayout(sequence, 3);
-  columns->addLayout(conditions, 1);
-  columns->addLayout(codon, 1);
-
-  // Scrolls on a small screen instead of cutting the window off.
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(central);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  setCentralWidget(scroll);
-
-  memberRange_ = new QLabel;
-  memberRange_->setObjectName(QStringLiteral("MemberRange"));
-  memberRange_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  statusBar()->addWidget(memberRange_, 1);
-
-  progress_ = nullptr;
+  return codon;
 }
 
 QSize DesignWindow::sizeHint() const {
@@ -396,48 +357,91 @@ QSize DesignWindow::sizeHint() const {
 }
 
 void DesignWindow::buildMenus() {
+  // The menu bar, in order: a submenu lists its items; an entry without items
+  // but with a handler is a top-level item. A menu stays off the bar until it
+  // has items.
   struct Item {
     const char* name;
     const char* caption;
-    QKeyCombination key;
+    QKeySequence key;
+    std::function<void()> run;
   };
-  static const Item kCommands[] = {
-      {"ab", "Amino acids -> Nucleotides", Qt::CTRL | Qt::Key_A},
-      {"ba", "Nucleotides -> Amino acids", Qt::CTRL | Qt::Key_B},
-      {"fg", "Delete gaps in forward primer", Qt::CTRL | Qt::Key_D},
-      {"rg", "Delete gaps in reverse primer", Qt::CTRL | Qt::Key_E},
-      {"fr", "Forward primer-> Reverse primer", Qt::CTRL | Qt::Key_F},
-      {"rf", "Reverse primer-> Forward primer", Qt::CTRL | Qt::Key_G},
-      {"fl", "Search forward primer with lowest Tm", Qt::CTRL | Qt::Key_H},
-      {"fh", "Search forward primer with highest Tm", Qt::CTRL | Qt::Key_I},
-      {"rl", "Search reverse primer with lowest Tm", Qt::CTRL | Qt::Key_J},
-      {"rh", "Search reverse primer with highest Tm", Qt::CTRL | Qt::Key_K},
-      {"fi", "N -> I (forward)", Qt::CTRL | Qt::Key_L},
-      {"fn", "I -> N (forward)", Qt::CTRL | Qt::Key_M},
-      {"ri", "N -> I (reverse)", Qt::CTRL | Qt::Key_N},
-      {"rn", "I -> N (reverse)", Qt::CTRL | Qt::Key_O},
-      {"sd", "Sequence decoder", Qt::CTRL | Qt::Key_S},
+  struct Entry {
+    const char* name;
+    const char* caption;
+    std::vector<Item> items;
+    std::function<void()> run;
   };
-  QMenu* commands = menuBar()->addMenu(QStringLiteral("Commands"));
-  commands->menuAction()->setObjectName(QStringLiteral("c"));
-  for (const Item& item : kCommands) {
-    QAction* action = commands->addAction(QString::fromLatin1(item.caption));
-    action->setObjectName(QString::fromLatin1(item.name));
-    action->setShortcut(QKeySequence(item.key));
-    commandActions_.push_back(action);
-    menuKeys_.append(action->shortcut());
+  const Entry kMenuBar[] = {
+      {"c",
+       "Commands",
+       {
+           {"ab", "Amino acids -> Nucleotides", Qt::CTRL | Qt::Key_A, [this] { reverseTranslate(); }},
+           {"ba", "Nucleotides -> Amino acids", Qt::CTRL | Qt::Key_B, [this] { forwardTranslate(); }},
+           {"fg", "Delete gaps in forward primer", Qt::CTRL | Qt::Key_D,
+            [this] { deleteGaps(forwardPrimerField_); }},
+           {"rg", "Delete gaps in reverse primer", Qt::CTRL | Qt::Key_E,
+            [this] { deleteGaps(reversePrimerField_); }},
+           {"fr", "Forward primer-> Reverse primer", Qt::CTRL | Qt::Key_F,
+            [this] { forwardToReverse(); }},
+           {"rf", "Reverse primer-> Forward primer", Qt::CTRL | Qt::Key_G,
+            [this] { reverseToForward(); }},
+           {"fl", "Search forward primer with lowest Tm", Qt::CTRL | Qt::Key_H,
+            [this] { runExtremeTmSearch(0); }},
+           {"fh", "Search forward primer with highest Tm", Qt::CTRL | Qt::Key_I,
+            [this] { runExtremeTmSearch(1); }},
+           {"rl", "Search reverse primer with lowest Tm", Qt::CTRL | Qt::Key_J,
+            [this] { runExtremeTmSearch(2); }},
+           {"rh", "Search reverse primer with highest Tm", Qt::CTRL | Qt::Key_K,
+            [this] { runExtremeTmSearch(3); }},
+           {"fi", "N -> I (forward)", Qt::CTRL | Qt::Key_L, [this] { forwardNToI_->setChecked(true); }},
+           {"fn", "I -> N (forward)", Qt::CTRL | Qt::Key_M, [this] { forwardIToN_->setChecked(true); }},
+           {"ri", "N -> I (reverse)", Qt::CTRL | Qt::Key_N, [this] { reverseNToI_->setChecked(true); }},
+           {"rn", "I -> N (reverse)", Qt::CTRL | Qt::Key_O, [this] { reverseIToN_->setChecked(true); }},
+           {"sd", "Sequence decoder", Qt::CTRL | Qt::Key_S, [this] { openDecoder(); }},
+       },
+       {}},
+      // Analyses that open windows of their own.
+      {"analysis",
+       "Analysis",
+       {
+           {"tmProfile", "Tm profile…", Qt::CTRL | Qt::Key_P, [this] { openProfile(); }},
+       },
+       {}},
+      {"rd",
+       "Help",
+       {
+           {"ex", "Overview of this software", {}, [this] { openOverview(); }},
+           {"if", "Guide on the window", {}, [this] { openGuide(); }},
+           {"g", "Software version", {}, [this] { openAbout(); }},
+       },
+       {}},
+      {"e", "End", {}, [this] { endProgram(); }},
+  };
+  for (const Entry& entry : kMenuBar) {
+    if (entry.items.empty()) {
+      if (!entry.run) continue;
+      QAction* action = menuBar()->addAction(QString::fromUtf8(entry.caption));
+      action->setObjectName(QString::fromLatin1(entry.name));
+      connect(action, &QAction::triggered, this, entry.run);
+      continue;
+    }
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(entry.caption));
+    menu->menuAction()->setObjectName(QString::fromLatin1(entry.name));
+    for (const Item& item : entry.items) {
+      QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+      action->setObjectName(QString::fromLatin1(item.name));
+      action->setShortcut(item.key);
+      connect(action, &QAction::triggered, this, item.run);
+      if (!item.key.isEmpty()) menuKeys_.append(item.key);
+      if (entry.name == std::string_view("c")) commandActions_.push_back(action);
+    }
   }
-  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-  help->menuAction()->setObjectName(QStringLiteral("rd"));
-  help->addAction(QStringLiteral("Overview of this software"))->setObjectName(QStringLiteral("ex"));
-  help->addAction(QStringLiteral("Guide on the window"))->setObjectName(QStringLiteral("if"));
-  help->addAction(QStringLiteral("Software version"))->setObjectName(QStringLiteral("g"));
-  menuBar()->addAction(QStringLiteral("End"))->setObjectName(QStringLiteral("e"));
 }
 
 void DesignWindow::writeCodonDisplay(int code) {
   const auto& texts = CodonDisplay(code);
-  for (std::size_t i = 0; i < text16_.size(); ++i) text16_[i]->setText(FromCore(texts[i]));
+  for (std::size_t i = 0; i < codonBoxes_.size(); ++i) codonBoxes_[i]->setText(FromCore(texts[i]));
 }
 
 bool DesignWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,7 @@
 // content of one of its controls. The widgets are built in
 // design_window.cpp; the wiring of who recomputes what on each change lives
 // in design_wiring.cpp; the extreme-Tm search's run control in
-// search_run.cpp.
+// search_run.cpp; the status line's member range in member_range.cpp.
 #pragma once
 
 #include <QMainWindow>
@@ -16,6 +16,7 @@
 #include "core/thermo/thermo.h"
 
 class QAction;
+class QLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -34,6 +35,7 @@ class ProgressWindow;
 class DecoderWindow;
 class OverviewWindow;
 class GuideWindow;
+class ProfileWindow;
 
 class DesignWindow : public QMainWindow {
   Q_OBJECT
@@ -61,28 +63,24 @@ class DesignWindow : public QMainWindow {
 
  private:
   // design_window.cpp
-  void buildControls();
+  QWidget* buildControls();
+  QLayout* buildSequenceColumn();
+  QLayout* buildConditionsColumn();
+  QLayout* buildCodonColumn();
   void buildMenus();
   void writeCodonDisplay(int code);
-  QPlainTextEdit* multiLine(const char* name, int lines);
-  QLineEdit* numberField(const char* name, const QString& text);
-  QLabel* label(const char* name, const QString& caption);
-  QPushButton* button(const char* name, const QString& caption);
-  QRadioButton* option(const char* name, const char* caption, bool checked = false);
-  QGroupBox* frame(const char* name, const char* caption,
-                   std::initializer_list<QRadioButton*> options, bool vertical);
 
   // design_wiring.cpp: the change handlers and the command actions.
   void wire();
-  void onText1Changed();
-  void onText2Changed();
-  void onText5Changed();
+  void onAminoAcidsChanged();
+  void onForwardPrimerChanged();
+  void onReversePrimerChanged();
   void onResultChanged(int index);  // 0..3 for Text6..Text9
   void onConditionChanged(TextField* field, bool strictlyPositive);
   void onMethodOrApplicationClicked();
-  void onText14Changed();
-  void onText15Changed();
-  void onLabel14Changed();
+  void onProductLengthChanged();
+  void onThresholdChanged();
+  void onCodeNumberChanged();
   void selectGeneticCode(int listPosition);
   void reverseTranslate();
   void forwardTranslate();
@@ -101,13 +99,18 @@ class DesignWindow : public QMainWindow {
   void endProgram();
   void searchDimers(bool forward);
   int currentCode() const;
-  void refreshMemberRange();
+  // The Tm profile window: opened from the Analysis menu, told of every change.
+  void openProfile();
+  void updateProfile();
 
   // search_run.cpp
   struct SearchRow;
   void runExtremeTmSearch(int row);  // 0..3 for Command6..Command9
   void showSearchResult(TextField* field, QLabel* label, TmKind kind,
                         const ReactionConditions& c, const std::string& sequence);
+
+  // member_range.cpp: the status line.
+  void refreshMemberRange();
   QString memberRangeOf(const QString& primerText, const char* name);
   // The last range line of each primer and what it was computed from, so
   // that a keystroke in one primer does not recompute the other's.
@@ -123,55 +126,55 @@ class DesignWindow : public QMainWindow {
   // Longest a primer's exact member range may take, in seconds.
   static constexpr double kExactRangeBudget = 0.005;
 
-  // Text fields, by their window names.
-  TextField* text1_;
-  TextField* text2_;
-  TextField* text3_;
-  TextField* text4_;
-  TextField* text5_;
+  // Text fields.
+  TextField* aminoAcidField_;
+  TextField* forwardPrimerField_;
+  TextField* divalentField_;
+  TextField* dntpField_;
+  TextField* reversePrimerField_;
   std::array<TextField*, 4> results_;  // Text6, Text7, Text8, Text9
-  TextField* text10_;
-  TextField* text11_;
-  TextField* text12_;
-  TextField* text13_;
-  TextField* text14_;
-  TextField* text15_;
-  std::array<QLineEdit*, 20> text16_;
-  LabelField* label14_;
+  TextField* notesField_;
+  TextField* monovalentField_;
+  TextField* primerConcField_;
+  TextField* timeLimitField_;
+  TextField* productLengthField_;
+  TextField* thresholdField_;
+  std::array<QLineEdit*, 20> codonBoxes_;  // the codon display, A to Y
+  LabelField* codeNumber_;
 
-  QLabel* label24_;
-  QLabel* label25_;
+  QLabel* forwardDegeneracy_;
+  QLabel* reverseDegeneracy_;
   std::array<QLabel*, 4> reportLabels_;  // Label8, Label17, Label18, Label19
   QLabel* memberRange_;                  // the status line
 
-  QRadioButton* option1_;
-  QRadioButton* option2_;
-  QRadioButton* option3_;
-  QRadioButton* option4_;
+  QRadioButton* forwardNToI_;
+  QRadioButton* forwardIToN_;
+  QRadioButton* reverseNToI_;
+  QRadioButton* reverseIToN_;
   QButtonGroup* conversionGroup_;
-  QRadioButton* option5_;
-  QRadioButton* option6_;
-  QRadioButton* option7_;
-  QRadioButton* option8_;
-  QRadioButton* option9_;
-  QRadioButton* option10_;
-  QRadioButton* option11_;
-  QRadioButton* option12_;
-  QCheckBox* check1_;
-  QCheckBox* check2_;
-  QComboBox* combo1_;
+  QRadioButton* originalMethod_;
+  QRadioButton* rychlikMethod_;
+  QRadioButton* autoReverseTranslate_;
+  QRadioButton* autoForwardTranslate_;
+  QRadioButton* noAutoTranslate_;
+  QRadioButton* pcrMode_;
+  QRadioButton* hybridizationMode_;
+  QRadioButton* santaLuciaMethod_;
+  QCheckBox* excludeErroneous_;
+  QCheckBox* autoDimers_;
+  QComboBox* codeList_;
 
-  QPushButton* command1_;
-  QPushButton* command2_;
-  QPushButton* command3_;
-  QPushButton* command4_;
-  QPushButton* command5_;
+  QPushButton* reverseTranslateButton_;
+  QPushButton* decoderButton_;
+  QPushButton* forwardTranslateButton_;
+  QPushButton* reverseToForwardButton_;
+  QPushButton* forwardToReverseButton_;
   std::array<QPushButton*, 4> searchButtons_;  // Command6..Command9
-  QPushButton* command10_;
-  QPushButton* command11_;
-  QPushButton* command12_;
-  QPushButton* command13_;
-  QPushButton* command14_;
+  QPushButton* forwardGapsButton_;
+  QPushButton* reverseGapsButton_;
+  QPushButton* annealingButton_;
+  QPushButton* dimersButton_;
+  QPushButton* clearNotesButton_;
 
   std::vector<QAction*> commandActions_;
   QList<QKeySequence> menuKeys_;
@@ -179,6 +182,7 @@ class DesignWindow : public QMainWindow {
   QPointer<DecoderWindow> decoder_;
   QPointer<OverviewWindow> overview_;
   QPointer<GuideWindow> guide_;
+  QPointer<ProfileWindow> profile_;
   ProgressWindow* progress_ = nullptr;
 
   std::mt19937_64 random_;

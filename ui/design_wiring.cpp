@@ -24,8 +24,11 @@
 #include "ui/decoder_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
-#include "ui/help_windows.h"
-#include "ui/icon.h"
+#include "ui/about_window.h"
+#include "ui/controls.h"
+#include "ui/guide_window.h"
+#include "ui/overview_window.h"
+#include "ui/profile_window.h"
 
 namespace quillabet::ui {
 namespace {
@@ -36,97 +39,67 @@ double ReadField(const TextField* field) { return ReadNumber(ToCore(field->text(
 
 void DesignWindow::wire() {
   // Nothing runs at start: the fields raise changes only from here on.
-  for (TextField* f : {text1_, text2_, text3_, text4_, text5_, text10_, text11_, text12_,
-                       text13_, text14_, text15_}) {
+  for (TextField* f : {aminoAcidField_, forwardPrimerField_, divalentField_, dntpField_, reversePrimerField_, notesField_, monovalentField_, primerConcField_,
+                       timeLimitField_, productLengthField_, thresholdField_}) {
     f->connectChanges();
   }
   for (TextField* f : results_) f->connectChanges();
 
-  connect(text1_, &TextField::changed, this, &DesignWindow::onText1Changed);
-  connect(text2_, &TextField::changed, this, &DesignWindow::onText2Changed);
-  connect(text5_, &TextField::changed, this, &DesignWindow::onText5Changed);
+  connect(aminoAcidField_, &TextField::changed, this, &DesignWindow::onAminoAcidsChanged);
+  connect(forwardPrimerField_, &TextField::changed, this, &DesignWindow::onForwardPrimerChanged);
+  connect(reversePrimerField_, &TextField::changed, this, &DesignWindow::onReversePrimerChanged);
   for (int i = 0; i < 4; ++i) {
     connect(results_[i], &TextField::changed, this, [this, i] { onResultChanged(i); });
   }
-  connect(text11_, &TextField::changed, this, [this] { onConditionChanged(text11_, false); });
-  connect(text3_, &TextField::changed, this, [this] { onConditionChanged(text3_, false); });
-  connect(text4_, &TextField::changed, this, [this] { onConditionChanged(text4_, false); });
-  connect(text12_, &TextField::changed, this, [this] { onConditionChanged(text12_, true); });
-  for (QRadioButton* option : {option5_, option6_, option12_, option10_, option11_}) {
+  connect(monovalentField_, &TextField::changed, this, [this] { onConditionChanged(monovalentField_, false); });
+  connect(divalentField_, &TextField::changed, this, [this] { onConditionChanged(divalentField_, false); });
+  connect(dntpField_, &TextField::changed, this, [this] { onConditionChanged(dntpField_, false); });
+  connect(primerConcField_, &TextField::changed, this, [this] { onConditionChanged(primerConcField_, true); });
+  for (QRadioButton* option : {originalMethod_, rychlikMethod_, santaLuciaMethod_, pcrMode_, hybridizationMode_}) {
     connect(option, &QAbstractButton::clicked, this, &DesignWindow::onMethodOrApplicationClicked);
   }
-  connect(text14_, &TextField::changed, this, &DesignWindow::onText14Changed);
-  connect(text15_, &TextField::changed, this, &DesignWindow::onText15Changed);
-  connect(label14_, &LabelField::changed, this, &DesignWindow::onLabel14Changed);
-  connect(combo1_, &QComboBox::activated, this, &DesignWindow::selectGeneticCode);
-  // The exclude box has no handler of its own; only the member range, which
-  // is no field of the specified window, follows it at once.
-  connect(check1_, &QCheckBox::toggled, this, &DesignWindow::refreshMemberRange);
+  connect(productLengthField_, &TextField::changed, this, &DesignWindow::onProductLengthChanged);
+  connect(thresholdField_, &TextField::changed, this, &DesignWindow::onThresholdChanged);
+  connect(codeNumber_, &LabelField::changed, this, &DesignWindow::onCodeNumberChanged);
+  connect(codeList_, &QComboBox::activated, this, &DesignWindow::selectGeneticCode);
+  // The exclude box has no handler of its own; only the status line's member
+  // range follows it at once.
+  connect(excludeErroneous_, &QCheckBox::toggled, this, &DesignWindow::refreshMemberRange);
 
-  connect(command1_, &QPushButton::clicked, this, &DesignWindow::reverseTranslate);
-  connect(command3_, &QPushButton::clicked, this, &DesignWindow::forwardTranslate);
-  connect(command5_, &QPushButton::clicked, this, &DesignWindow::forwardToReverse);
-  connect(command4_, &QPushButton::clicked, this, &DesignWindow::reverseToForward);
-  connect(command10_, &QPushButton::clicked, this, [this] { deleteGaps(text2_); });
-  connect(command11_, &QPushButton::clicked, this, [this] { deleteGaps(text5_); });
+  connect(reverseTranslateButton_, &QPushButton::clicked, this, &DesignWindow::reverseTranslate);
+  connect(forwardTranslateButton_, &QPushButton::clicked, this, &DesignWindow::forwardTranslate);
+  connect(forwardToReverseButton_, &QPushButton::clicked, this, &DesignWindow::forwardToReverse);
+  connect(reverseToForwardButton_, &QPushButton::clicked, this, &DesignWindow::reverseToForward);
+  connect(forwardGapsButton_, &QPushButton::clicked, this, [this] { deleteGaps(forwardPrimerField_); });
+  connect(reverseGapsButton_, &QPushButton::clicked, this, [this] { deleteGaps(reversePrimerField_); });
   connect(conversionGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
     if (on) convertPrimer(id);
   });
   for (int i = 0; i < 4; ++i) {
     connect(searchButtons_[i], &QPushButton::clicked, this, [this, i] { runExtremeTmSearch(i); });
   }
-  connect(command12_, &QPushButton::clicked, this, &DesignWindow::annealingTemperature);
-  connect(command13_, &QPushButton::clicked, this, &DesignWindow::searchDimersButton);
-  connect(command14_, &QPushButton::clicked, this, &DesignWindow::clearNotes);
-  connect(command2_, &QPushButton::clicked, this, &DesignWindow::openDecoder);
-
-  // A menu item runs exactly the handler of its button.
-  const std::vector<std::function<void()>> menuActions = {
-      [this] { reverseTranslate(); },
-      [this] { forwardTranslate(); },
-      [this] { deleteGaps(text2_); },
-      [this] { deleteGaps(text5_); },
-      [this] { forwardToReverse(); },
-      [this] { reverseToForward(); },
-      [this] { runExtremeTmSearch(0); },
-      [this] { runExtremeTmSearch(1); },
-      [this] { runExtremeTmSearch(2); },
-      [this] { runExtremeTmSearch(3); },
-      [this] { option1_->setChecked(true); },
-      [this] { option2_->setChecked(true); },
-      [this] { option3_->setChecked(true); },
-      [this] { option4_->setChecked(true); },
-      [this] { openDecoder(); },
-  };
-  for (std::size_t i = 0; i < commandActions_.size(); ++i) {
-    connect(commandActions_[i], &QAction::triggered, this, menuActions[i]);
-  }
-  connect(findChild<QAction*>(QStringLiteral("ex")), &QAction::triggered, this,
-          &DesignWindow::openOverview);
-  connect(findChild<QAction*>(QStringLiteral("if")), &QAction::triggered, this,
-          &DesignWindow::openGuide);
-  connect(findChild<QAction*>(QStringLiteral("g")), &QAction::triggered, this,
-          &DesignWindow::openAbout);
-  connect(findChild<QAction*>(QStringLiteral("e")), &QAction::triggered, this,
-          &DesignWindow::endProgram);
+  connect(annealingButton_, &QPushButton::clicked, this, &DesignWindow::annealingTemperature);
+  connect(dimersButton_, &QPushButton::clicked, this, &DesignWindow::searchDimersButton);
+  connect(clearNotesButton_, &QPushButton::clicked, this, &DesignWindow::clearNotes);
+  connect(decoderButton_, &QPushButton::clicked, this, &DesignWindow::openDecoder);
 }
 
 // ---- Change handlers ------------------------------------------------------
 
-void DesignWindow::onText1Changed() {
-  if (option7_->isChecked()) reverseTranslate();
+void DesignWindow::onAminoAcidsChanged() {
+  if (autoReverseTranslate_->isChecked()) reverseTranslate();
 }
 
-void DesignWindow::onText2Changed() {
-  if (option8_->isChecked()) forwardTranslate();
-  label24_->setText(FromCore(FormatDegeneracyLabel(ToCore(text2_->text()))));
-  if (check2_->isChecked()) searchDimers(true);
+void DesignWindow::onForwardPrimerChanged() {
+  if (autoForwardTranslate_->isChecked()) forwardTranslate();
+  forwardDegeneracy_->setText(FromCore(FormatDegeneracyLabel(ToCore(forwardPrimerField_->text()))));
+  if (autoDimers_->isChecked()) searchDimers(true);
   refreshMemberRange();
 }
 
-void DesignWindow::onText5Changed() {
-  label25_->setText(FromCore(FormatDegeneracyLabel(ToCore(text5_->text()))));
-  if (check2_->isChecked()) searchDimers(false);
+void DesignWindow::onReversePrimerChanged() {
+  reverseDegeneracy_->setText(FromCore(FormatDegeneracyLabel(ToCore(reversePrimerField_->text()))));
+  if (autoDimers_->isChecked()) searchDimers(false);
   refreshMemberRange();
 }
 
@@ -160,22 +133,25 @@ void DesignWindow::onMethodOrApplicationClicked() {
   refreshMemberRange();
 }
 
-void DesignWindow::onText14Changed() { command12_->setText(QStringLiteral("Ta = ------ C")); }
-
-void DesignWindow::onText15Changed() {
-  onText2Changed();
-  onText5Changed();
+void DesignWindow::onProductLengthChanged() {
+  annealingButton_->setText(QStringLiteral("Ta = ------ C"));
+  updateProfile();
 }
 
-void DesignWindow::onLabel14Changed() {
-  onText1Changed();
-  onText2Changed();
+void DesignWindow::onThresholdChanged() {
+  onForwardPrimerChanged();
+  onReversePrimerChanged();
+}
+
+void DesignWindow::onCodeNumberChanged() {
+  onAminoAcidsChanged();
+  onForwardPrimerChanged();
 }
 
 void DesignWindow::selectGeneticCode(int listPosition) {
   if (listPosition < 0 || listPosition >= static_cast<int>(GeneticCodes().size())) return;
   const int code = GeneticCodes()[static_cast<std::size_t>(listPosition)].id;
-  label14_->setText(QString::number(code));  // runs the Label14 change first
+  codeNumber_->setText(QString::number(code));  // runs the Label14 change first
   writeCodonDisplay(code);
 }
 
@@ -183,20 +159,20 @@ void DesignWindow::selectGeneticCode(int listPosition) {
 
 ReactionConditions DesignWindow::conditions() const {
   ReactionConditions c;
-  c.Monovalent = ReadField(text11_);
-  c.Divalent = ReadField(text3_);
-  c.Dntp = ReadField(text4_);
-  c.PrimerConc = ReadField(text12_);
-  c.Method = option6_->isChecked()    ? TmMethod::Rychlik
-             : option12_->isChecked() ? TmMethod::SantaLucia
+  c.Monovalent = ReadField(monovalentField_);
+  c.Divalent = ReadField(divalentField_);
+  c.Dntp = ReadField(dntpField_);
+  c.PrimerConc = ReadField(primerConcField_);
+  c.Method = rychlikMethod_->isChecked()    ? TmMethod::Rychlik
+             : santaLuciaMethod_->isChecked() ? TmMethod::SantaLucia
                                       : TmMethod::Original;
-  c.Application = option11_->isChecked() ? ApplicationMode::Hybridization : ApplicationMode::Pcr;
-  c.ExcludeErroneous = check1_->isChecked();
+  c.Application = hybridizationMode_->isChecked() ? ApplicationMode::Hybridization : ApplicationMode::Pcr;
+  c.ExcludeErroneous = excludeErroneous_->isChecked();
   return c;
 }
 
 int DesignWindow::currentCode() const {
-  const double number = ReadNumber(ToCore(label14_->text()));
+  const double number = ReadNumber(ToCore(codeNumber_->text()));
   const int code = static_cast<int>(number);
   return IsValidCodonTableId(code) ? code : 1;
 }
@@ -210,9 +186,9 @@ void DesignWindow::clearConversionOptions() {
 
 void DesignWindow::reverseTranslate() {
   clearConversionOptions();
-  const std::string primer = ReverseTranslate(ToCore(text1_->text()), currentCode());
-  if (!primer.empty()) label24_->setText(FromCore(FormatDegeneracyLabel(primer)));
-  text2_->setText(FromCore(primer));
+  const std::string primer = ReverseTranslate(ToCore(aminoAcidField_->text()), currentCode());
+  if (!primer.empty()) forwardDegeneracy_->setText(FromCore(FormatDegeneracyLabel(primer)));
+  forwardPrimerField_->setText(FromCore(primer));
   results_[0]->setText(QString());
   results_[1]->setText(QString());
   reportLabels_[0]->setText(QString());
@@ -220,7 +196,7 @@ void DesignWindow::reverseTranslate() {
 }
 
 void DesignWindow::forwardTranslate() {
-  text1_->setText(FromCore(ForwardTranslate(ToCore(text2_->text()), currentCode())));
+  aminoAcidField_->setText(FromCore(ForwardTranslate(ToCore(forwardPrimerField_->text()), currentCode())));
 }
 
 namespace {
@@ -239,13 +215,13 @@ QString ReverseComplementOf(const QString& text) {
 }  // namespace
 
 void DesignWindow::forwardToReverse() {
-  text5_->setText(ReverseComplementOf(text2_->text()));
+  reversePrimerField_->setText(ReverseComplementOf(forwardPrimerField_->text()));
   results_[2]->setText(QString());
   results_[3]->setText(QString());
 }
 
 void DesignWindow::reverseToForward() {
-  text2_->setText(ReverseComplementOf(text5_->text()));
+  forwardPrimerField_->setText(ReverseComplementOf(reversePrimerField_->text()));
   results_[0]->setText(QString());
   results_[1]->setText(QString());
 }
@@ -255,7 +231,7 @@ void DesignWindow::deleteGaps(TextField* primer) {
 }
 
 void DesignWindow::convertPrimer(int optionIndex) {
-  TextField* primer = optionIndex < 2 ? text2_ : text5_;
+  TextField* primer = optionIndex < 2 ? forwardPrimerField_ : reversePrimerField_;
   const std::string text = ToCore(primer->text());
   const bool toInosine = optionIndex % 2 == 0;
   QString converted = FromCore(toInosine ? ConvertNToI(text) : ConvertIToN(text));
@@ -269,28 +245,29 @@ void DesignWindow::convertPrimer(int optionIndex) {
 
 void DesignWindow::searchDimers(bool forward) {
   const std::string notes = SearchDimers(
-      forward ? ChangedPrimer::Forward : ChangedPrimer::Reverse, ToCore(text2_->text()),
-      ToCore(text5_->text()), ReadField(text15_), ToCore(text10_->text()));
-  text10_->setText(FromCore(notes));
+      forward ? ChangedPrimer::Forward : ChangedPrimer::Reverse, ToCore(forwardPrimerField_->text()),
+      ToCore(reversePrimerField_->text()), ReadField(thresholdField_), ToCore(notesField_->text()));
+  notesField_->setText(FromCore(notes));
 }
 
 void DesignWindow::searchDimersButton() {
-  if (text2_->text().isEmpty() || text5_->text().isEmpty() || check2_->isChecked()) return;
-  check2_->setChecked(true);
-  onText2Changed();
-  onText5Changed();
-  check2_->setChecked(false);
+  if (forwardPrimerField_->text().isEmpty() || reversePrimerField_->text().isEmpty() || autoDimers_->isChecked()) return;
+  autoDimers_->setChecked(true);
+  onForwardPrimerChanged();
+  onReversePrimerChanged();
+  autoDimers_->setChecked(false);
 }
 
 void DesignWindow::annealingTemperature() {
   const auto caption = AnnealingTemperatureCaption(
-      ToCore(results_[0]->text()), ToCore(results_[2]->text()), ReadField(text14_), conditions());
-  if (caption) command12_->setText(FromCore(*caption));
+      ToCore(results_[0]->text()), ToCore(results_[2]->text()), ReadField(productLengthField_), conditions());
+  if (caption) annealingButton_->setText(FromCore(*caption));
+  updateProfile();
 }
 
 void DesignWindow::clearNotes() {
-  text10_->setText(QString());
-  text10_->widget()->repaint();
+  notesField_->setText(QString());
+  notesField_->widget()->repaint();
 }
 
 void DesignWindow::openDecoder() {
@@ -299,6 +276,26 @@ void DesignWindow::openDecoder() {
     decoder_->setWindowIcon(windowIcon());
   }
   ShowCentred(decoder_);
+}
+
+void DesignWindow::openProfile() {
+  if (!profile_) {
+    profile_ = new ProfileWindow(this);
+    profile_->setWindowIcon(windowIcon());
+  }
+  updateProfile();
+  ShowCentred(profile_);
+}
+
+void DesignWindow::updateProfile() {
+  if (!profile_) return;
+  // The caption reads "Ta= LOW - HIGH C" once a range has been computed.
+  const QString caption = annealingButton_->text();
+  std::optional<double> taLowest;
+  if (caption.startsWith(QStringLiteral("Ta=")) && !caption.contains(QStringLiteral("---"))) {
+    taLowest = ReadNumber(ToCore(caption.mid(3)));
+  }
+  profile_->setInputs({forwardPrimerField_->text(), reversePrimerField_->text(), conditions(), taLowest});
 }
 
 void DesignWindow::openOverview() {

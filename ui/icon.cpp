@@ -1,22 +1,14 @@
 #include "ui/icon.h"
 
-#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QScreen>
-#include <QWidget>
 #include <QtMath>
 
 namespace quillabet::ui {
-namespace {
-
 // Two strands of a helix across the square, joined by base-pair rungs.
-QPixmap DrawIcon(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+void PaintIcon(QPainter& p, int size) {
   p.setRenderHint(QPainter::Antialiasing);
 
   const qreal s = size;
@@ -57,42 +49,19 @@ QPixmap DrawIcon(int size) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
   }
-  return pixmap;
 }
-
-QScreen* TargetScreen(const QWidget* window) {
-  if (const QWidget* owner = window->parentWidget()) return owner->window()->screen();
-  if (const QWidget* active = QApplication::activeWindow()) return active->screen();
-  return QGuiApplication::primaryScreen();
-}
-
-}  // namespace
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(DrawIcon(size));
-  return icon;
-}
-
-void ShowCentred(QWidget* window) {
-  if (!window) return;
-  static const char kCentred[] = "quillabetCentred";
-  if (!window->property(kCentred).toBool()) {
-    window->setProperty(kCentred, true);
-    if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
-    if (QScreen* screen = TargetScreen(window)) {
-      const QRect available = screen->availableGeometry();
-      QRect frame(QPoint(), window->frameGeometry().size());
-      frame.moveCenter(available.center());
-      // A window larger than the screen keeps its title bar reachable.
-      frame.moveTopLeft(QPoint(qMax(frame.left(), available.left()), qMax(frame.top(), available.top())));
-      window->move(frame.topLeft());
-    }
+  for (int size : kIconSizes) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    PaintIcon(painter, size);
+    painter.end();
+    icon.addPixmap(pixmap);
   }
-  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  return icon;
 }
 
 }  // namespace quillabet::ui

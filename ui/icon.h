@@ -2,17 +2,18 @@
 
 #include <QIcon>
 
-class QWidget;
+class QPainter;
 
 namespace quillabet::ui {
 
-// The program's icon: a double helix on a rounded teal square, drawn at
-// 16, 24, 32, 48, 64, 128 and 256 pixels. Needs a QGuiApplication.
-QIcon ProgramIcon();
+// The pixel sizes the icon is drawn at: small sizes get fewer turns and rungs.
+inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
-// Shows a top-level window and brings it to the front. The first time a
-// window is shown this way it is centred on the screen of the active window
-// (or the primary screen); later calls keep the place the user moved it to.
-void ShowCentred(QWidget* window);
+// Paints the program's icon, a double helix on a rounded teal square, into
+// the square (0, 0, size, size) of any paint device (pixmap, image, SVG).
+void PaintIcon(QPainter& painter, int size);
+
+// The program's icon at every size of kIconSizes. Needs a QGuiApplication.
+QIcon ProgramIcon();
 
 }  // namespace quillabet::ui

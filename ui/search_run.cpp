@@ -1,5 +1,5 @@
 // The four Search buttons: run the extreme-Tm search on a primer field, show
-// its progress, write the result; and the member range of the status line.
+// its progress, write the result.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -75,17 +75,17 @@ struct DesignWindow::SearchRow {
 
 void DesignWindow::runExtremeTmSearch(int rowIndex) {
   const SearchRow rows[4] = {
-      {text2_, SearchDirection::Lowest, 0, results_[2]},
-      {text2_, SearchDirection::Highest, 1, nullptr},
-      {text5_, SearchDirection::Lowest, 2, results_[0]},
-      {text5_, SearchDirection::Highest, 3, nullptr},
+      {forwardPrimerField_, SearchDirection::Lowest, 0, results_[2]},
+      {forwardPrimerField_, SearchDirection::Highest, 1, nullptr},
+      {reversePrimerField_, SearchDirection::Lowest, 2, results_[0]},
+      {reversePrimerField_, SearchDirection::Highest, 3, nullptr},
   };
   const SearchRow& row = rows[rowIndex];
   const std::string input = ToUpper(ToCore(row.primer->text()));
   if (input.empty()) return;
 
   // An empty or non-numeric field reads as 0.
-  const double limit = EffectiveTimeLimit(ReadNumber(ToCore(text13_->text())));
+  const double limit = EffectiveTimeLimit(ReadNumber(ToCore(timeLimitField_->text())));
 
   TextField* resultField = results_[static_cast<std::size_t>(row.result)];
   QLabel* resultLabel = reportLabels_[static_cast<std::size_t>(row.result)];
@@ -113,8 +113,8 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
     }
     void OnImprovement(const std::string& best, double) override { w_->showSearchResult(field_, label_, kind_, c_, best); }
     void OnTick(long long trial, double elapsed) override {
-      w_->text13_->setText(FromCore(FormatNumber(std::floor(limit_ - elapsed))));
-      w_->text13_->widget()->repaint();
+      w_->timeLimitField_->setText(FromCore(FormatNumber(std::floor(limit_ - elapsed))));
+      w_->timeLimitField_->widget()->repaint();
       field_->widget()->repaint();
       label_->repaint();
       const double share = std::floor(std::fabs(elapsed / limit_) * 100);
@@ -148,7 +148,7 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
   const std::string result =
       SearchExtremeTm(input, row.direction, limit, conds, observer, random, clock);
 
-  text13_->setText(FromCore(FormatNumber(limit)));
+  timeLimitField_->setText(FromCore(FormatNumber(limit)));
   progress_->hide();
   if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   // Input made during the search is dropped, not replayed.
@@ -160,9 +160,9 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
 
   if (row.partner) {
     const bool both = !row.partner->text().isEmpty();
-    command12_->setEnabled(both);
-    text14_->widget()->setEnabled(both);
-    if (both) command12_->setText(QStringLiteral("Ta = ----- C"));
+    annealingButton_->setEnabled(both);
+    productLengthField_->widget()->setEnabled(both);
+    if (both) annealingButton_->setText(QStringLiteral("Ta = ----- C"));
   }
 }
 
@@ -172,52 +172,6 @@ void DesignWindow::showSearchResult(TextField* field, QLabel* label, TmKind kind
   label->setText(FromCore(report.text));
   if (!report.red) SetReportColour(label, false);
   field->setText(FromCore(sequence));
-}
-
-// ---- The member range ---------------------------------------------------------
-
-QString DesignWindow::memberRangeOf(const QString& primerText, const char* name) {
-  const std::string upper = ToUpper(ToCore(primerText));
-  if (upper.empty()) return QString();
-  const double members = CountMembers(upper);
-  const QString line = QStringLiteral("%1: %2 member%3")
-                           .arg(QString::fromLatin1(name))
-                           .arg(members > kMemberCountCap ? QStringLiteral("over 1E+300")
-                                                : FromCore(FormatNumber(members)).trimmed())
-                           .arg(members == 1 ? QString() : QStringLiteral("s"));
-  if (upper.size() > kExactRangeLimit) {
-    return line + QStringLiteral(", Tm range shown up to %1 letters").arg(kExactRangeLimit);
-  }
-  // Under ordinary conditions the exact members take microseconds; only
-  // absurd concentrations (a denominator changing sign over the members)
-  // can make them slow, and then typing must not wait for them.
-  const ReactionConditions c = conditions();
-  const auto lowest = FindExtremeMemberWithin(upper, SearchDirection::Lowest, c, kExactRangeBudget);
-  const auto highest = lowest ? FindExtremeMemberWithin(upper, SearchDirection::Highest, c,
-                                                        kExactRangeBudget)
-                              : std::nullopt;
-  if (!lowest || !highest) {
-    return line + QStringLiteral(", Tm range not computed under these conditions");
-  }
-  return line + QStringLiteral(", member Tm%1 to%2 C")
-                    .arg(FromCore(FormatTemperature(NearestNeighborTmLow(*lowest, c))))
-                    .arg(FromCore(FormatTemperature(NearestNeighborTmHigh(*highest, c))));
-}
-
-void DesignWindow::refreshMemberRange() {
-  const ReactionConditions c = conditions();
-  auto cached = [&](std::size_t i, const QString& text, const char* name) {
-    MemberRangeCache& entry = memberRangeCache_[i];
-    if (!entry.valid || entry.text != text || !(entry.conditions == c)) {
-      entry = {text, c, memberRangeOf(text, name), true};
-    }
-    return entry.line;
-  };
-  const QString forward = cached(0, text2_->text(), "Forward");
-  const QString reverse = cached(1, text5_->text(), "Reverse");
-  QString line = forward;
-  if (!forward.isEmpty() && !reverse.isEmpty()) line += QStringLiteral("    |    ");
-  memberRange_->setText(line + reverse);
 }
 
 }  // namespace quillabet::ui

@@ -16,25 +16,13 @@ namespace {
 // included, since neither stands for a base that can pair here).
 constexpr std::array<unsigned char, 256> MakeBaseSets() {
   std::array<unsigned char, 256> t{};
-  constexpr unsigned kA = kBaseA, kC = kBaseC, kG = kBaseG, kT = kBaseT;
-  auto set = [&t](char code, unsigned bases) {
+  for (char code : kBaseCodes) {
+    unsigned bases = 0;
+    for (char b : CodeBases(code)) {
+      bases |= b == 'A' ? kBaseA : b == 'C' ? kBaseC : b == 'G' ? kBaseG : kBaseT;
+    }
     t[static_cast<unsigned char>(code)] = static_cast<unsigned char>(bases);
-  };
-  set('A', kA);
-  set('C', kC);
-  set('G', kG);
-  set('T', kT);
-  set('R', kA | kG);
-  set('Y', kC | kT);
-  set('K', kG | kT);
-  set('M', kA | kC);
-  set('S', kC | kG);
-  set('W', kA | kT);
-  set('B', kC | kG | kT);
-  set('D', kA | kG | kT);
-  set('H', kA | kC | kT);
-  set('V', kA | kC | kG);
-  set('N', kA | kC | kG | kT);
+  }
   return t;
 }
 constexpr std::array<unsigned char, 256> kBaseSets = MakeBaseSets();

@@ -34,6 +34,12 @@ constexpr Expansion kExpansions[] = {
     {'I', "ATGC"},  // deoxyinosine pairs like N
 };
 constexpr int kCodeLetters = static_cast<int>(std::size(kExpansions));  // 16
+static_assert([] {
+  for (const Expansion& e : kExpansions) {
+    if (!ListsBasesOf(e.code == 'I' ? 'N' : e.code, e.bases)) return false;
+  }
+  return true;
+}());
 
 // The position of a character in kExpansions (either case), -1 if none.
 constexpr std::array<std::int8_t, 256> MakeLetterIndex() {
@@ -218,7 +224,13 @@ std::string ForwardTranslate(std::string_view primer, CodonTableId table) {
     text.reserve(2 * length + 8);
     if (f > 0) text += '-';
     for (std::size_t i = f; i < length; i += 3) {
-      text += LookUpTriplet(triplets, primer.substr(i, 3));
+      // Most triplets give one letter: no copy call for those.
+      const std::string_view result = LookUpTriplet(triplets, primer.substr(i, 3));
+      if (result.size() == 1) {
+        text += result[0];
+      } else {
+        text += result;
+      }
     }
     // Undecodable and ambiguous positions among the first `length` characters.
     const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(length, text.size()));

@@ -486,21 +486,22 @@ std::size_t ExtremeMemberFinder::TableBytes() const { return workspace_->Bytes()
 void ExtremeMemberFinder::ReleaseTables() { *workspace_ = LinearWorkspace{}; }
 
 std::string ExtremeMemberFinder::Find(std::string_view input, SearchDirection direction,
-                                      const ReactionConditions& conditions) {
+                                      InosineSet set, const ReactionConditions& conditions) {
   const double unlimited = std::numeric_limits<double>::infinity();
-  return *Run(input, direction, conditions, unlimited, unlimited, nullptr);
+  return *Run(input, direction, set, conditions, unlimited, unlimited, nullptr);
 }
 
 std::optional<std::string> ExtremeMemberFinder::FindWithin(std::string_view input,
                                                            SearchDirection direction,
+                                                           InosineSet set,
                                                            const ReactionConditions& conditions,
                                                            double budgetSeconds,
                                                            const Clock& clock) {
-  return Run(input, direction, conditions, budgetSeconds, kExtremesMemoryCap, clock);
+  return Run(input, direction, set, conditions, budgetSeconds, kExtremesMemoryCap, clock);
 }
 
 std::optional<std::string> ExtremeMemberFinder::Run(std::string_view input,
-                                                    SearchDirection direction,
+                                                    SearchDirection direction, InosineSet set,
                                                     const ReactionConditions& conditions,
                                                     double budgetSeconds, double memoryCap,
                                                     const Clock& clock) {
@@ -530,7 +531,6 @@ std::optional<std::string> ExtremeMemberFinder::Run(std::string_view input,
   problem.options.reserve(n);
   for (char c : input) problem.options.push_back(ChoicesOf(c));
   problem.only.assign(n, -1);
-  const InosineSet set = direction == SearchDirection::Lowest ? InosineSet::Low : InosineSet::High;
   problem.t = &TermTables::Get(set, conditions.ExcludeErroneous);
 
   static const int unit = std::gcd(
@@ -583,15 +583,28 @@ std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
                                                   SearchDirection direction,
                                                   const ReactionConditions& conditions,
                                                   double budgetSeconds, const Clock& clock) {
+  return FindExtremeMemberWithin(input, direction, JudgingSet(direction), conditions,
+                                 budgetSeconds, clock);
+}
+
+std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
+                                                  SearchDirection direction, InosineSet set,
+                                                  const ReactionConditions& conditions,
+                                                  double budgetSeconds, const Clock& clock) {
   return WithThreadFinder([&](ExtremeMemberFinder& finder) {
-    return finder.FindWithin(input, direction, conditions, budgetSeconds, clock);
+    return finder.FindWithin(input, direction, set, conditions, budgetSeconds, clock);
   });
 }
 
 std::string FindExtremeMember(std::string_view input, SearchDirection direction,
                               const ReactionConditions& conditions) {
+  return FindExtremeMember(input, direction, JudgingSet(direction), conditions);
+}
+
+std::string FindExtremeMember(std::string_view input, SearchDirection direction, InosineSet set,
+                              const ReactionConditions& conditions) {
   return WithThreadFinder([&](ExtremeMemberFinder& finder) {
-    return finder.Find(input, direction, conditions);
+    return finder.Find(input, direction, set, conditions);
   });
 }
 

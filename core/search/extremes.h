@@ -23,6 +23,9 @@ namespace quillabet {
 // letters, 100 ms at 40).
 std::string FindExtremeMember(std::string_view input, SearchDirection direction,
                               const ReactionConditions& conditions);
+// The same with every member judged by `set` (the Tm profile's ends under either set).
+std::string FindExtremeMember(std::string_view input, SearchDirection direction, InosineSet set,
+                              const ReactionConditions& conditions);
 
 // The same, giving up (nullopt) when its time would exceed budgetSeconds or
 // its tables kExtremesMemoryCap bytes. The budget covers the whole run: each
@@ -33,6 +36,11 @@ std::string FindExtremeMember(std::string_view input, SearchDirection direction,
 // programme run and 256 bytes of tables per letter.
 std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
                                                   SearchDirection direction,
+                                                  const ReactionConditions& conditions,
+                                                  double budgetSeconds,
+                                                  const Clock& clock = nullptr);
+std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
+                                                  SearchDirection direction, InosineSet set,
                                                   const ReactionConditions& conditions,
                                                   double budgetSeconds,
                                                   const Clock& clock = nullptr);
@@ -53,10 +61,11 @@ class ExtremeMemberFinder {
   ExtremeMemberFinder(const ExtremeMemberFinder&) = delete;
   ExtremeMemberFinder& operator=(const ExtremeMemberFinder&) = delete;
 
-  std::string Find(std::string_view input, SearchDirection direction,
+  // set: the inosine set the members are judged by.
+  std::string Find(std::string_view input, SearchDirection direction, InosineSet set,
                    const ReactionConditions& conditions);
   std::optional<std::string> FindWithin(std::string_view input, SearchDirection direction,
-                                        const ReactionConditions& conditions,
+                                        InosineSet set, const ReactionConditions& conditions,
                                         double budgetSeconds, const Clock& clock = nullptr);
   // The bytes its tables hold now.
   std::size_t TableBytes() const;
@@ -64,7 +73,8 @@ class ExtremeMemberFinder {
 
  private:
   std::optional<std::string> Run(std::string_view input, SearchDirection direction,
-                                 const ReactionConditions& conditions, double budgetSeconds,
+                                 InosineSet set, const ReactionConditions& conditions,
+                                 double budgetSeconds,
                                  double memoryCap, const Clock& clock);
   std::unique_ptr<extremes_internal::LinearWorkspace> workspace_;
 };

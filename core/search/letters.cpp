@@ -1,6 +1,8 @@
 #include "core/search/letters.h"
 #include "core/thermo/thermo_internal.h"
 
+#include "core/sequence/sequence.h"
+
 namespace quillabet::search_internal {
 namespace {
 
@@ -15,6 +17,13 @@ constexpr CodeEntry kOrders[] = {
     {'Y', "TC"},  {'R', "GA"},  {'K', "TG"},  {'M', "CA"},   {'S', "CG"},   {'W', "TA"},
     {'B', "GCT"}, {'V', "GCA"}, {'H', "ACT"}, {'D', "AGT"},  {'N', "GCAT"}, {'-', "GCAT"},
 };
+
+static_assert([] {
+  for (const CodeEntry& e : kOrders) {
+    if (!ListsBasesOf(e.code == '-' ? 'N' : e.code, e.order)) return false;
+  }
+  return true;
+}());
 
 std::array<Choices, 256> MakeChoiceTable() {
   std::array<Choices, 256> table{};

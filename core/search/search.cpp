@@ -181,10 +181,6 @@ Letter ChooseLetter(const Choices& choices, SearchDirection d, TmOf&& tmOf) {
       [d](double a, double b) { return Better(d, a, b); })];
 }
 
-InosineSet JudgingSet(SearchDirection d) {
-  return d == SearchDirection::Lowest ? InosineSet::Low : InosineSet::High;
-}
-
 }  // namespace
 
 double EffectiveTimeLimit(double seconds) {

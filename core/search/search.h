@@ -15,6 +15,11 @@ namespace quillabet {
 
 enum class SearchDirection { Lowest, Highest };
 
+// The inosine set a direction is judged by: the lowest Tm under Low, the highest under High.
+inline InosineSet JudgingSet(SearchDirection d) {
+  return d == SearchDirection::Lowest ? InosineSet::Low : InosineSet::High;
+}
+
 // Implemented by the caller to show progress.
 class SearchObserver {
  public:

@@ -12,28 +12,29 @@ struct CodeInfo {
   unsigned char factor;  // 0: not a table character
 };
 
+// The bases of a code as bits A=1, C=2, G=4, T=8.
+constexpr unsigned BaseBits(char code) {
+  unsigned bits = 0;
+  for (char b : CodeBases(code)) bits |= 1u << std::string_view("ACGT").find(b);
+  return bits;
+}
+
 constexpr std::array<CodeInfo, 256> MakeCodeTable() {
   std::array<CodeInfo, 256> t{};
-  auto set = [&t](char code, char complement, unsigned char factor) {
-    t[static_cast<unsigned char>(code)] = {complement, factor};
-  };
-  set('A', 'T', 1);  // A pairs with T
-  set('C', 'G', 1);
-  set('G', 'C', 1);
-  set('T', 'A', 1);
-  set('R', 'Y', 2);  // A/G  <->  C/T
-  set('Y', 'R', 2);
-  set('K', 'M', 2);  // G/T  <->  A/C
-  set('M', 'K', 2);
-  set('S', 'S', 2);  // C/G is its own complement
-  set('W', 'W', 2);  // A/T likewise
-  set('B', 'V', 3);  // C/G/T  <->  A/C/G
-  set('D', 'H', 3);  // A/G/T  <->  A/C/T
-  set('H', 'D', 3);
-  set('V', 'B', 3);
-  set('N', 'N', 4);
-  set('I', 'I', 1);  // deoxyinosine: one molecule, no degeneracy
-  set('-', '-', 1);  // gap
+  for (char code : kBaseCodes) {
+    // The complement stands for the pairing bases: A<->T (bits 0, 3), C<->G (1, 2).
+    const unsigned bits = BaseBits(code);
+    const unsigned pairing = ((bits & 1u) << 3) | ((bits & 8u) >> 3) | ((bits & 2u) << 1) |
+                             ((bits & 4u) >> 1);
+    char complement = code;
+    for (char other : kBaseCodes) {
+      if (BaseBits(other) == pairing) complement = other;
+    }
+    t[static_cast<unsigned char>(code)] = {complement,
+                                           static_cast<unsigned char>(CodeBases(code).size())};
+  }
+  t['I'] = {'I', 1};  // deoxyinosine: one molecule, no degeneracy
+  t['-'] = {'-', 1};  // gap
   return t;
 }
 
@@ -78,11 +79,30 @@ std::string FormatDegeneracyLabel(std::string_view fieldText) {
 }
 
 std::string ReverseComplement(std::string_view text) {
-  std::string out(text.size(), ' ');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    out[text.size() - 1 - i] = ComplementCode(ToUpper(text[i]));
-  }
+  std::string out(text);
+  ReverseComplementInPlace(out);
   return out;
+}
+
+void ReverseComplementInPlace(std::string& text) {
+  // One table lookup per byte: whole chromosomes pass through here.
+  static const auto complement = [] {
+    std::array<char, 256> table{};
+    for (int b = 0; b < 256; ++b) table[b] = ComplementCode(ToUpper(static_cast<char>(b)));
+    return table;
+  }();
+  const char* table = complement.data();
+  const auto map = [table](char c) { return table[static_cast<unsigned char>(c)]; };
+  // Both ends at once: one pass over the text.
+  char* front = text.data();
+  char* back = front + text.size();
+  while (back - front >= 2) {
+    --back;
+    const char first = map(*front);
+    *front++ = map(*back);
+    *back = first;
+  }
+  if (back - front == 1) *front = map(*front);
 }
 
 std::string DeleteGaps(std::string_view text) {

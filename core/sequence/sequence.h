@@ -8,6 +8,45 @@
 
 namespace quillabet {
 
+// The bases each of the fifteen base codes stands for, in A C G T order;
+// empty for I, the gap and any other character (upper case only). Every table
+// of the core that says what a code means is built from, or checked against,
+// this one.
+constexpr std::string_view CodeBases(char code) {
+  switch (code) {
+    case 'A': return "A";
+    case 'C': return "C";
+    case 'G': return "G";
+    case 'T': return "T";
+    case 'R': return "AG";
+    case 'Y': return "CT";
+    case 'K': return "GT";
+    case 'M': return "AC";
+    case 'S': return "CG";
+    case 'W': return "AT";
+    case 'B': return "CGT";
+    case 'D': return "AGT";
+    case 'H': return "ACT";
+    case 'V': return "ACG";
+    case 'N': return "ACGT";
+    default: return "";
+  }
+}
+inline constexpr std::string_view kBaseCodes = "ACGTRYKMSWBDHVN";
+
+// True when `order` lists the bases of `code`, each once, in any order: the
+// modules keep their own orders (which decide ties) and check them with this.
+constexpr bool ListsBasesOf(char code, std::string_view order) {
+  const std::string_view bases = CodeBases(code);
+  if (order.size() != bases.size()) return false;
+  for (char b : bases) {
+    int seen = 0;
+    for (char o : order) seen += o == b;
+    if (seen != 1) return false;
+  }
+  return true;
+}
+
 // Upper-cases ASCII letters only; every other byte is kept.
 std::string ToUpper(std::string_view text);
 char ToUpper(char c);
@@ -32,6 +71,8 @@ std::string FormatDegeneracyLabel(std::string_view fieldText);
 // Reversed, upper-cased, every table character replaced by its complement.
 // Characters outside the table keep themselves at their mirrored position.
 std::string ReverseComplement(std::string_view text);
+// The same, without a second copy of the text.
+void ReverseComplementInPlace(std::string& text);
 std::string DeleteGaps(std::string_view text);
 std::string ConvertNToI(std::string_view text);
 std::string ConvertIToN(std::string_view text);

@@ -9,9 +9,10 @@ namespace {
 
 TEST(CommandLine, ReadsArgumentsOrStandardInputWithFasta) {
   EXPECT_EQ(RunCommand({"revcomp", "acgtn", "GAYTTYAARATHGG"}).out, "NACGT\nCCDATYTTRAARTC\n");
-  // Blank lines are skipped; a FASTA record's lines are joined; CR LF ends.
+  // Blank lines are skipped; a FASTA record's lines are joined and its name
+  // starts its result line; CR LF ends a line.
   EXPECT_EQ(RunCommand({"revcomp"}, "AAC\r\n\n  \n>first\nAC\nGT\n>second\nTTG\n").out,
-            "GTT\nACGT\nCAA\n");
+            "GTT\nfirst\tACGT\nsecond\tCAA\n");
   EXPECT_EQ(RunCommand({"degeneracy"}, "GAYTTYAARATHGG\nnnn\n").out,
             "degeneracy 24 ;  14nt\ndegeneracy 64 ;  3nt\n");
   // A primer that starts with a gap follows "--".
@@ -29,6 +30,12 @@ TEST(CommandLine, HelpAndVersion) {
   const Result commandHelp = RunCommand({"tm", "--help"});
   EXPECT_EQ(commandHelp.status, 0);
   EXPECT_NE(commandHelp.out.find("--monovalent"), std::string::npos);
+  // What a user needs to read the results right.
+  EXPECT_NE(help.out.find("record's name"), std::string::npos);
+  EXPECT_NE(commandHelp.out.find("lowest-Tm member"), std::string::npos);
+  const std::string searchHelp = RunCommand({"search", "--help"}).out;
+  EXPECT_NE(searchHelp.find("For batches use extremes"), std::string::npos);
+  EXPECT_NE(searchHelp.find("microseconds"), std::string::npos);
 }
 
 TEST(CommandLine, MisuseIsOneLineAndStatusTwo) {

@@ -28,7 +28,7 @@ TEST(GeneticCommands, TranslateInBothDirections) {
 
 TEST(GeneticCommands, ReadSequencesFromStandardInput) {
   // One line each, blank lines skipped, FASTA records joined.
-  EXPECT_EQ(RunCommand({"revtrans"}, "MK\n\n>p\nM\nW\r\n").out, "ATGAAR\nATGTGG\n");
+  EXPECT_EQ(RunCommand({"revtrans"}, "MK\n\n>p\nM\nW\r\n").out, "ATGAAR\np\tATGTGG\n");
   EXPECT_EQ(RunCommand({"translate", "--code", "6"}, "YARTAR\n").out, "QQ\n");
 }
 

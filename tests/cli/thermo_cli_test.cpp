@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,7 +43,65 @@ TEST(ThermoCommands, Tm) {
             "GCGCATTAGCCGATCGATTA\t0.000\t0.000\n");
   // Sequences from standard input, blank lines skipped; FASTA records joined.
   EXPECT_EQ(RunCommand({"tm"}, "ACGTAC\n\n>x\nGCGCATTAGC\nCGATCGATTA\n").out,
-            "ACGTAC\t-18.372\t-18.372\nGCGCATTAGCCGATCGATTA\t52.978\t52.978\n");
+            "ACGTAC\t-18.372\t-18.372\nx\tGCGCATTAGCCGATCGATTA\t52.978\t52.978\n");
+}
+
+// Fields of one tab-separated result line.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line.substr(0, line.find('\n')));
+  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  return fields;
+}
+
+TEST(ThermoCommands, DegenerateTmIsTheRangeOfItsMembers) {
+  EXPECT_EQ(RunCommand({"tm", "GAYTTYAARATHGG"}).out, "GAYTTYAARATHGG\t23.542\t36.201\n");
+  // Primers of random peptides, as a user builds them: the same Tm values as
+  // the members that `extremes` finds, under either equation.
+  std::mt19937 random(11);
+  const std::string aminoAcids = "ACDEFGHIKLMNPQRSTVWY";
+  for (int i = 0; i < 30; ++i) {
+    std::string peptide;
+    for (int n = 4 + static_cast<int>(random() % 6); n > 0; --n) {
+      peptide += aminoAcids[random() % aminoAcids.size()];
+    }
+    std::string primer = RunCommand({"revtrans", peptide}).out;
+    primer.pop_back();
+    for (const char* method : {"original", "santalucia"}) {
+      const auto tm = Fields(RunCommand({"tm", "--method", method, primer}).out);
+      const auto members = Fields(RunCommand({"extremes", "--method", method, primer}).out);
+      ASSERT_EQ(tm.size(), 3u) << primer;
+      ASSERT_EQ(members.size(), 4u) << primer;
+      EXPECT_EQ(tm[1], members[1]) << primer << " " << method;
+      EXPECT_EQ(tm[2], members[3]) << primer << " " << method;
+    }
+  }
+}
+
+TEST(ThermoCommands, ConditionsStayWithinPhysics) {
+  const std::string primer = "GCGCATTAGCCGATCGATTA";
+  for (const char* option : {"--monovalent", "--divalent", "--dntp", "--primer"}) {
+    const Result r = RunCommand({"tm", option, "-1", primer});
+    EXPECT_TRUE(IsOneLineUsageError(r)) << option << " " << r.err;
+    EXPECT_NE(r.err.find(option), std::string::npos) << r.err;
+  }
+  // Any number strtod reads, a value too small for a double being 0.
+  EXPECT_EQ(RunCommand({"tm", "--primer", "1e-400", primer}).out,
+            RunCommand({"tm", "--primer", "0", primer}).out);
+  EXPECT_EQ(RunCommand({"tm", "--divalent", "0x1.8p0", primer}).out,
+            RunCommand({"tm", "--divalent", "1.5", primer}).out);
+  // Conditions that put a Tm below absolute zero: one line, no value.
+  const std::string pair = primer + "\tTTAGGCATCCGATAGCTAAC";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"tm"}, {"report"}, {"extremes"}, {"search", "--lowest", "--time", "0.05"}, {"ta"}}) {
+    std::vector<std::string> full = args;
+    full.insert(full.end(), {"--primer", "1e308"});
+    const Result r = RunCommand(full, (args[0] == "ta" ? pair : primer) + "\n");
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.out, "") << args[0];
+    EXPECT_NE(r.err.find("absolute zero"), std::string::npos) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
 }
 
 TEST(ThermoCommands, Report) {

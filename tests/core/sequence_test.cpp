@@ -3,11 +3,43 @@
 #include <cmath>
 #include <string>
 
+#include "core/genetic/genetic.h"
+#include "core/search/letters.h"
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 
 namespace quillabet {
 namespace {
+
+// Each module's own order of a code's bases (the triplet expansion, the
+// search's choice order) lists exactly the bases the code stands for, and the
+// degeneracy and complement agree with them.
+TEST(Alphabet, EveryOrderListsExactlyItsCodesBases) {
+  for (const char code : std::string(kBaseCodes) + "I-") {
+    const std::string_view bases = CodeBases(code == 'I' || code == '-' ? 'N' : code);
+    std::string expansion;
+    for (const std::string& codon : ExpandTriplet(std::string(1, code) + "AA")) {
+      if (codon.substr(1) == "AA") expansion += codon[0];
+    }
+    std::string choices;
+    const search_internal::Choices c = search_internal::ChoicesOf(code);
+    for (int i = 0; i < c.count; ++i) choices += search_internal::kLetterChar[c.letters[i]];
+    if (code != '-') {
+      EXPECT_TRUE(ListsBasesOf(code == 'I' ? 'N' : code, expansion)) << code;
+    }
+    if (code != 'I') {
+      EXPECT_TRUE(ListsBasesOf(code == '-' ? 'N' : code, choices)) << code;
+    }
+    if (code == 'I' || code == '-') continue;
+    EXPECT_EQ(CountDegeneracy(std::string(1, code)), static_cast<double>(bases.size())) << code;
+    std::string pairing;
+    for (char b : bases) pairing += ComplementCode(b);
+    EXPECT_TRUE(ListsBasesOf(ComplementCode(code), pairing)) << code;
+  }
+  EXPECT_FALSE(ListsBasesOf('R', "AGG"));
+  EXPECT_FALSE(ListsBasesOf('R', "AC"));
+  EXPECT_EQ(CodeBases('I'), "");
+}
 
 TEST(Alphabet, ComplementIsAnInvolutionOnTheTable) {
   const std::string table = "ACGTRYKMSWBDHVNI-";

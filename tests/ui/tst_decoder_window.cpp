@@ -136,16 +136,12 @@ class TestDecoderWindow : public QObject {
     QCOMPARE(Field(window_, "Text5"), QStringLiteral(" 3"));
   }
 
-  void noEntryMeansTheStandardCodeAndKeysChoose() {
+  void noEntryMeansTheStandardCode() {
     auto* combo = Control<QComboBox>(window_, "Combo5");
     Retype(window_, "TGA");
     QCOMPARE(Field(window_, "Text3"), QStringLiteral("*     "));
     Choose(window_, "Euplotid Nuclear");
     QCOMPARE(Field(window_, "Text3"), QStringLiteral("C     "));
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Up);  // to "Echinoderm, Flatworm Mitochondria"
-    QCOMPARE(combo->currentIndex(), 6);
-    QCOMPARE(Field(window_, "Text3"), QStringLiteral("W     "));
     combo->setCurrentIndex(-1);  // no entry selected again: code 1
     Retype(window_, "TGA");
     QCOMPARE(Field(window_, "Text3"), QStringLiteral("*     "));

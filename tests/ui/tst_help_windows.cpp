@@ -19,7 +19,10 @@
 
 #include <memory>
 
-#include "ui/help_windows.h"
+#include "ui/about_window.h"
+#include "ui/controls.h"
+#include "ui/guide_window.h"
+#include "ui/overview_window.h"
 #include "ui/icon.h"
 
 using quillabet::ui::AboutWindow;
@@ -220,14 +223,31 @@ void TestHelpWindows::guidePartShowsItsPopupBesideIt() {
   // The line breaks of the text are shown as line breaks.
   QCOMPARE(popupWidget->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-  // Beside its part: inside the picture, not covering the part it explains.
+  // Inside the picture, not covering the part it explains.
   QWidget* picture = popupWidget->parentWidget();
   const QRect popupRect = popupWidget->geometry();
   QVERIFY2(picture->rect().contains(popupRect), qPrintable(QStringLiteral("pop-up outside the picture")));
   QVERIFY2(!popupRect.intersects(RectIn(partWidget, picture)), "pop-up covers its part");
-  const int distance = qMin(qAbs(popupRect.left() - RectIn(partWidget, picture).right()),
-                            qAbs(popupRect.right() - RectIn(partWidget, picture).left()));
-  QVERIFY2(distance < 20 || popupRect.top() > RectIn(partWidget, picture).bottom(), "pop-up far from its part");
+  const QRect partRect = RectIn(partWidget, picture);
+  const int dx = qMax(0, qMax(popupRect.left() - partRect.right(), partRect.left() - popupRect.right()));
+  const int dy = qMax(0, qMax(popupRect.top() - partRect.bottom(), partRect.top() - popupRect.bottom()));
+  // Beside it, or where the picture is crowded, at the nearest free place.
+  QVERIFY2(dx + dy < 120, qPrintable(QStringLiteral("pop-up %1 px from its part").arg(dx + dy)));
+
+  // It hides no other part a user clicks, nor the legends beside them.
+  QStringList covered;
+  for (QWidget* w : picture->findChildren<QWidget*>()) {
+    const bool clickable = w->inherits("QAbstractButton") || w->inherits("QGroupBox") ||
+                           w->inherits("QComboBox") || w->objectName() == QLatin1String("Text28") ||
+                           w->objectName() == QLatin1String("Label23");
+    const bool legend = w->objectName() == QLatin1String("Label16") || w->objectName() == QLatin1String("Label22");
+    if (!(clickable || legend) || !w->isVisible() || w == partWidget || partWidget->isAncestorOf(w) ||
+        w->isAncestorOf(partWidget)) {
+      continue;
+    }
+    if (popupRect.intersects(RectIn(w, picture))) covered << w->objectName();
+  }
+  QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QLatin1Char(' '))));
 }
 
 void TestHelpWindows::doubleClickHidesOnlyThatPopup() {

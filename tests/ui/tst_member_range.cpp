@@ -33,7 +33,7 @@ void Members(const std::string& primer, std::size_t at, std::string& current,
   }
 }
 
-// "Forward: 24 members, member Tm 40.1 to 55.2 C" for a primer, by enumeration.
+// "Forward primer: 24 members, Tm 40.1 to 55.2 °C" for a primer, by enumeration.
 QString Expected(const char* name, const std::string& primer, const ReactionConditions& c) {
   std::vector<std::string> members;
   std::string current = primer;
@@ -43,11 +43,13 @@ QString Expected(const char* name, const std::string& primer, const ReactionCond
     low = std::min(low, NearestNeighborTmLow(m, c));
     high = std::max(high, NearestNeighborTmHigh(m, c));
   }
-  return QStringLiteral("%1: %2 members, member Tm%3 to%4 C")
+  auto celsius = [](double tm) {
+    return QString::number(std::stod(FormatTemperature(tm)), 'f', 1);
+  };
+  return QStringLiteral("%1 primer: %2 members, Tm %3 to %4 \u00B0C")
       .arg(name)
       .arg(members.size())
-      .arg(QString::fromStdString(FormatTemperature(low)))
-      .arg(QString::fromStdString(FormatTemperature(high)));
+      .arg(celsius(low), celsius(high));
 }
 
 }  // namespace
@@ -89,6 +91,25 @@ class TestMemberRange : public QObject {
     QCOMPARE(line(), Expected("Reverse", "GCINNGC", c));
   }
 
+  // How the line reads, to the letter: one decimal, a blank before a minus
+  // sign, the degree sign, and a word on gaps where the count differs from
+  // the degeneracy label.
+  void readsAsABiologistWritesIt_data() {
+    QTest::addColumn<QString>("primer");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("degenerate") << "GAYTTYAARATHGG"
+                                << "Forward primer: 24 members, Tm 23.5 to 36.2 \u00B0C";
+    QTest::newRow("negative, with a gap") << "AC-GT"
+        << "Forward primer: 4 members (a gap taken as any base), Tm -44.2 to -32.0 \u00B0C";
+    QTest::newRow("one member") << "ACGTACGTAC" << "Forward primer: 1 member, Tm 20.4 \u00B0C";
+  }
+  void readsAsABiologistWritesIt() {
+    QFETCH(QString, primer);
+    QFETCH(QString, expected);
+    Type(w.get(), "Text2", primer);
+    QCOMPARE(line(), expected);
+  }
+
   void searchResultsMatchTheRange() {
     Type(w.get(), "Text2", "TGYTGGWSNGGNCAYAARGAYTTY");
     Click(w.get(), "Command6");
@@ -96,19 +117,21 @@ class TestMemberRange : public QObject {
     ReactionConditions c;
     const QString expected = Expected("Forward", "TGYTGGWSNGGNCAYAARGAYTTY", c);
     QCOMPARE(line(), expected);
-    const QString low = QString::fromStdString(
-        FormatTemperature(NearestNeighborTmLow(Text(w.get(), "Text6").toStdString(), c)));
-    const QString high = QString::fromStdString(
-        FormatTemperature(NearestNeighborTmHigh(Text(w.get(), "Text7").toStdString(), c)));
-    QVERIFY2(expected.endsWith(QStringLiteral("Tm%1 to%2 C").arg(low, high)), qPrintable(low + high));
+    auto celsius = [](double tm) {
+      return QString::number(std::stod(FormatTemperature(tm)), 'f', 1);
+    };
+    const QString low = celsius(NearestNeighborTmLow(Text(w.get(), "Text6").toStdString(), c));
+    const QString high = celsius(NearestNeighborTmHigh(Text(w.get(), "Text7").toStdString(), c));
+    QVERIFY2(expected.endsWith(QStringLiteral("Tm %1 to %2 \u00B0C").arg(low, high)),
+             qPrintable(low + high));
   }
 
   void longPrimersSayWhatIsNotComputed() {
     Type(w.get(), "Text2", QString(300, 'N'));
-    QVERIFY2(line().startsWith(QStringLiteral("Forward: over 1E+300 members")) ||
+    QVERIFY2(line().startsWith(QStringLiteral("Forward primer: over 1E+300 members")) ||
                  line().contains(QStringLiteral("up to")),
              qPrintable(line()));
-    QVERIFY(!line().contains(QStringLiteral("member Tm")));
+    QVERIFY(!line().contains(QStringLiteral("\u00B0C")));
   }
 };
 

@@ -1,84 +1,35 @@
-#include "ui/help_windows.h"
-
+#include "ui/guide_window.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
-#include <QFont>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#ifdef Q_OS_WIN
-#include <QSettings>
-#endif
-
 #include "ui/code_list.h"
+#include "ui/controls.h"
 #include "ui/icon.h"
 
 namespace quillabet::ui {
 namespace {
-
-constexpr Qt::WindowFlags kNoMinMaxWindow =
-    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-
-// ---------------------------------------------------------------- overview
-
-const char16_t kOverviewText[] =
-    u"Quillabet -Vindralux-\n"
-    u"\n"
-    u"This software helps to find and design degenerate oligoDNA probes and PCR primers by analysing the melting "
-    u"temperatures of every sequences contained in degenerate DNAs. Melting temperatures of degenerate oligoDNAs "
-    u"containing dexyinosines are calculated based on the nearest-neighbor thermodynamics parameters by Watkins and "
-    u"SantaLucia (2005). An original equation for the prediction of melting temperatures with molar fraction "
-    u"correction of DNA concentration is incorporated in this software.\n"
-    u"\n"
-    u"The main functions of this software are\n"
-    u"1. translate amino acid sequence into degenerate DNA sequences,\n"
-    u"2. translate degenerate DNA sequence into amino acid sequence,\n"
-    u"3. find DNA sequences of the lowest or the highest melting temperature\n"
-    u"by searching all of the possible sequences in the degenerate DNA.\n"
-    u"\n"
-    u"References\n"
-    u"Nearest-neighbor thermodynamics of deoxyinosinepairs in DNA duplexes\n"
-    u"N. E. Watkins Jr. and J. SantaLucia Jr.\n"
-    u"Nucleic Acids Research, 2005, Vol. 33, pp. 6258-6267\n"
-    u"A unified view of polymer, dumbbell, and oligonucleotide DNA nearest-neighbor thermodynamics\n"
-    u"J. SantaLucia Jr.\n"
-    u"Proceedings of National Academy of Sciences of USA, 1998, Vol. 95, pp. 1460-1465\n"
-    u"Optimization of the annealing temperature for DNA amplification in vitro\n"
-    u"W. Rychlik, W. J. Spencer and R. E. Rhoads\n"
-    u"Nucleic Acids Research, 1990, Vol. 18, 6409-6412\n"
-    u"Oligonucleotide melting temperatures under PCR conditions: Nearest-Neighber corrections for Mg2+, "
-    u"deoxynucleotide triphosphate, and dimethyl sulfoxide concentrations with comparison to alternative\n"
-    u"empirical formulas\n"
-    u"N. von Ahsen, C. T. Wittwer and E. Sch\u00fctz\n"
-    u"Clinical Chemistry, 2001, Vol. 47, 1956-1961\n"
-    u"\n"
-    u"(NOTE)\n"
-    u"Please use this software at your own risk. Dimers and structural analyses are optional, please use other "
-    u"softwares for detailed structural information.";
-
-// ------------------------------------------------------------------- guide
 
 // Each part of the guide's picture and the help text it shows. The texts keep
 // their own line breaks (CR LF) and wording.
@@ -144,66 +95,6 @@ const char* const kAminoAcidNames[20] = {
     "M  Methionine", "N  Asparagine",    "P  Proline",       "Q  Glutamine",     "R  Arginine",
     "S  Serine",     "T  Threonine",     "V  Valine",        "W  Tryptophan",    "Y  Tyrosine"};
 
-// Small builders for the guide's picture: every part gets its object name.
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-QLabel* MakeLabel(const char* name, const QString& caption, bool wrap = false) {
-  auto* label = Named(new QLabel(caption), name);
-  label->setWordWrap(wrap);
-  return label;
-}
-
-QPushButton* MakeButton(const char* name, const QString& caption) {
-  auto* button = Named(new QPushButton(caption), name);
-  button->setAutoDefault(false);
-  return button;
-}
-
-QPlainTextEdit* MakeSequenceField(const char* name, int lines) {
-  auto* field = Named(new QPlainTextEdit, name);
-  field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  const int lineHeight = field->fontMetrics().lineSpacing();
-  field->setFixedHeight(lines * lineHeight + 2 * field->frameWidth() + 8);
-  return field;
-}
-
-QLineEdit* MakeNumberBox(const char* name, const QString& text) {
-  auto* box = Named(new QLineEdit(text), name);
-  box->setAlignment(Qt::AlignRight);
-  box->setFixedWidth(64);
-  return box;
-}
-
-QRadioButton* MakeOption(const char* name, const QString& caption, bool checked = false) {
-  auto* option = Named(new QRadioButton(caption), name);
-  option->setChecked(checked);
-  return option;
-}
-
-QGroupBox* MakeFrame(const char* name, const QString& caption, std::initializer_list<QRadioButton*> options,
-                     Qt::Orientation orientation) {
-  auto* frame = Named(new QGroupBox(caption), name);
-  QBoxLayout* layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(frame))
-                                                     : static_cast<QBoxLayout*>(new QVBoxLayout(frame));
-  for (QRadioButton* option : options) layout->addWidget(option);
-  layout->addStretch(1);
-  return frame;
-}
-
-QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, int stretchAfter = -1) {
-  auto* row = new QHBoxLayout;
-  int index = 0;
-  for (QWidget* widget : widgets) {
-    row->addWidget(widget);
-    if (index++ == stretchAfter) row->addStretch(1);
-  }
-  return row;
-}
-
 // The read-only help text of one part, sized to its text.
 QTextEdit* MakePopup(const char* name, const char* text, QWidget* parent) {
   auto* popup = Named(new QTextEdit(parent), name);
@@ -239,39 +130,6 @@ QTextEdit* MakePopup(const char* name, const char* text, QWidget* parent) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- overview
-
-OverviewWindow::OverviewWindow(QWidget* parent) : QWidget(parent, kNoMinMaxWindow) {
-  setObjectName(QStringLiteral("Form3"));
-  setWindowTitle(QStringLiteral("Overview of this software"));
-  setWindowIcon(ProgramIcon());
-  setBackgroundRole(QPalette::Window);
-  setAutoFillBackground(true);
-
-  auto* text = MakeLabel("Label1", Text(), true);
-  text->setTextFormat(Qt::PlainText);
-  text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  text->setMinimumWidth(560);
-
-  auto* close = MakeButton("Command3", QStringLiteral("close"));
-  connect(close, &QPushButton::clicked, this, &QWidget::hide);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(16, 16, 16, 12);
-  layout->addWidget(text, 1);
-  layout->addLayout(Row({close}, -1), 0);
-  layout->itemAt(1)->layout()->setAlignment(Qt::AlignRight);
-
-  // The wrapped text needs the height for its width, which the plain size hint misses.
-  const int width = sizeHint().width();
-  resize(width, heightForWidth(width));
-}
-
-QString OverviewWindow::Text() { return QString::fromUtf16(kOverviewText); }
-
-// ------------------------------------------------------------------- guide
-
 GuideWindow::GuideWindow(std::function<void()> hideOverview, QWidget* parent)
     : QWidget(parent, Qt::Window), hideOverview_(std::move(hideOverview)) {
   setObjectName(QStringLiteral("Form4"));
@@ -301,7 +159,7 @@ GuideWindow::GuideWindow(std::function<void()> hideOverview, QWidget* parent)
   });
 
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(Row({intro, close}, 0));
+  layout->addLayout(MakeRow({intro, close}, 0));
   layout->addWidget(scroll, 1);
 
   // As large as the picture, but never larger than most of the screen; the
@@ -315,7 +173,8 @@ GuideWindow::GuideWindow(std::function<void()> hideOverview, QWidget* parent)
                pictureHeight + intro->sizeHint().height() + layout->spacing() + margins.top() + margins.bottom());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize available = screen->availableGeometry().size();
-    wanted = wanted.boundedTo(QSize(available.width() * 19 / 20, available.height() * 9 / 10));
+    // Room for the title bar, as the design window leaves it.
+    wanted = wanted.boundedTo(QSize(available.width() * 19 / 20, available.height() - 48));
   }
   resize(wanted);
 }
@@ -340,7 +199,7 @@ void GuideWindow::BuildMockup() {
   translateButtons->addWidget(MakeButton("Command14", QStringLiteral("Translate\u2193 (aa-> forwardNT)")));
 
   auto* sequences = new QVBoxLayout;
-  sequences->setSpacing(3);
+  sequences->setSpacing(2);
   sequences->addWidget(MakeLabel("Label3", QStringLiteral("Amino acid sequence")));
   sequences->addWidget(MakeSequenceField("Text1", 2));
   auto* translateRow = new QHBoxLayout;
@@ -352,7 +211,7 @@ void GuideWindow::BuildMockup() {
                        const char* gapsName, QRadioButton* toI, QRadioButton* toN) {
     sequences->addWidget(MakeLabel(headName, QString::fromLatin1(head)));
     sequences->addWidget(MakeSequenceField(fieldName, 2));
-    sequences->addLayout(Row({MakeLabel(labelName, QString()), MakeButton(gapsName, QStringLiteral("Delete gaps")),
+    sequences->addLayout(MakeRow({MakeLabel(labelName, QString()), MakeButton(gapsName, QStringLiteral("Delete gaps")),
                               toI, toN},
                              0));
   };
@@ -362,8 +221,10 @@ void GuideWindow::BuildMockup() {
     row->addWidget(MakeLabel(headName, QString::fromLatin1(head), true), 1);
     row->addWidget(MakeButton(searchName, QStringLiteral("Search")), 0, Qt::AlignBottom);
     sequences->addLayout(row);
-    sequences->addWidget(MakeSequenceField(fieldName, 1));
-    sequences->addWidget(MakeLabel(reportName, QString()));
+    auto* result = new QHBoxLayout;
+    result->addWidget(MakeSequenceField(fieldName, 1), 1);
+    result->addWidget(MakeLabel(reportName, QString()));
+    sequences->addLayout(result);
   };
 
   addPrimer("Label4", "Nucleotide sequence of degenerate primer (forward)", "Text2", "Label24", "Command10",
@@ -373,29 +234,35 @@ void GuideWindow::BuildMockup() {
   addResult("Label12", "Nucleotide sequence of the highest melting temperature (forward)", "Command7", "Text7",
             "Label17");
   auto* seekingLabel = MakeLabel("Label23", QStringLiteral("Max seeking time (second)"));
-  sequences->addLayout(Row({seekingLabel, MakeNumberBox("Text13", QStringLiteral("2"))}, 1));
-  sequences->addLayout(Row({MakeButton("Command5", QStringLiteral("Translate (forward->reverse)")),
-                            MakeButton("Command4", QStringLiteral("Translate(reverse->forward)"))},
-                           1));
+  sequences->addLayout(MakeRow({seekingLabel, MakeNumberField("Text13", QStringLiteral("2")),
+                                MakeButton("Command5", QStringLiteral("Translate (forward->reverse)")),
+                                MakeButton("Command4", QStringLiteral("Translate(reverse->forward)"))},
+                               1));
   addPrimer("Label26", "Nucleotide sequence of degenerate primer (reverse)", "Text5", "Label25", "Command11",
             conversion("Option3", "N->I"), conversion("Option4", "I->N"));
   addResult("Label5", "Nucleotide sequence of the lowest melting temperature (reverse)", "Command8", "Text8",
             "Label18");
   addResult("Label27", "Nucleotide sequence of the highest melting temperature (reverse)", "Command9", "Text9",
             "Label19");
-  sequences->addLayout(Row({MakeButton("Command33", QStringLiteral("Search dimers")),
-                            Named(new QCheckBox(QStringLiteral("Search dimers automatically")), "Check2")},
-                           1));
-  sequences->addLayout(Row(
-      {MakeLabel("Label28", QStringLiteral("max. allowable complementation within a primer or in the primer set (%)"),
-                 true),
-       MakeNumberBox("Text28", QStringLiteral("70"))}));
-  sequences->addLayout(Row({MakeLabel("Label15", QStringLiteral("Note:")), MakeButton("Command20", QStringLiteral("clear"))}, 0));
+  auto* dimers = MakeRow({MakeButton("Command33", QStringLiteral("Search dimers")),
+                          Named(new QCheckBox(QStringLiteral("Search dimers automatically")), "Check2")},
+                         kNoStretch);
+  dimers->addSpacing(12);
+  dimers->addWidget(
+      MakeLabel("Label28", QStringLiteral("max. allowable complementation within a primer or in the primer set (%)"),
+                true),
+      1);
+  dimers->addWidget(MakeNumberField("Text28", QStringLiteral("70")));
+  sequences->addLayout(dimers);
   auto* notes = MakeSequenceField("Text10", 3);
   QPalette notesPalette = notes->palette();
   notesPalette.setColor(QPalette::Text, Qt::red);
   notes->setPalette(notesPalette);
-  sequences->addWidget(notes);
+  auto* notesRow = new QHBoxLayout;
+  notesRow->addWidget(MakeLabel("Label15", QStringLiteral("Note:")), 0, Qt::AlignTop);
+  notesRow->addWidget(notes, 1);
+  notesRow->addWidget(MakeButton("Command20", QStringLiteral("clear")), 0, Qt::AlignBottom);
+  sequences->addLayout(notesRow);
   sequences->addStretch(1);
 
   // Conditions column.
@@ -420,7 +287,7 @@ void GuideWindow::BuildMockup() {
   int conditionRow = 0;
   for (const auto& condition : kConditions) {
     conditionsGrid->addWidget(MakeLabel(condition.labelName, QString::fromLatin1(condition.caption)), conditionRow, 0);
-    conditionsGrid->addWidget(MakeNumberBox(condition.boxName, QString::fromLatin1(condition.sample)), conditionRow, 1);
+    conditionsGrid->addWidget(MakeNumberField(condition.boxName, QString::fromLatin1(condition.sample)), conditionRow, 1);
     ++conditionRow;
   }
 
@@ -437,8 +304,8 @@ void GuideWindow::BuildMockup() {
                                   {MakeOption("Option10", QStringLiteral("PCR (primer >> target DNA)"), true),
                                    MakeOption("Option11", QStringLiteral("Hybridization (probe >= target DNA)"))},
                                   Qt::Vertical));
-  conditions->addLayout(Row({MakeLabel("Label7", QStringLiteral("expected length of product (bp)")),
-                             MakeNumberBox("Text27", QStringLiteral("500"))},
+  conditions->addLayout(MakeRow({MakeLabel("Label7", QStringLiteral("expected length of product (bp)")),
+                             MakeNumberField("Text27", QStringLiteral("500"))},
                             0));
   conditions->addWidget(MakeButton("Command1", QStringLiteral("possible annealing temperature Ta =          C")));
   conditions->addWidget(MakeLabel(
@@ -456,13 +323,16 @@ void GuideWindow::BuildMockup() {
   codeNumber->setFrameShadow(QFrame::Sunken);
   codeNumber->setMinimumWidth(32);
   auto* codons = new QGridLayout;
-  codons->setVerticalSpacing(1);
+  codons->setVerticalSpacing(0);
   for (int i = 0; i < 20; ++i) {
-    codons->addWidget(MakeLabel("Label22", QString::fromLatin1(kAminoAcidNames[i])), i, 0);
+    auto* name = MakeLabel("Label22", QString::fromLatin1(kAminoAcidNames[i]));
+    codons->addWidget(name, i, 0);
     auto* box = Named(new QLineEdit, "Text36");
     box->setProperty("index", i);
     box->setAlignment(Qt::AlignCenter);
     box->setReadOnly(true);
+    box->setFrame(false);
+    box->setFixedHeight(name->fontMetrics().lineSpacing() + 2);
     box->setMinimumWidth(120);
     codons->addWidget(box, i, 1);
   }
@@ -471,7 +341,7 @@ void GuideWindow::BuildMockup() {
 
   auto* codonColumn = new QVBoxLayout;
   codonColumn->addLayout(
-      Row({MakeLabel("Label9", QStringLiteral("Codon usage table   No.")), codeNumber}, 1));
+      MakeRow({MakeLabel("Label9", QStringLiteral("Codon usage table   No.")), codeNumber}, 1));
   codonColumn->addLayout(codons);
   codonColumn->addWidget(codeList);
   codonColumn->addWidget(MakeLabel(
@@ -485,6 +355,7 @@ void GuideWindow::BuildMockup() {
   codonColumn->addStretch(1);
 
   auto* columns = new QHBoxLayout(mockup_);
+  columns->setContentsMargins(4, 2, 4, 2);  // fits a 1366x768 screen
   columns->setSpacing(18);
   columns->addLayout(sequences, 4);
   columns->addLayout(conditions, 3);
@@ -525,112 +396,83 @@ bool GuideWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// Places the pop-up beside its part: to the right when it fits in the picture,
-// else to the left, else below; a visible pop-up stays where it is.
+namespace {
+
+// How far apart two rectangles are: 0 when they touch or overlap.
+int Distance(const QRect& a, const QRect& b) {
+  const int dx = qMax(0, qMax(a.left() - b.right(), b.left() - a.right()));
+  const int dy = qMax(0, qMax(a.top() - b.bottom(), b.top() - a.bottom()));
+  return dx + dy;
+}
+
+}  // namespace
+
+// What a pop-up may not cover: the other parts a user clicks (buttons,
+// options, frames, lists, fields with a help text) and the legends a user
+// reads beside them.
+QList<QRect> GuideWindow::Obstacles(QWidget* part) const {
+  QList<QRect> obstacles;
+  for (QWidget* w : mockup_->findChildren<QWidget*>()) {
+    const bool clickable = qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
+                           qobject_cast<QComboBox*>(w) || pressParts_.contains(w);
+    const bool legend = w->objectName() == QLatin1String("Label16") ||
+                        w->objectName() == QLatin1String("Label22");
+    if (!(clickable || legend) || w->isHidden()) continue;
+    if (w == part || part->isAncestorOf(w) || w->isAncestorOf(part)) continue;
+    obstacles.append(QRect(w->mapTo(mockup_, QPoint(0, 0)), w->size()));
+  }
+  return obstacles;
+}
+
+// Places the pop-up beside its part where it covers nothing of the picture's
+// obstacles: the nearest such place, preferring one level with the part.
+// Where there is none, to the right when it fits in the picture, else to the
+// left, else below. A visible pop-up stays where it is.
 void GuideWindow::ShowPopup(QTextEdit* popup, QWidget* part) {
   if (popup->isVisible()) return;
   const QRect partRect(part->mapTo(mockup_, QPoint(0, 0)), part->size());
   const QSize size = popup->size();
   const QRect area = mockup_->rect();
+  const QList<QRect> obstacles = Obstacles(part);
+  const QRect keepClear = partRect.adjusted(-kPopupGap, -kPopupGap, kPopupGap, kPopupGap);
   QPoint place;
-  if (partRect.right() + kPopupGap + size.width() <= area.right()) {
-    place = QPoint(partRect.right() + kPopupGap, partRect.top());
-  } else if (partRect.left() - kPopupGap - size.width() >= area.left()) {
-    place = QPoint(partRect.left() - kPopupGap - size.width(), partRect.top());
-  } else {
-    place = QPoint(qBound(area.left(), partRect.left(), qMax(area.left(), area.right() - size.width())),
-                   partRect.bottom() + kPopupGap);
+  int best = -1;
+  constexpr int kStep = 4;
+  for (int y = area.top(); y + size.height() <= area.bottom(); y += kStep) {
+    for (int x = area.left(); x + size.width() <= area.right(); x += kStep) {
+      const QRect candidate(QPoint(x, y), size);
+      if (candidate.intersects(keepClear)) continue;
+      const int score = 10 * Distance(candidate, partRect) +
+                        qMin(qAbs(y - partRect.top()), qAbs(x - partRect.left()));
+      if (best >= 0 && score >= best) continue;
+      bool free = true;
+      for (const QRect& obstacle : obstacles) {
+        if (candidate.intersects(obstacle)) {
+          free = false;
+          break;
+        }
+      }
+      if (free) {
+        best = score;
+        place = candidate.topLeft();
+      }
+    }
   }
-  place.setY(qBound(area.top(), place.y(), qMax(area.top(), area.bottom() - size.height())));
+  if (best < 0) {
+    if (partRect.right() + kPopupGap + size.width() <= area.right()) {
+      place = QPoint(partRect.right() + kPopupGap, partRect.top());
+    } else if (partRect.left() - kPopupGap - size.width() >= area.left()) {
+      place = QPoint(partRect.left() - kPopupGap - size.width(), partRect.top());
+    } else {
+      place = QPoint(qBound(area.left(), partRect.left(), qMax(area.left(), area.right() - size.width())),
+                     partRect.bottom() + kPopupGap);
+    }
+    place.setY(qBound(area.top(), place.y(), qMax(area.top(), area.bottom() - size.height())));
+  }
   popup->move(place);
   popup->verticalScrollBar()->setValue(0);
   popup->show();
   popup->raise();
-}
-
-// ----------------------------------------------------------------- version
-
-AboutWindow::AboutWindow(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
-  setObjectName(QStringLiteral("frmAbout"));
-  setWindowTitle(QStringLiteral("Software version"));
-  setWindowIcon(ProgramIcon());
-  setAttribute(Qt::WA_DeleteOnClose);
-
-  auto* icon = MakeLabel("picIcon", QString());
-  icon->setPixmap(ProgramIcon().pixmap(64, 64));
-  icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-
-  auto* title = MakeLabel("lblTitle", QStringLiteral("Quillabet Vindralux"));
-  QFont titleFont = title->font();
-  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
-  titleFont.setBold(true);
-  title->setFont(titleFont);
-  auto* version = MakeLabel("Label1", QStringLiteral("Version 1.20"));
-  auto* description = MakeLabel(
-      "lblDescription",
-      QStringLiteral("Design of degenerate PCR primers and hybridisation probes: translation, melting temperatures "
-                     "and primer dimers."),
-      true);
-  description->setMinimumWidth(330);
-  auto* disclaimer = MakeLabel(
-      "lblDisclaimer",
-      QStringLiteral("This program is distributed in the hope that it will be useful, but without any warranty."),
-      true);
-
-  auto* rule = Named(new QFrame, "Line1");
-  rule->setFrameShape(QFrame::HLine);
-  rule->setFrameShadow(QFrame::Sunken);
-
-  ok_ = Named(new QPushButton(QStringLiteral("OK")), "cmdOK");
-  ok_->setDefault(true);
-  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-  auto* sysInfo = Named(new QPushButton(QStringLiteral("Sytem info.(&S)...")), "cmdSysInfo");
-  sysInfo->setAutoDefault(false);
-  connect(sysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(this); });
-
-  auto* texts = new QVBoxLayout;
-  texts->addWidget(title);
-  texts->addWidget(version);
-  texts->addSpacing(8);
-  texts->addWidget(description);
-
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ok_);
-  buttons->addWidget(sysInfo);
-
-  auto* layout = new QGridLayout(this);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  layout->addWidget(icon, 0, 0);
-  layout->addLayout(texts, 0, 1, 1, 2);
-  layout->addWidget(rule, 1, 0, 1, 3);
-  layout->addWidget(disclaimer, 2, 0, 1, 2);
-  layout->addLayout(buttons, 2, 2, Qt::AlignTop);
-  layout->setColumnStretch(1, 1);
-}
-
-void AboutWindow::reject() { ok_->click(); }
-
-void StartSysInfo(QWidget* messageParent) {
-#ifdef Q_OS_WIN
-  const QString machine = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\");
-  const QSettings msinfo(machine + QStringLiteral("Shared Tools\\MSINFO"), QSettings::NativeFormat);
-  if (msinfo.contains(QStringLiteral("PATH"))) {
-    if (QProcess::startDetached(msinfo.value(QStringLiteral("PATH")).toString(), {})) return;
-  } else {
-    const QSettings location(machine + QStringLiteral("Shared Tools Location"), QSettings::NativeFormat);
-    if (location.contains(QStringLiteral("MSINFO"))) {
-      const QString program = location.value(QStringLiteral("MSINFO")).toString() + QStringLiteral("\\MSINFO32.EXE");
-      if (QFileInfo(program).isFile() && QProcess::startDetached(program, {})) return;
-    }
-  }
-#endif
-  auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Quillabet"),
-                              QString::fromUtf8("現時点ではｼｽﾃﾑ情報を使用できません"), QMessageBox::Ok, messageParent);
-  box->setObjectName(QStringLiteral("SysInfoMessage"));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
 }
 
 }  // namespace quillabet::ui

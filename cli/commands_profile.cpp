@@ -1,0 +1,30 @@
+#include <ostream>
+#include <string>
+
+#include "cli/cli.h"
+#include "core/search/profile.h"
+#include "core/sequence/sequence.h"
+
+namespace quillabet::cli {
+
+int RunProfile(const Invocation& inv) {
+  const ReactionConditions conditions = inv.Conditions();
+  const InosineSet set =
+      inv.Choice("set", {"low", "high"}, "low") == "low" ? InosineSet::Low : InosineSet::High;
+  const auto at = inv.Value("at");
+  const double atCelsius = inv.Number("at", 0);
+  inv.ForEachSequence([&](std::string& s) {
+    const std::string input = ToUpper(s);
+    const TmProfile p = ProfileMemberTms(input, set, conditions);
+    const std::string lowest = TmField(p.lowest);  // none of the others is lower
+    inv.Out() << input << '\t' << p.MembersText() << '\t' << lowest << '\t'
+              << Fixed(p.Percentile(5), 3) << '\t' << Fixed(p.Percentile(50), 3) << '\t'
+              << Fixed(p.Percentile(95), 3) << '\t' << Fixed(p.highest, 3) << '\t'
+              << (p.sampled ? "sampled" : "exact");
+    if (at) inv.Out() << '\t' << Fixed(p.FractionAtOrAbove(atCelsius), 6);
+    inv.Out() << '\n';
+  });
+  return 0;
+}
+
+}  // namespace quillabet::cli

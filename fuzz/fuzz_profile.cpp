@@ -1,0 +1,53 @@
+// The Tm profile, checked against enumeration where the members are few.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/search/profile.h"
+#include "core/sequence/sequence.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_members.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quillabet;
+  fuzz::FuzzInput input(data, size);
+  const ReactionConditions conditions = input.Conditions();
+  const InosineSet set = input.Byte() % 2 ? InosineSet::High : InosineSet::Low;
+  std::string text = ToUpper(input.Rest());
+  if (text.size() > 24) text.resize(24);  // the exact ends' self-complementary path grows fast
+  if (text.empty()) return 0;
+
+  const TmProfile p = ProfileMemberTms(text, set, conditions);
+  double members = 1;
+  for (char c : text) members *= static_cast<double>(MemberLetters(c).size());
+  FUZZ_CHECK(p.members == members, "%s: %g members, not %g", text.c_str(), p.members, members);
+  FUZZ_CHECK(p.sampled == (members > kExactProfileMembers));
+  FUZZ_CHECK(p.lowest <= p.Percentile(1) && p.Percentile(100) <= p.highest, "%s", text.c_str());
+  if (members > 4096) return 0;
+
+  std::vector<double> tms;
+  std::string member(text.size(), ' ');
+  std::vector<std::size_t> choice(text.size(), 0);
+  for (;;) {
+    for (std::size_t i = 0; i < text.size(); ++i) member[i] = MemberLetters(text[i])[choice[i]];
+    tms.push_back(NearestNeighborTm(member, set, conditions));
+    std::size_t i = text.size();
+    while (i > 0 && ++choice[i - 1] == MemberLetters(text[i - 1]).size()) choice[--i] = 0;
+    if (i == 0) break;
+  }
+  std::sort(tms.begin(), tms.end());
+  const std::uint64_t n = tms.size();
+  FUZZ_CHECK(p.Counted() == n);
+  FUZZ_CHECK(p.lowest == tms.front() && p.highest == tms.back(), "%s", text.c_str());
+  for (int q = 1; q <= 100; ++q) {
+    FUZZ_CHECK(p.Percentile(q) == tms[(q * n + 99) / 100 - 1], "%s: P%d", text.c_str(), q);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && tms[i] == tms[i - 1]) continue;
+    const double expected = static_cast<double>(n - i) / static_cast<double>(n);
+    FUZZ_CHECK(p.FractionAtOrAbove(tms[i]) == expected, "%s at %g", text.c_str(), tms[i]);
+  }
+  return 0;
+}

@@ -1,0 +1,193 @@
+// The Tm profile against enumeration of every member.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/search/profile.h"
+#include "core/search/search.h"
+#include "core/search/search_reference.h"
+#include "core/thermo/thermo.h"
+
+namespace quillabet {
+namespace {
+
+// The letters a member may hold at each input character, in choice order.
+std::string Choices(char code) {
+  if (!ChoiceOrder(code).empty()) return std::string(ChoiceOrder(code));
+  return std::string("ACGTI").find(code) != std::string::npos ? std::string(1, code) : "-";
+}
+
+// Every member's Tm, ascending.
+std::vector<double> EnumeratedTms(const std::string& input, InosineSet set,
+                                  const ReactionConditions& c) {
+  std::vector<double> tms;
+  std::vector<std::size_t> index(input.size(), 0);
+  for (;;) {
+    std::string m(input.size(), '-');
+    for (std::size_t p = 0; p < input.size(); ++p) m[p] = Choices(input[p])[index[p]];
+    tms.push_back(NearestNeighborTm(m, set, c));
+    std::size_t p = input.size();
+    while (p > 0 && ++index[p - 1] == Choices(input[p - 1]).size()) index[--p] = 0;
+    if (p == 0) break;
+  }
+  std::sort(tms.begin(), tms.end());
+  return tms;
+}
+
+ReactionConditions Hybridization() {
+  ReactionConditions c;
+  c.Application = ApplicationMode::Hybridization;
+  return c;
+}
+ReactionConditions SantaLuciaIncluded() {
+  ReactionConditions c;
+  c.Method = TmMethod::SantaLucia;
+  c.ExcludeErroneous = false;
+  c.Monovalent = 20;
+  return c;
+}
+ReactionConditions NoCations() {
+  ReactionConditions c;
+  c.Monovalent = 0;
+  c.Divalent = 0;
+  return c;
+}
+
+struct Case {
+  const char* primer;
+  ReactionConditions conditions;
+};
+
+TEST(TmProfileTest, EqualsEnumerationOfEveryMember) {
+  const Case cases[] = {
+      {"GAYTTYAARATHGGNTGYWSN", {}},   // codon-derived, 3,072 members
+      {"NNNNNN", {}},                  // 64 of its members are self-complementary
+      {"NNNNNN", Hybridization()},     // where they anneal higher, not lower
+      {"GCNNSWNNGC", Hybridization()}, // self-complementary members in the middle
+      {"NNINNN", {}},                  // odd length: only I can sit in the middle
+      {"GIAYNNICRT", SantaLuciaIncluded()},
+      {"AC-GTNX", {}},                 // a gap counts as N, another character stays "-"
+      {"N", {}},
+      {"I", {}},
+      {"RY", Hybridization()},
+      {"NNNNN", NoCations()},          // every Tm is 0
+  };
+  for (const Case& k : cases) {
+    for (InosineSet set : {InosineSet::Low, InosineSet::High}) {
+      SCOPED_TRACE(std::string(k.primer) + (set == InosineSet::Low ? " low" : " high"));
+      const std::vector<double> tms = EnumeratedTms(k.primer, set, k.conditions);
+      const TmProfile p = ProfileMemberTms(k.primer, set, k.conditions);
+      const auto n = static_cast<std::uint64_t>(tms.size());
+      EXPECT_FALSE(p.sampled);
+      EXPECT_EQ(p.members, static_cast<double>(n));
+      ASSERT_EQ(p.Counted(), n);
+      EXPECT_EQ(p.lowest, tms.front());
+      EXPECT_EQ(p.highest, tms.back());
+      EXPECT_EQ(p.lowest, NearestNeighborTm(FindExtremeMember(k.primer, SearchDirection::Lowest,
+                                                              set, k.conditions),
+                                            set, k.conditions));
+      EXPECT_EQ(p.highest, NearestNeighborTm(FindExtremeMember(k.primer, SearchDirection::Highest,
+                                                               set, k.conditions),
+                                             set, k.conditions));
+      for (int q = 1; q <= 100; ++q) {
+        const std::uint64_t rank = (q * n + 99) / 100;
+        ASSERT_EQ(p.Percentile(q), tms[rank - 1]) << "P" << q;
+      }
+      // At member values (ties), between them and outside the range.
+      std::vector<double> at = {tms.front() - 1, tms.back() + 1, tms[n / 3], tms[n / 2],
+                                (tms[n / 4] + tms[n / 4 + (n > 1)]) / 2, tms.back()};
+      for (double t : at) {
+        const auto above = std::count_if(tms.begin(), tms.end(), [t](double v) { return v >= t; });
+        EXPECT_DOUBLE_EQ(p.FractionAtOrAbove(t), static_cast<double>(above) / n) << t;
+      }
+      const TmHistogram h = p.Histogram(0.5);
+      ASSERT_FALSE(h.fractions.empty());
+      EXPECT_LE(h.start, tms.front());
+      EXPECT_GT(h.start + 0.5 * h.fractions.size(), tms.back());
+      std::vector<double> expected(h.fractions.size(), 0);
+      for (double v : tms) expected[static_cast<std::size_t>(std::floor(v / 0.5) - std::floor(h.start / 0.5))] += 1.0 / n;
+      for (std::size_t b = 0; b < expected.size(); ++b) EXPECT_NEAR(h.fractions[b], expected[b], 1e-12);
+      EXPECT_GT(h.fractions.front(), 0);
+      EXPECT_GT(h.fractions.back(), 0);
+    }
+  }
+}
+
+TEST(TmProfileTest, MemberCountIsWrittenWholeOrInExponentFormBeyondDoubles) {
+  const struct {
+    std::string primer;
+    const char* text;
+  } cases[] = {
+      {"ACGT", "1"},
+      {"NNNN-X", "1024"},  // the gap counts as N, another character as itself
+      {std::string(24, 'N') + "H", "844424930131968"},
+      {std::string(25, 'N'), "1.12589990684262E+15"},
+      {std::string(600, 'N'), "1.72184794563858E+361"},
+      {std::string(700, 'H') + "RYSWK", "3.09049668498936E+335"},
+      {std::string(1100, 'R'), "1.35829852904939E+331"},
+  };
+  for (const auto& k : cases) {
+    TmProfile p;
+    for (char c : k.primer) {
+      const std::size_t n = Choices(c).size();
+      p.twos += n == 2 ? 1 : n == 4 ? 2 : 0;
+      p.threes += n == 3;
+    }
+    p.members = std::pow(2.0, p.twos) * std::pow(3.0, p.threes);
+    EXPECT_EQ(p.MembersText(), k.text) << k.primer.size();
+  }
+  // The profile itself fills in the count.
+  const TmProfile small = ProfileMemberTms("NNNN-X", InosineSet::Low, {});
+  EXPECT_EQ(small.MembersText(), "1024");
+}
+
+TEST(TmProfileTest, EmptyPrimerIsOneMemberAtZero) {
+  const TmProfile p = ProfileMemberTms("", InosineSet::Low, {});
+  EXPECT_EQ(p.members, 1);
+  EXPECT_EQ(p.Percentile(50), 0);
+  EXPECT_EQ(p.FractionAtOrAbove(0), 1);
+}
+
+// Above 2^20 members a sample is drawn: the exact distribution of a primer
+// with one R is the union of the exact distributions with G and with A there.
+TEST(TmProfileTest, SampleKeepsExactEndsAndPercentileRanksWithinHalfAPercent) {
+  const ReactionConditions c;
+  for (const std::string primer : {"GCNNNNNNNNNNRTAC", "TNNNINNNNNNNRA"}) {
+    SCOPED_TRACE(primer);
+    const std::size_t r = primer.find('R');
+    std::string withG = primer, withA = primer;
+    withG[r] = 'G';
+    withA[r] = 'A';
+    const TmProfile g = ProfileMemberTms(withG, InosineSet::Low, c);
+    const TmProfile a = ProfileMemberTms(withA, InosineSet::Low, c);
+    ASSERT_FALSE(g.sampled);
+    // The fraction of all members below t.
+    auto exactBelow = [&](double t) {
+      return 1 - (g.FractionAtOrAbove(t) + a.FractionAtOrAbove(t)) / 2;
+    };
+    const TmProfile p = ProfileMemberTms(primer, InosineSet::Low, c);
+    EXPECT_TRUE(p.sampled);
+    EXPECT_EQ(p.members, 2 * g.members);
+    EXPECT_GE(p.Counted(), kProfileSample);
+    EXPECT_EQ(p.lowest, std::min(g.lowest, a.lowest));
+    EXPECT_EQ(p.highest, std::max(g.highest, a.highest));
+    EXPECT_LE(p.lowest, p.Percentile(1));
+    EXPECT_GE(p.highest, p.Percentile(100));
+    for (int q : {1, 5, 25, 50, 75, 95, 99}) {
+      // The sampled P_q has an exact rank within half a percent of q.
+      const double v = p.Percentile(q);
+      EXPECT_LE(exactBelow(v), q / 100.0 + 0.005) << "P" << q;
+      EXPECT_GE(exactBelow(std::nextafter(v, INFINITY)), q / 100.0 - 0.005) << "P" << q;
+    }
+    const TmProfile again = ProfileMemberTms(primer, InosineSet::Low, c);
+    EXPECT_EQ(again.values, p.values);
+    EXPECT_EQ(again.cumulative, p.cumulative);
+  }
+}
+
+}  // namespace
+}  // namespace quillabet

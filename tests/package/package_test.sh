@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Inspects the Debian package: its files, its desktop entry and metainfo, its
+# icons and manual pages, its dependencies, and the unpacked programs.
+#   package_test.sh PACKAGE.deb
+set -euo pipefail
+deb="$1"
+if [ ! -f "$deb" ]; then
+  echo "FAIL: no package $deb (bash scripts/package.sh makes it)"
+  exit 1
+fi
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+files="$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|')"
+app=org.quillabet.Quillabet
+icons=/usr/share/icons/hicolor
+for f in /usr/bin/quillabet /usr/bin/quillabet-cli /usr/share/applications/$app.desktop \
+         /usr/share/metainfo/$app.metainfo.xml $icons/scalable/apps/quillabet.svg \
+         /usr/share/man/man1/quillabet.1.gz /usr/share/man/man1/quillabet-cli.1.gz \
+         /usr/share/bash-completion/completions/quillabet-cli /usr/share/doc/quillabet/copyright; do
+  grep -qx -- "$f" <<<"$files" || fail "missing $f"
+done
+
+depends="$(dpkg-deb -f "$deb" Depends)"
+for d in libqt6widgets6 fonts-wqy-microhei qt6-qpa-plugins; do
+  grep -qE "(^|, )$d( |,|$)" <<<"$depends" || fail "Depends lacks $d: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Section)" = science ] || fail "section is not science"
+
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+
+desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "desktop entry invalid"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" >/dev/null ||
+  fail "metainfo invalid"
+grep -qx 'Categories=Science;Biology;' "$root/usr/share/applications/$app.desktop" ||
+  fail "desktop entry not under Science/Biology"
+icon_name="$(sed -n 's/^Icon=//p' "$root/usr/share/applications/$app.desktop")"
+
+# Each size folder holds a PNG of that size, under the desktop entry's icon name.
+sizes=0
+for png in "$root$icons"/*x*/apps/*.png; do
+  size="$(basename "$(dirname "$(dirname "$png")")")"
+  sizes=$((sizes + 1))
+  [ "$(basename "$png" .png)" = "$icon_name" ] || fail "icon $png is not named $icon_name"
+  file "$png" | grep -q "PNG image data, ${size%x*} x ${size#*x}," || fail "$png is not a $size PNG"
+done
+[ "$sizes" -ge 3 ] || fail "only $sizes icon sizes"
+file "$root$icons/scalable/apps/$icon_name.svg" | grep -q "SVG" || fail "scalable icon is no SVG"
+
+# The manual pages open on the command's own name (whatis, apropos).
+for page in quillabet quillabet-cli; do
+  name="$(zcat "$root/usr/share/man/man1/$page.1.gz" | sed -n '/^\.SH NAME/{n;p;q}')"
+  plain="${name//\\-/-}"
+  [[ "$plain" == "$page - "* ]] || fail "$page(1) NAME line is '$name'"
+done
+
+# The unpacked programs run and report the package's version; the window
+# program answers --version and --help without any display.
+version="$(dpkg-deb -f "$deb" Version)"
+out="$("$root/usr/bin/quillabet-cli" --version)" || fail "quillabet-cli --version failed"
+[ "$out" = "quillabet-cli $version" ] || fail "quillabet-cli --version says '$out'"
+out="$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/quillabet" --version 2>/dev/null)" ||
+  fail "quillabet --version failed"
+[ "$out" = "Quillabet $version" ] || fail "quillabet --version says '$out'"
+out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/quillabet" --help 2>/dev/null)" ||
+  fail "quillabet --help failed without a display"
+grep -q -- '--help-all' <<<"$out" || fail "quillabet --help lacks --help-all: $out"
+out="$("$root/usr/bin/quillabet-cli" revtrans MKL)" || fail "quillabet-cli revtrans failed"
+[ "$out" = ATGAARYTN ] || fail "quillabet-cli revtrans MKL gave '$out'"
+exit "$failed"

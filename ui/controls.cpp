@@ -1,0 +1,123 @@
+#include "ui/controls.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace quillabet::ui {
+
+QLabel* MakeLabel(const char* name, const QString& caption, bool wrap) {
+  auto* label = Named(new QLabel(caption), name);
+  label->setWordWrap(wrap);
+  return label;
+}
+
+QPushButton* MakeButton(const char* name, const QString& caption) {
+  auto* button = Named(new QPushButton(caption), name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QRadioButton* MakeOption(const char* name, const QString& caption, bool checked) {
+  auto* option = Named(new QRadioButton(caption), name);
+  option->setChecked(checked);
+  return option;
+}
+
+QGroupBox* MakeFrame(const char* name, const QString& caption,
+                     std::initializer_list<QRadioButton*> options, Qt::Orientation orientation) {
+  auto* frame = Named(new QGroupBox(caption), name);
+  QBoxLayout* layout = orientation == Qt::Horizontal
+                           ? static_cast<QBoxLayout*>(new QHBoxLayout(frame))
+                           : static_cast<QBoxLayout*>(new QVBoxLayout(frame));
+  for (QRadioButton* option : options) layout->addWidget(option);
+  layout->addStretch(1);
+  return frame;
+}
+
+QLineEdit* MakeNumberField(const char* name, const QString& text) {
+  auto* field = Named(new QLineEdit(text), name);
+  field->setAlignment(Qt::AlignRight);
+  field->setFixedWidth(80);
+  return field;
+}
+
+QPlainTextEdit* MakeSequenceField(const char* name, int lines) {
+  auto* field = Named(new QPlainTextEdit, name);
+  field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  field->setTabChangesFocus(true);
+  // Sequences are long words: the default wrapping at word boundaries lays a
+  // pasted gene out in quadratic time, wrapping anywhere in linear time.
+  field->setWordWrapMode(QTextOption::WrapAnywhere);
+  const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  field->setFont(mono);
+  const QFontMetrics metrics(mono);
+  field->setFixedHeight(metrics.lineSpacing() * lines + 12);
+  field->setMinimumWidth(metrics.horizontalAdvance(QString(42, QLatin1Char('N'))) + 30);
+  return field;
+}
+
+QPlainTextEdit* MakeListField(const char* name) {
+  auto* field = Named(new QPlainTextEdit, name);
+  field->setReadOnly(true);
+  field->setWordWrapMode(QTextOption::WordWrap);
+  field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));  // codons in columns
+  return field;
+}
+
+QHBoxLayout* MakeRow(std::initializer_list<QWidget*> widgets, int stretchAfter) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  const int last = static_cast<int>(widgets.size()) - 1;
+  const int after = stretchAfter == kStretchAtEnd ? last : stretchAfter;
+  int index = 0;
+  for (QWidget* widget : widgets) {
+    row->addWidget(widget);
+    if (index++ == after) row->addStretch(1);
+  }
+  return row;
+}
+
+namespace {
+
+QScreen* TargetScreen(const QWidget* window) {
+  if (const QWidget* owner = window->parentWidget()) return owner->window()->screen();
+  if (const QWidget* active = QApplication::activeWindow()) return active->screen();
+  return QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+void ShowCentred(QWidget* window) {
+  if (!window) return;
+  static const char kCentred[] = "quillabetCentred";
+  if (!window->property(kCentred).toBool()) {
+    window->setProperty(kCentred, true);
+    if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
+    if (QScreen* screen = TargetScreen(window)) {
+      const QRect available = screen->availableGeometry();
+      QRect frame(QPoint(), window->frameGeometry().size());
+      frame.moveCenter(available.center());
+      // A window larger than the screen keeps its title bar reachable.
+      frame.moveTopLeft(
+          QPoint(qMax(frame.left(), available.left()), qMax(frame.top(), available.top())));
+      window->move(frame.topLeft());
+    }
+  }
+  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace quillabet::ui

@@ -1,0 +1,59 @@
+// Small builders shared by the windows. Every control gets its window name
+// as objectName: the windows' code and the tests find controls by it.
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+#include <initializer_list>
+
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace quillabet::ui {
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QLabel* MakeLabel(const char* name, const QString& caption, bool wrap = false);
+
+// Buttons never become the default button by taking the focus.
+QPushButton* MakeButton(const char* name, const QString& caption);
+
+QRadioButton* MakeOption(const char* name, const QString& caption, bool checked = false);
+
+// A frame makes its options one exclusive choice of their own.
+QGroupBox* MakeFrame(const char* name, const QString& caption,
+                     std::initializer_list<QRadioButton*> options, Qt::Orientation orientation);
+
+// A right-aligned field for one number.
+QLineEdit* MakeNumberField(const char* name, const QString& text);
+
+// A sequence field of the given number of lines, in a fixed-width font and
+// wide enough to read a 40-letter primer on one line.
+QPlainTextEdit* MakeSequenceField(const char* name, int lines);
+
+// An output list: broken into lines at its blanks, scrolled vertically.
+QPlainTextEdit* MakeListField(const char* name);
+
+// A row of widgets; a stretch follows the widget at stretchAfter (by default
+// the last one, kNoStretch for none).
+constexpr int kStretchAtEnd = -1;
+constexpr int kNoStretch = -2;
+QHBoxLayout* MakeRow(std::initializer_list<QWidget*> widgets, int stretchAfter = kStretchAtEnd);
+
+// Shows a top-level window and brings it to the front. The first time a
+// window is shown this way it is centred on the screen of the active window
+// (or the primary screen); later calls keep the place the user moved it to.
+void ShowCentred(QWidget* window);
+
+}  // namespace quillabet::ui
