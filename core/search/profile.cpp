@@ -10,6 +10,7 @@
 #include "core/search/letters.h"
 #include "core/search/search.h"
 #include "core/sequence/number.h"
+#include "core/thermo/thermo_internal.h"
 
 namespace quillabet {
 namespace {
