@@ -3,15 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/search/extremes.h"
 #include "core/search/profile.h"
 #include "core/search/search.h"
-#include "core/search/search_reference.h"
 #include "core/thermo/thermo.h"
+#include "tests/support/search_reference.h"
 
 namespace quillabet {
 namespace {
@@ -78,7 +80,7 @@ void BM_ImprovementTrials(benchmark::State& state) {
   std::mt19937_64 rng(1);
   RandomSource random = [&] {
     ++trials;
-    return static_cast<double>(rng() >> 11) * 0x1.0p-53;
+    return UniformDraw(rng());
   };
   double now = 0;
   Clock clock = [&] { return now += 1e-5; };  // 20,000 trials per search
@@ -145,6 +147,26 @@ BENCHMARK_CAPTURE(BM_FindExtremeMember, n30_signChange_highest,
 BENCHMARK_CAPTURE(BM_FindExtremeMember, n2000_lowest, std::vector<std::string>{std::string(2000, 'N')},
                   SearchDirection::Lowest, kDefault)->Unit(benchmark::kMillisecond);
 
+// The whole search of a long random primer under a short limit on the real
+// clock: the building phase takes its time from the limit, so a run lasts
+// about the limit (0.1 s) plus the exact finish's budget at most.
+void BM_SearchLongPrimer(benchmark::State& state) {
+  std::mt19937_64 rng(30000);
+  std::string input;
+  for (int i = 0; i < state.range(0); ++i) input += "ACGTRYKMSWBDHVN"[rng() % 15];
+  Silent silent;
+  ReactionConditions c;
+  RandomSource random = [&] { return UniformDraw(rng()); };
+  for (auto _ : state) {
+    const auto epoch = std::chrono::steady_clock::now();
+    Clock clock = [epoch] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
+    };
+    benchmark::DoNotOptimize(SearchExtremeTm(input, SearchDirection::Lowest, 0.1, c, silent, random, clock));
+  }
+}
+BENCHMARK(BM_SearchLongPrimer)->Arg(30000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // How often the random search alone (20,000 trials) ends on the exact
 // extreme of codon-derived primers; reported as counters.
 void BM_HeuristicReachesExtreme(benchmark::State& state, SearchDirection d) {
@@ -156,16 +178,13 @@ void BM_HeuristicReachesExtreme(benchmark::State& state, SearchDirection d) {
     hits = 0;
     worstGap = 0;
     std::mt19937_64 rng(1);
-    RandomSource random = [&] { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
+    RandomSource random = [&] { return UniformDraw(rng()); };
     for (const std::string& p : primers) {
       double now = 0;
       Clock clock = [&] { return now += 1e-4; };
       const std::string found = SearchExtremeTm(p, d, 2, c, silent, random, clock, false);
       const std::string exact = FindExtremeMember(p, d, c);
-      auto tm = [&](const std::string& s) {
-        return d == SearchDirection::Lowest ? NearestNeighborTmLow(s, c) : NearestNeighborTmHigh(s, c);
-      };
-      const double gap = std::abs(tm(found) - tm(exact));
+      const double gap = std::abs(JudgingTm(found, d, c) - JudgingTm(exact, d, c));
       if (gap < 1e-9) ++hits;
       worstGap = std::max(worstGap, gap);
     }

@@ -72,10 +72,11 @@ const std::vector<Command>& Commands() {
             {{"lowest", false}, {"highest", false}, {"time", true}, {"seed", true}}),
        RunSearch},
       {"extremes",
-       "exact lowest- and highest-Tm members: LOWEST<TAB>TMLOW<TAB>HIGHEST<TAB>TMHIGH. For long "
-       "primers at concentrations that make the Tm denominator change sign, if the exact step "
-       "would take more than about 10 s, the best member a short random search finds is printed "
-       "instead. An empty sequence prints three tabs",
+       "exact lowest- and highest-Tm members: LOWEST<TAB>TMLOW<TAB>HIGHEST<TAB>TMHIGH. Where "
+       "the exact step would take more than about 10 s or 320 MiB (long primers at "
+       "concentrations that make the Tm denominator change sign, or primers of about a million "
+       "letters and more), the best member a short random search finds is printed instead. An "
+       "empty sequence prints three tabs",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunExtremes},
       {"profile",
        "Tm profile of every member: S<TAB>MEMBERS<TAB>MIN<TAB>P5<TAB>MEDIAN<TAB>P95<TAB>MAX<TAB>"
@@ -89,7 +90,8 @@ const std::vector<Command>& Commands() {
       {"dimers",
        "primer-dimer notes of \"Search dimers\", one record per pair; a line per note, then "
        "an empty line (with FASTA input each of these lines, the closing one too, starts with "
-       "the record's name and a tab)",
+       "the record's name and a tab). A primer longer than 1000000 letters is refused with one "
+       "line on standard error and status 2",
        "[--threshold PERCENT] F [R]   (or F<TAB>R lines on standard input; a line with blanks "
        "but no tab is refused)",
        {{"threshold", true}}, RunDimers},

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "cli/cli.h"
@@ -12,6 +14,12 @@ namespace quillabet::cli {
 int RunDimers(const Invocation& inv) {
   const double threshold = inv.Number("threshold", 70);
   inv.ForEachPair([&](std::string& forward, std::string& reverse) {
+    const std::size_t longest = std::max(forward.size(), reverse.size());
+    if (longest > kDimerLengthLimit) {
+      throw UsageError("dimers: a primer of " + std::to_string(longest) +
+                       " letters is longer than the " + std::to_string(kDimerLengthLimit) +
+                       " letters the dimer search takes");
+    }
     std::string notes = SearchDimers(ChangedPrimer::Forward, forward, reverse, threshold, "");
     notes = SearchDimers(ChangedPrimer::Reverse, forward, reverse, threshold, notes);
     // One note line per output line; every note line ends with CR LF.

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -9,17 +10,13 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "core/search/extremes.h"
 #include "core/search/search.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
 
 namespace quillabet::cli {
 namespace {
-
-double JudgingTm(const std::string& member, SearchDirection d, const ReactionConditions& c) {
-  return d == SearchDirection::Lowest ? NearestNeighborTmLow(member, c)
-                                      : NearestNeighborTmHigh(member, c);
-}
 
 // The trial count and elapsed time on one rewritten terminal line.
 class ProgressLine : public SearchObserver {
@@ -43,9 +40,8 @@ class ProgressLine : public SearchObserver {
   bool drawn_ = false;
 };
 
-// Doubles in [0, 1) from the top 53 bits of each draw.
 RandomSource UniformDraws(std::mt19937_64& engine) {
-  return [&engine] { return static_cast<double>(engine() >> 11) * 0x1.0p-53; };
+  return [&engine] { return UniformDraw(engine()); };
 }
 
 std::uint64_t Seed(const Invocation& inv) {
@@ -68,12 +64,20 @@ constexpr double kExtremesBudget = 10;
 
 std::string ExtremeMember(const std::string& input, SearchDirection d,
                           const ReactionConditions& c) {
-  if (auto exact = FindExtremeMemberWithin(input, d, c, kExtremesBudget)) return *exact;
+  const auto epoch = std::chrono::steady_clock::now();
+  const Clock realClock = [epoch] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
+  };
+  if (auto exact = FindExtremeMemberWithin(input, d, c, kExtremesBudget, realClock)) return *exact;
   std::mt19937_64 engine(1);
+  // Each reading advances the clock by 10 microseconds, so that the result does
+  // not depend on the machine, unless real time runs faster: a long input's
+  // building phase then stops after a real second.
+  const double start = realClock();
   double now = 0;
+  const Clock clock = [&] { return now = std::max(now + 1e-5, realClock() - start); };
   ProgressLine silent(std::cerr, false);
-  return SearchExtremeTm(input, d, 1, c, silent, UniformDraws(engine), [&now] { return now += 1e-5; },
-                         false);
+  return SearchExtremeTm(input, d, 1, c, silent, UniformDraws(engine), clock, false);
 }
 
 int RunSearch(const Invocation& inv) {
@@ -83,8 +87,7 @@ int RunSearch(const Invocation& inv) {
   const SearchDirection direction =
       inv.Has("lowest") ? SearchDirection::Lowest : SearchDirection::Highest;
   const ReactionConditions conditions = inv.Conditions();
-  double limit = inv.Number("time", 2);
-  if (limit == 0) limit = 0.1;  // as the window reads an empty or zero field
+  const double limit = EffectiveTimeLimit(inv.Number("time", 2));
   // One random stream for the whole call, as one program run of the window.
   std::mt19937_64 engine(Seed(inv));
   const RandomSource random = UniformDraws(engine);

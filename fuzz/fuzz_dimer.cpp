@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/dimer/dimer.h"
+#include "core/dimer/dimer_internal.h"
 #include "core/sequence/sequence.h"
 #include "fuzz/fuzz_input.h"
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/search/extremes.h"
 #include "core/search/search.h"
 #include "core/sequence/sequence.h"
 #include "fuzz/fuzz_input.h"
@@ -20,22 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (text.empty()) return 0;
 
   const std::string exact = FindExtremeMember(text, direction, conditions);
-  FUZZ_CHECK(fuzz::IsMember(text, exact), "%s -> %s", text.c_str(), exact.c_str());
-  const double value = fuzz::JudgedTm(exact, direction, conditions);
+  FUZZ_CHECK(IsMember(text, exact), "%s -> %s", text.c_str(), exact.c_str());
+  const double value = JudgingTm(exact, direction, conditions);
   FUZZ_CHECK(!std::isnan(value));
 
   double members = 1;
-  for (char c : text) members *= static_cast<double>(fuzz::MemberLetters(c).size());
+  for (char c : text) members *= static_cast<double>(MemberLetters(c).size());
   if (members > 4096) return 0;
   // Every member.
   std::string member(text.size(), ' ');
   std::vector<std::size_t> choice(text.size(), 0);
   for (;;) {
-    for (std::size_t i = 0; i < text.size(); ++i) member[i] = fuzz::MemberLetters(text[i])[choice[i]];
-    FUZZ_CHECK(fuzz::AtLeastAsGood(value, fuzz::JudgedTm(member, direction, conditions), direction),
+    for (std::size_t i = 0; i < text.size(); ++i) member[i] = MemberLetters(text[i])[choice[i]];
+    FUZZ_CHECK(fuzz::AtLeastAsGood(value, JudgingTm(member, direction, conditions), direction),
                "%s: %s beats %s", text.c_str(), member.c_str(), exact.c_str());
     std::size_t i = text.size();
-    while (i > 0 && ++choice[i - 1] == fuzz::MemberLetters(text[i - 1]).size()) choice[--i] = 0;
+    while (i > 0 && ++choice[i - 1] == MemberLetters(text[i - 1]).size()) choice[--i] = 0;
     if (i == 0) break;
   }
   return 0;

@@ -27,7 +27,7 @@ std::string Member(const std::string& primer, std::string_view text) {
   for (std::size_t k = 0; k < primer.size(); ++k) {
     // Deoxyinosine pairs as any base here.
     const std::string_view bases =
-        primer[k] == 'I' ? std::string_view("ACGT") : quillabet::fuzz::MemberLetters(primer[k]);
+        primer[k] == 'I' ? std::string_view("ACGT") : quillabet::MemberLetters(primer[k]);
     const unsigned pick = k < text.size() ? static_cast<unsigned char>(text[k]) / 16 : 0;
     m += bases[pick % bases.size()];
   }

@@ -4,6 +4,7 @@
 
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
+#include "core/thermo/thermo_internal.h"
 #include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

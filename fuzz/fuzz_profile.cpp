@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const TmProfile p = ProfileMemberTms(text, set, conditions);
   double members = 1;
-  for (char c : text) members *= static_cast<double>(fuzz::MemberLetters(c).size());
+  for (char c : text) members *= static_cast<double>(MemberLetters(c).size());
   FUZZ_CHECK(p.members == members, "%s: %g members, not %g", text.c_str(), p.members, members);
   FUZZ_CHECK(p.sampled == (members > kExactProfileMembers));
   FUZZ_CHECK(p.lowest <= p.Percentile(1) && p.Percentile(100) <= p.highest, "%s", text.c_str());
@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string member(text.size(), ' ');
   std::vector<std::size_t> choice(text.size(), 0);
   for (;;) {
-    for (std::size_t i = 0; i < text.size(); ++i) member[i] = fuzz::MemberLetters(text[i])[choice[i]];
+    for (std::size_t i = 0; i < text.size(); ++i) member[i] = MemberLetters(text[i])[choice[i]];
     tms.push_back(NearestNeighborTm(member, set, conditions));
     std::size_t i = text.size();
-    while (i > 0 && ++choice[i - 1] == fuzz::MemberLetters(text[i - 1]).size()) choice[--i] = 0;
+    while (i > 0 && ++choice[i - 1] == MemberLetters(text[i - 1]).size()) choice[--i] = 0;
     if (i == 0) break;
   }
   std::sort(tms.begin(), tms.end());

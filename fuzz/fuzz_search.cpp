@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/search/extremes.h"
 #include "core/search/search.h"
 #include "core/sequence/sequence.h"
 #include "fuzz/fuzz_input.h"
@@ -76,17 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string result =
       SearchExtremeTm(text, direction, timeLimit, conditions, observer, random, clock);
 
-  FUZZ_CHECK(fuzz::IsMember(text, result), "%s -> %s", text.c_str(), result.c_str());
-  FUZZ_CHECK(fuzz::IsMember(text, observer.Working()));
+  FUZZ_CHECK(IsMember(text, result), "%s -> %s", text.c_str(), result.c_str());
+  FUZZ_CHECK(IsMember(text, observer.Working()));
   if (observer.Improved()) FUZZ_CHECK(result == observer.Best());
   // Never worse than the building phase, never better than the exact extreme.
-  const double found = fuzz::JudgedTm(result, direction, conditions);
+  const double found = JudgingTm(result, direction, conditions);
   FUZZ_CHECK(!std::isnan(found));
-  FUZZ_CHECK(fuzz::AtLeastAsGood(found, fuzz::JudgedTm(observer.Working(), direction, conditions),
+  FUZZ_CHECK(fuzz::AtLeastAsGood(found, JudgingTm(observer.Working(), direction, conditions),
                                  direction));
   if (text.size() <= 24) {
     const std::string exact = FindExtremeMember(text, direction, conditions);
-    FUZZ_CHECK(fuzz::AtLeastAsGood(fuzz::JudgedTm(exact, direction, conditions), found, direction),
+    FUZZ_CHECK(fuzz::AtLeastAsGood(JudgingTm(exact, direction, conditions), found, direction),
                "%s: exact %s, search %s", text.c_str(), exact.c_str(), result.c_str());
   }
   return 0;

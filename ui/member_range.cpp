@@ -2,6 +2,7 @@
 // range they span, exact, recomputed on every change that can alter it.
 #include <QLabel>
 
+#include "core/search/extremes.h"
 #include "core/search/search.h"
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
@@ -11,16 +12,6 @@
 
 namespace quillabet::ui {
 namespace {
-
-// Members: every degenerate code and gap replaced by one of its bases.
-double CountMembers(const std::string& upper) {
-  double members = 1;
-  for (char c : upper) {
-    members *= c == '-' ? 4 : CountDegeneracy(std::string_view(&c, 1));
-    if (members > 1e300) break;
-  }
-  return members;
-}
 
 // A temperature as a reader expects it: rounded as the Tm reports round,
 // then always one decimal and a leading zero ("-32.0", "0.5").
@@ -36,7 +27,7 @@ QString DesignWindow::memberRangeOf(const QString& primerText, const char* name)
   const double members = CountMembers(upper);
   QString line = QStringLiteral("%1 primer: %2 member%3")
                      .arg(QString::fromLatin1(name))
-                     .arg(members > 1e300 ? QStringLiteral("over 1E+300")
+                     .arg(members > kMemberCountCap ? QStringLiteral("over 1E+300")
                                           : FromCore(FormatNumber(members)).trimmed())
                      .arg(members == 1 ? QString() : QStringLiteral("s"));
   // The degeneracy label counts a gap as nothing; a member has a base there.

@@ -1,6 +1,8 @@
 // The four Search buttons: run the extreme-Tm search on a primer field, show
 // its progress, write the result.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/search/extremes.h"
 #include "core/search/search.h"
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
@@ -21,12 +24,24 @@ namespace quillabet::ui {
 namespace {
 
 // Swallows the user's input while a search holds the thread, so that clicks
-// and keys made meanwhile are not replayed once it ends.
+// and keys made meanwhile are not replayed once it ends. Esc, or an attempt to
+// close the progress window (or the design window), asks the search to stop;
+// the window stays open.
 class InputSwallower : public QObject {
  public:
-  bool eventFilter(QObject*, QEvent* event) override {
+  InputSwallower(QWidget* progress, QWidget* window) : progress_(progress), window_(window) {}
+  bool StopAsked() const { return stopAsked_; }
+
+  bool eventFilter(QObject* target, QEvent* event) override {
     switch (event->type()) {
       case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) stopAsked_ = true;
+        return true;
+      case QEvent::Close:
+        if (target != progress_ && target != window_) return false;
+        stopAsked_ = true;
+        event->ignore();
+        return true;
       case QEvent::KeyRelease:
       case QEvent::ShortcutOverride:
       case QEvent::Shortcut:
@@ -39,7 +54,15 @@ class InputSwallower : public QObject {
         return false;
     }
   }
+
+ private:
+  QWidget* progress_;
+  QWidget* window_;
+  bool stopAsked_ = false;
 };
+
+// How often a running search lets the window system paint and deliver input.
+constexpr int kEventIntervalMs = 50;
 
 }  // namespace
 
@@ -61,10 +84,8 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
   const std::string input = ToUpper(ToCore(row.primer->text()));
   if (input.empty()) return;
 
-  double limit = ReadNumber(ToCore(timeLimitField_->text()));
-  // 0 (also an empty or non-numeric field) becomes a tenth of a second; an
-  // infinite limit would never end, so it is treated alike.
-  if (limit == 0 || std::isinf(limit)) limit = 0.1;
+  // An empty or non-numeric field reads as 0.
+  const double limit = EffectiveTimeLimit(ReadNumber(ToCore(timeLimitField_->text())));
 
   TextField* resultField = results_[static_cast<std::size_t>(row.result)];
   QLabel* resultLabel = reportLabels_[static_cast<std::size_t>(row.result)];
@@ -72,14 +93,23 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
   const ReactionConditions conds = conditions();
   if (!progress_) progress_ = new ProgressWindow(this);
 
+  InputSwallower swallower(progress_, this);
+
   class Observer : public SearchObserver {
    public:
     Observer(DesignWindow* w, TextField* field, QLabel* label, TmKind kind,
-             const ReactionConditions& c, double limit)
-        : w_(w), field_(field), label_(label), kind_(kind), c_(c), limit_(limit) {}
-    void OnBuildingDone(const std::string&) override {
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      w_->progress_->showNow();
+             const ReactionConditions& c, double limit, const InputSwallower& swallower)
+        : w_(w), field_(field), label_(label), kind_(kind), c_(c), limit_(limit),
+          swallower_(swallower) {
+      sinceEvents_.start();
+    }
+    void OnBuildingDone(const std::string&) override {}
+    bool StopRequested() override {
+      if (sinceEvents_.elapsed() >= kEventIntervalMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        sinceEvents_.restart();
+      }
+      return swallower_.StopAsked();
     }
     void OnImprovement(const std::string& best, double) override { w_->showSearchResult(field_, label_, kind_, c_, best); }
     void OnTick(long long trial, double elapsed) override {
@@ -100,16 +130,20 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
     TmKind kind_;
     ReactionConditions c_;
     double limit_;
-  } observer(this, resultField, resultLabel, kind, conds, limit);
+    const InputSwallower& swallower_;
+    QElapsedTimer sinceEvents_;
+  } observer(this, resultField, resultLabel, kind, conds, limit, swallower);
 
-  InputSwallower swallower;
   qApp->installEventFilter(&swallower);
+  // Shown from the start: a long primer's building phase takes time too.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  progress_->showNow();
   const auto origin = std::chrono::steady_clock::now();
   const Clock clock = searchClock_ ? Clock(searchClock_) : Clock([origin] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
   });
   const RandomSource random = [this] {
-    return static_cast<double>(random_() >> 11) * 0x1.0p-53;  // [0, 1)
+    return UniformDraw(random_());
   };
   const std::string result =
       SearchExtremeTm(input, row.direction, limit, conds, observer, random, clock);

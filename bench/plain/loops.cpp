@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "core/search/search.h"
+#include "core/search/extremes.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "core/dimer/dimer_internal.h"
 #include "core/dimer/pair_counts.h"
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"

@@ -2,12 +2,11 @@
 // set, degenerate codes taken at their most permissive.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace quillabet {
-
-bool CanPair(char x, char y);
 
 // Best count of pairable positions of a primer against itself (length >= 3).
 int FindSelfDimer(std::string_view primer);
@@ -22,6 +21,10 @@ struct PrimerSetDimer {
   bool reverseIsShorter = false;
 };
 PrimerSetDimer FindPrimerSetDimer(std::string_view forward, std::string_view reverse);
+
+// The longest primer the dimer search takes on: its working memory is about
+// 150 bytes per letter, and its time grows a little faster than the length.
+constexpr std::size_t kDimerLengthLimit = 1'000'000;
 
 enum class ChangedPrimer { Forward, Reverse };
 // The notes text after a dimer search run for the changed primer; threshold

@@ -1,4 +1,5 @@
 #include "core/search/letters.h"
+#include "core/thermo/thermo_internal.h"
 
 #include "core/sequence/sequence.h"
 

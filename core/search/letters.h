@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/search/search.h"
 #include "core/thermo/thermo.h"
 
 namespace quillabet::search_internal {
@@ -53,6 +55,12 @@ int ChooseIndex(int count, TmOf&& tmOf, Better&& better) {
   }
   return winner;
 }
+
+// The choice rule among the candidates of one re-choice, given the Tm of each
+// letter's candidate text: the second letter replaces the first only when
+// strictly better, the third and fourth replace the winner on a tie as well.
+char ChooseBase(std::string_view order, SearchDirection direction,
+                const std::function<double(char)>& tmOfCandidate);
 
 // Integer sums (hundredths), as NearestNeighborSums but 32-bit for the tables.
 struct Term {

@@ -6,9 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "core/search/extremes.h"
 #include "core/search/letters.h"
 #include "core/search/search.h"
 #include "core/sequence/number.h"
+#include "core/thermo/thermo_internal.h"
 
 namespace quillabet {
 namespace {

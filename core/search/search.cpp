@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/search/letters.h"
 #include "core/search/search.h"
+
+#include "core/search/extremes.h"
+#include "core/search/letters.h"
+#include "core/thermo/equation.h"
+#include "core/thermo/thermo_internal.h"
 #include "core/sequence/sequence.h"
 
 namespace quillabet {
@@ -69,6 +73,37 @@ class WorkingSequence {
     return Evaluate(g, g.stepH - oldH + newH, g.stepS - oldS + newS, pal, first, last);
   }
 
+  // Grows the segment [a, b) by the letter at b, which is still "-", without
+  // recounting it: its mirror pairs are not kept, so that the segment counts
+  // as not self-complementary until it is rebuilt.
+  void ExtendCheaply(Segment& g) const {
+    std::int64_t oldH, oldS, newH, newS;
+    const int p = g.b;
+    StepsAround(g, p, oldH, oldS);
+    g.b = p + 1;
+    StepsAround(g, p, newH, newS);
+    g.stepH += newH - oldH;
+    g.stepS += newS - oldS;
+    g.mismatches = g.Length() + 1;  // never counted down to 0
+  }
+
+  // A value that orders the segment's candidates with letter c at p (p inside
+  // the segment) as their Tm would, for a segment that is not
+  // self-complementary, given the Tm equation's entropy constant: a few
+  // arithmetic operations where the Tm itself needs logarithms.
+  double TmOrderWith(const Segment& g, int p, Letter c, double entropyConstant) {
+    std::int64_t oldH, oldS, newH, newS;
+    const Letter saved = w_[p];
+    StepsAround(g, p, oldH, oldS);
+    w_[p] = c;
+    StepsAround(g, p, newH, newS);
+    const Letter first = w_[g.a], last = w_[g.b - 1];
+    w_[p] = saved;
+    const double h = static_cast<double>(g.stepH - oldH + newH + t_.init[first].h + t_.init[last].h);
+    const double s = static_cast<double>(g.stepS - oldS + newS + t_.init[first].s + t_.init[last].s);
+    return 1000 * (h / 100) / (s / 100 + entropyConstant);
+  }
+
   // Writes c at p and updates the segments that contain p.
   void Set(int p, Letter c, Segment* const* segments, int count) {
     const Letter old = w_[p];
@@ -122,6 +157,19 @@ class WorkingSequence {
   TmMemo& memo_;
 };
 
+// The part of the Tm equation's denominator beside the entropy sum, for a
+// text of `length` letters that is not self-complementary (NaN under
+// unusable conditions, where every candidate ties).
+double EntropyConstant(const ReactionConditions& c, int length) {
+  const double quotient = tm_equation::StrandQuotient(c, 1, false);
+  const double sodium = EquivalentSodium(c);
+  double k = tm_equation::ConcentrationTerm(quotient);
+  if (c.Method == TmMethod::SantaLucia) {
+    k = tm_equation::SaltEntropyTerm(length - 1.0, sodium) + k;
+  }
+  return std::isfinite(k) ? k : std::nan("");
+}
+
 bool Better(SearchDirection d, double a, double b) {
   return d == SearchDirection::Lowest ? a < b : a > b;
 }
@@ -133,11 +181,27 @@ Letter ChooseLetter(const Choices& choices, SearchDirection d, TmOf&& tmOf) {
       [d](double a, double b) { return Better(d, a, b); })];
 }
 
-double Judge(std::string_view text, SearchDirection d, const ReactionConditions& c) {
-  return NearestNeighborTm(text, JudgingSet(d), c);
+}  // namespace
+
+double EffectiveTimeLimit(double seconds) {
+  return seconds == 0 || std::isinf(seconds) ? 0.1 : seconds;
 }
 
-}  // namespace
+double JudgingTm(std::string_view member, SearchDirection direction,
+                 const ReactionConditions& conditions) {
+  return NearestNeighborTm(member, JudgingSet(direction), conditions);
+}
+
+double CountMembers(std::string_view upper) {
+  double members = 1;
+  for (char c : upper) {
+    members *= ChoicesOf(c).count;
+    if (members > kMemberCountCap) break;
+  }
+  return members;
+}
+
+namespace search_internal {
 
 char ChooseBase(std::string_view order, SearchDirection direction,
                 const std::function<double(char)>& tmOfCandidate) {
@@ -146,6 +210,8 @@ char ChooseBase(std::string_view order, SearchDirection direction,
       static_cast<int>(order.size()), [&](int k) { return tmOfCandidate(order[k]); },
       [direction](double a, double b) { return Better(direction, a, b); })];
 }
+
+}  // namespace search_internal
 
 std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
                             double timeLimitSeconds, const ReactionConditions& conditions,
@@ -161,8 +227,31 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
   // Building phase: grow the text letter by letter, revising earlier choices.
   Segment built;
   Segment* builtOnly[] = {&built};
+  const bool timedBuild = length >= kTimedBuildLength;
+  const double buildStart = timedBuild ? clock() : 0;
+  const double buildLimit = std::max(timeLimitSeconds, 0.0);
+  bool buildCut = false;
+  const double cutEntropyConstant = EntropyConstant(conditions, length);
   for (int n = 1; n <= length; ++n) {
     const int p = n - 1;
+    if (timedBuild && !buildCut) {
+      buildCut = observer.StopRequested() || clock() - buildStart > buildLimit;
+    }
+    if (buildCut) {
+      // Out of time: only the extension step, at constant cost per letter,
+      // its candidates ordered by the Tm equation with the entropy constant
+      // of the whole text.
+      w.ExtendCheaply(built);
+      const Choices here = ChoicesOf(input[p]);
+      if (here.count > 1) {
+        w.Set(p, ChooseLetter(here, d, [&](Letter c) {
+          return w.TmOrderWith(built, p, c, cutEntropyConstant);
+        }), builtOnly, 1);
+      } else {
+        w.Set(p, here.letters[0], builtOnly, 1);
+      }
+      continue;
+    }
     built.b = n;  // the new last letter is still "-": its steps add nothing yet
     w.Rebuild(built);
     const Choices here = ChoicesOf(input[p]);
@@ -183,6 +272,8 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
     }
   }
 
+  if (buildCut) w.Rebuild(built);
+
   // Starting value: the judging Tm combined with the partner parameter set's.
   std::string best = w.Text();
   double bestValue = w.Tm(built);
@@ -192,6 +283,9 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
     if (Better(d, other, bestValue)) bestValue = other;
   }
   const double start = clock();
+  // A timed building phase takes its time from the limit.
+  const double improvementLimit =
+      timedBuild ? timeLimitSeconds - (start - buildStart) : timeLimitSeconds;
   observer.OnBuildingDone(best);
 
   // Improvement phase.
@@ -231,16 +325,19 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
       lastTick = now;
       observer.OnTick(n, now - start);
     }
-    if (now - start > timeLimitSeconds || plainInput || static_cast<double>(n) >= trialCap) break;
+    if (now - start > improvementLimit || plainInput || static_cast<double>(n) >= trialCap ||
+        buildCut || observer.StopRequested()) {
+      break;
+    }
   }
 
   if (exactFinish) {
     // The best value may come from the partner parameter set; the exact member
     // must beat the best sequence's own judging Tm.
-    auto exact = FindExtremeMemberWithin(input, direction, conditions, kExactFinishBudget);
+    auto exact = FindExtremeMemberWithin(input, direction, conditions, kExactFinishBudget, clock);
     if (exact) {
-      const double exactValue = Judge(*exact, d, conditions);
-      if (Better(d, exactValue, Judge(best, d, conditions))) {
+      const double exactValue = JudgingTm(*exact, d, conditions);
+      if (Better(d, exactValue, JudgingTm(best, d, conditions))) {
         best = std::move(*exact);
         observer.OnImprovement(best, exactValue);
       }

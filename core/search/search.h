@@ -3,6 +3,7 @@
 // drawn re-choices until a time limit runs out.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,19 +27,40 @@ class SearchObserver {
   virtual void OnBuildingDone(const std::string& working) = 0;
   virtual void OnImprovement(const std::string& best, double bestValue) = 0;
   virtual void OnTick(long long trial, double elapsedSeconds) = 0;
+  // Asked at every trial and, for long inputs, at every letter built: true
+  // ends the search as if its time limit had been reached.
+  virtual bool StopRequested() { return false; }
 };
 
 // Uniform doubles in [0, 1) and a monotonic clock of elapsed seconds.
 using RandomSource = std::function<double()>;
 using Clock = std::function<double()>;
 
-// The choice rule among the candidates of one re-choice, given the Tm of each
-// letter's candidate text: the second letter replaces the first only when
-// strictly better, the third and fourth replace the winner on a tie as well.
-char ChooseBase(std::string_view order, SearchDirection direction,
-                const std::function<double(char)>& tmOfCandidate);
+// A uniform double in [0, 1) from the top 53 bits of a 64-bit random number.
+constexpr double UniformDraw(std::uint64_t bits) { return static_cast<double>(bits >> 11) * 0x1.0p-53; }
+
+// The time limit a search runs for: a limit of 0 (an empty or zero field)
+// means a tenth of a second, and so does an infinite one, which would never end.
+double EffectiveTimeLimit(double seconds);
+
+// The Tm a search in the direction judges by: the Low inosine set for the
+// lowest member, the High set for the highest.
+double JudgingTm(std::string_view member, SearchDirection direction,
+                 const ReactionConditions& conditions);
+
+// The number of members of an upper-case primer (a gap counts as N);
+// counting stops once it exceeds kMemberCountCap.
+constexpr double kMemberCountCap = 1e300;
+double CountMembers(std::string_view upper);
 
 constexpr double kExactFinishBudget = 0.5;
+
+// Building a text revises every earlier letter at each new one, time that
+// grows with the square of the length. From this length on the building phase
+// counts against the time limit: when the limit runs out, the remaining
+// letters are only chosen as extensions, the improvement phase makes a single
+// trial, and the result is still a member of the input's length.
+constexpr int kTimedBuildLength = 256;
 
 // input: upper-cased, non-empty.
 // exactFinish: after the improvement phase, FindExtremeMember's member replaces
@@ -49,30 +71,5 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
                             double timeLimitSeconds, const ReactionConditions& conditions,
                             SearchObserver& observer, const RandomSource& random,
                             const Clock& clock, bool exactFinish = true);
-
-// The member whose Tm by the judging function of the direction is exactly the
-// extreme; ties go to the member first in the choice orders, read from the left.
-// Takes microseconds for primers under ordinary conditions, and time linear in
-// the length (about 25 ms for 2,000 N). Concentrations many orders of magnitude
-// beyond any real mix, under which the Tm equation's denominator changes sign
-// between members, need programmes over every reachable entropy sum: time and
-// memory grow with the square of the length there (up to about 10 ms at 30
-// letters, 100 ms at 40).
-std::string FindExtremeMember(std::string_view input, SearchDirection direction,
-                              const ReactionConditions& conditions);
-// The same with every member judged by `set` (the Tm profile's ends under either set).
-std::string FindExtremeMember(std::string_view input, SearchDirection direction, InosineSet set,
-                              const ReactionConditions& conditions);
-
-// The same, giving up (nullopt) before any step whose estimated time exceeds
-// budgetSeconds; ordinary conditions never reach such a step.
-std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
-                                                  SearchDirection direction,
-                                                  const ReactionConditions& conditions,
-                                                  double budgetSeconds);
-std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
-                                                  SearchDirection direction, InosineSet set,
-                                                  const ReactionConditions& conditions,
-                                                  double budgetSeconds);
 
 }  // namespace quillabet

@@ -45,18 +45,6 @@ struct NearestNeighborSums {
   friend bool operator==(const NearestNeighborSums&, const NearestNeighborSums&) = default;
 };
 
-// Marks a missing neighbour (before the first or after the last letter).
-constexpr char kNoLetter = '\0';
-
-// The contribution of the step a-b, with the letter before a and the letter
-// after b (kNoLetter when absent); zero for a step found in no table.
-NearestNeighborSums StepTerm(char before, char a, char b, char after, InosineSet set,
-                             bool exclude);
-// The initiation term of a terminal letter.
-NearestNeighborSums InitiationTerm(char terminal, bool exclude);
-// The symmetry term of a self-complementary strand.
-constexpr NearestNeighborSums kSymmetryTerm{0, -140};
-
 // Sequence: non-empty, upper case.
 NearestNeighborSums SumNearestNeighbors(std::string_view sequence, InosineSet set, bool exclude);
 bool IsSelfComplementary(std::string_view sequence);
@@ -66,9 +54,6 @@ double EquivalentSodium(const ReactionConditions& conditions);
 
 // The Tm equation. Returns 0 for unusable conditions (no cations, no primer),
 // a zero denominator and an underflowing concentration term.
-double TmFromSums(double dH, double dS, std::size_t length, std::string_view sequence,
-                  const ReactionConditions& conditions);
-// The same, with the sequence's degeneracy and self-complementarity known.
 double TmFromSums(const NearestNeighborSums& sums, std::size_t length, double degeneracy,
                   bool selfComplementary, const ReactionConditions& conditions);
 

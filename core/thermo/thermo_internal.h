@@ -1,4 +1,4 @@
-// Shared by the files of core/thermo only.
+// Shared by the modules of the core and by the tests; not for the front ends.
 #pragma once
 
 #include <array>
@@ -6,6 +6,27 @@
 #include <string_view>
 
 #include "core/thermo/thermo.h"
+
+namespace quillabet {
+
+// Marks a missing neighbour (before the first or after the last letter).
+constexpr char kNoLetter = '\0';
+
+// The contribution of the step a-b, with the letter before a and the letter
+// after b (kNoLetter when absent); zero for a step found in no table.
+NearestNeighborSums StepTerm(char before, char a, char b, char after, InosineSet set,
+                             bool exclude);
+// The initiation term of a terminal letter.
+NearestNeighborSums InitiationTerm(char terminal, bool exclude);
+// The symmetry term of a self-complementary strand.
+constexpr NearestNeighborSums kSymmetryTerm{0, -140};
+
+// The Tm equation on a text's sums, its degeneracy and self-complementarity
+// read from the text.
+double TmFromSums(double dH, double dS, std::size_t length, std::string_view sequence,
+                  const ReactionConditions& conditions);
+
+}  // namespace quillabet
 
 namespace quillabet::thermo_internal {
 

@@ -4,24 +4,13 @@
 #include <cmath>
 
 #include "core/sequence/sequence.h"
+#include "core/thermo/equation.h"
 #include "core/thermo/thermo.h"
 #include "core/thermo/thermo_internal.h"
 
 namespace quillabet {
-namespace {
 
-constexpr double kGasConstant = 1.987;        // cal/(mol K)
-constexpr double kKelvinOffset = 273.15;
-constexpr double kWaterMolarity = 55.6;       // mol/L
-constexpr double kEntropySaltPerPhosphate = 0.368;
-
-// 16.6 log10(Na / (1 + 0.7 Na)), Na in mol/L.
-double SaltTerm(double sodium) { return 16.6 * std::log10(sodium / (1 + 0.7 * sodium)); }
-
-// A concentration the equations can use: positive and finite.
-bool Usable(double concentration) { return concentration > 0 && std::isfinite(concentration); }
-
-}  // namespace
+using namespace tm_equation;
 
 double EquivalentSodium(const ReactionConditions& c) {
   // von Ahsen et al. (2001): divalent cations count as 120 sqrt([Mg] - [dNTP]);
@@ -35,31 +24,13 @@ namespace thermo_internal {
 double TmFromScaledSums(double dH, double dS, double steps, double scale, double degeneracy,
                         bool selfComplementary, const ReactionConditions& c) {
   const double sodium = EquivalentSodium(c);
-  const double strands = c.PrimerConc / 1e9;  // mol/L
-  if (!Usable(sodium) || !Usable(strands)) return 0;
-  // Each plain member is present at 1/degeneracy of the total; equal strand
-  // concentrations (hybridisation of a non-self-complementary probe) divide
-  // by 4 more.
-  const double x =
-      selfComplementary || c.Application == ApplicationMode::Pcr ? 1.0 : 4.0;
-  double divisor = 0;
-  switch (c.Method) {
-    case TmMethod::Original:
-      divisor = kWaterMolarity * x * degeneracy;  // a mole fraction
-      break;
-    case TmMethod::Rychlik:
-    case TmMethod::SantaLucia:
-      divisor = x * degeneracy;
-      break;
-  }
-  const double quotient = strands / divisor;
+  if (!Usable(sodium) || !Usable(Strands(c))) return 0;
+  const double quotient = StrandQuotient(c, degeneracy, selfComplementary);
   if (!(quotient > 0) || !std::isfinite(quotient)) return 0;  // underflow, no degeneracy
-  const double concentrationTerm = kGasConstant * std::log(quotient) / scale;
+  const double concentrationTerm = ConcentrationTerm(quotient) / scale;
   const double tm =
       c.Method == TmMethod::SantaLucia
-          ? 1000 * dH /
-                    (dS + kEntropySaltPerPhosphate * steps * std::log(sodium) + concentrationTerm) -
-                kKelvinOffset
+          ? 1000 * dH / (dS + SaltEntropyTerm(steps, sodium) + concentrationTerm) - kKelvinOffset
           : 1000 * dH / (dS + concentrationTerm) - kKelvinOffset + SaltTerm(sodium);
   // A zero denominator (or non-finite sums) gives no temperature.
   return std::isfinite(tm) ? tm : 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "core/dimer/dimer.h"
 
 namespace quillabet::cli {
 namespace {
@@ -58,6 +59,19 @@ TEST(DimersCommand, ThresholdIsStrictAndParsedStrictly) {
     EXPECT_NE(r.err.find("--threshold"), std::string::npos) << bad;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << bad;
   }
+}
+
+TEST(DimersCommand, RefusesAPrimerBeyondTheLengthLimitInOneLine) {
+  const std::string tooLong(kDimerLengthLimit + 1, 'N');
+  for (const Result& r : {RunDimersCommand({"ACGTACGT", tooLong}), RunDimersCommand({tooLong}),
+                          RunDimersCommand({}, "ACGT\t" + tooLong + "\n")}) {
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_NE(r.err.find(std::to_string(kDimerLengthLimit)), std::string::npos) << r.err;
+  }
+  EXPECT_NE(RunDimersCommand({"--help"}).out.find(std::to_string(kDimerLengthLimit)),
+            std::string::npos);
 }
 
 TEST(DimersCommand, RejectsAThirdSequence) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "core/search/extremes.h"
 #include "core/search/search.h"
 #include "core/thermo/thermo.h"
 

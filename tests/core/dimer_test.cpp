@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/dimer/dimer.h"
+#include "core/dimer/dimer_internal.h"
 #include "core/dimer/pair_counts.h"
 #include "core/sequence/sequence.h"
 

@@ -7,19 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "core/search/extremes.h"
 #include "core/search/search.h"
-#include "core/search/search_reference.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
+#include "tests/support/members.h"
 
 namespace quillabet {
 namespace {
 
-// The letters a member may hold at each input character, in choice order.
-std::string Choices(char code) {
-  if (!ChoiceOrder(code).empty()) return std::string(ChoiceOrder(code));
-  return std::string("ACGTI").find(code) != std::string::npos ? std::string(1, code) : "-";
-}
+std::string Choices(char code) { return std::string(MemberLetters(code)); }
 
 double MemberCount(const std::string& input) {
   double count = 1;
@@ -262,14 +259,22 @@ TEST(FindExtremeMember, KeepsLengthForLongInputs) {
 namespace quillabet {
 namespace {
 
-TEST(FindExtremeMemberWithin, GivesUpOnlyOnTheSlowPath) {
+TEST(FindExtremeMemberWithin, GivesUpOnlyOnTheSlowPathOrBeyondItsBudget) {
   ReactionConditions ordinary;
   const std::string primer = "GAYTTYAARATHGGNWSN";
   for (SearchDirection d : {SearchDirection::Lowest, SearchDirection::Highest}) {
-    // Ordinary conditions never need the slow programmes, whatever the budget.
-    EXPECT_EQ(FindExtremeMemberWithin(primer, d, ordinary, 0),
+    // Ordinary conditions need microseconds: a millisecond is ample, nothing is not.
+    EXPECT_EQ(FindExtremeMemberWithin(primer, d, ordinary, 1e-3),
               FindExtremeMember(primer, d, ordinary));
+    EXPECT_EQ(FindExtremeMemberWithin(primer, d, ordinary, 0), std::nullopt);
   }
+  // The budget covers the whole run, the self-complementary programmes of a
+  // long all-N primer too; and tables beyond the memory cap are refused before
+  // they are allocated.
+  const std::string longN(20000, 'N');
+  EXPECT_EQ(FindExtremeMemberWithin(longN, SearchDirection::Highest, ordinary, 1e-3), std::nullopt);
+  const std::string huge(kExtremesMemoryCap / 64, 'N');
+  EXPECT_EQ(FindExtremeMemberWithin(huge, SearchDirection::Lowest, ordinary, 1e9), std::nullopt);
   // Denominators of both signs between members of a long primer.
   ReactionConditions extreme;
   extreme.Method = TmMethod::SantaLucia;
@@ -279,7 +284,9 @@ TEST(FindExtremeMemberWithin, GivesUpOnlyOnTheSlowPath) {
   for (SearchDirection d : {SearchDirection::Lowest, SearchDirection::Highest}) {
     const auto within = FindExtremeMemberWithin(longPrimer, d, extreme, 1e-9);
     gaveUp = gaveUp || !within;
-    if (within) EXPECT_EQ(*within, FindExtremeMember(longPrimer, d, extreme));
+    if (within) {
+      EXPECT_EQ(*within, FindExtremeMember(longPrimer, d, extreme));
+    }
   }
   EXPECT_TRUE(gaveUp);
 }

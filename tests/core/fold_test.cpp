@@ -12,7 +12,7 @@
 
 #include "core/fold/checks.h"
 #include "core/fold/fold.h"
-#include "fuzz/fuzz_members.h"
+#include "tests/support/members.h"
 
 namespace quillabet {
 namespace {
@@ -24,7 +24,7 @@ constexpr DuplexMode kModes[] = {DuplexMode::Any, DuplexMode::End1, DuplexMode::
 
 // Deoxyinosine pairs as any base here.
 std::string Bases(char code) {
-  return std::string(code == 'I' ? "ACGT" : fuzz::MemberLetters(code));
+  return std::string(code == 'I' ? "ACGT" : MemberLetters(code));
 }
 
 std::vector<std::string> Members(const std::string& code) {

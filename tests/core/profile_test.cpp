@@ -7,19 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "core/search/extremes.h"
 #include "core/search/profile.h"
 #include "core/search/search.h"
-#include "core/search/search_reference.h"
 #include "core/thermo/thermo.h"
+#include "tests/support/members.h"
 
 namespace quillabet {
 namespace {
 
-// The letters a member may hold at each input character, in choice order.
-std::string Choices(char code) {
-  if (!ChoiceOrder(code).empty()) return std::string(ChoiceOrder(code));
-  return std::string("ACGTI").find(code) != std::string::npos ? std::string(1, code) : "-";
-}
+std::string Choices(char code) { return std::string(MemberLetters(code)); }
 
 // Every member's Tm, ascending.
 std::vector<double> EnumeratedTms(const std::string& input, InosineSet set,

@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "core/search/extremes.h"
+#include "core/search/letters.h"
 #include "core/search/search.h"
-#include "core/search/search_reference.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
+#include "tests/support/members.h"
+#include "tests/support/search_reference.h"
 
 namespace quillabet {
 namespace {
+
+using search_internal::ChooseBase;
 
 // Records every observer call as a line.
 class Recorder : public SearchObserver {
@@ -62,29 +67,7 @@ std::string Search(std::string_view input, SearchDirection d, double limit, Driv
 }
 
 double Judge(const std::string& s, SearchDirection d, const ReactionConditions& c = {}) {
-  return d == SearchDirection::Lowest ? NearestNeighborTmLow(s, c) : NearestNeighborTmHigh(s, c);
-}
-
-bool IsMemberOf(const std::string& member, const std::string& input) {
-  if (member.size() != input.size()) return false;
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    const char c = input[i], m = member[i];
-    const std::string bases = c == 'N' || c == '-' ? "ACGT"
-                              : c == 'Y'           ? "CT"
-                              : c == 'R'           ? "AG"
-                              : c == 'K'           ? "GT"
-                              : c == 'M'           ? "AC"
-                              : c == 'S'           ? "CG"
-                              : c == 'W'           ? "AT"
-                              : c == 'B'           ? "CGT"
-                              : c == 'V'           ? "ACG"
-                              : c == 'H'           ? "ACT"
-                              : c == 'D'           ? "AGT"
-                              : std::string("ACGTI").find(c) != std::string::npos ? std::string(1, c)
-                                                                                   : "-";
-    if (bases.find(m) == std::string::npos) return false;
-  }
-  return true;
+  return JudgingTm(s, d, c);
 }
 
 constexpr SearchDirection kBoth[] = {SearchDirection::Lowest, SearchDirection::Highest};
@@ -118,7 +101,7 @@ TEST(SearchExtremeTm, KeepsInosinesAndLengthAndMarksOtherCharacters) {
     Recorder rec;
     const std::string result = Search(input, d, 0.2, drive, rec, true);
     ASSERT_EQ(result.size(), input.size());
-    EXPECT_TRUE(IsMemberOf(result, input)) << result;
+    EXPECT_TRUE(IsMember(input, result)) << result;
     EXPECT_NE(std::string("ACGT").find(result[0]), std::string::npos) << "a gap becomes a base";
     EXPECT_EQ(result[3], '-');
     EXPECT_EQ(result[4], '-');
@@ -149,6 +132,42 @@ TEST(SearchExtremeTm, NegativeLimitRunsOneTrial) {
   Recorder rec;
   Search("NNNNNNNNNN", SearchDirection::Highest, -3, drive, rec);
   EXPECT_EQ(drive.draws, 1);
+}
+
+// A long input's building phase takes its time from the limit: once the limit
+// has run out the remaining letters are only extended, a single trial follows,
+// and the result is still a member of the input's length.
+TEST(SearchExtremeTm, LongInputStopsBuildingAtTheLimitWithAMember) {
+  std::mt19937_64 rng(7);
+  std::string input;
+  for (int i = 0; i < 3000; ++i) input += "ACGTRYKMSWBDHVNI"[rng() % 16];
+  for (SearchDirection d : kBoth) {
+    Drive drive(5);
+    Recorder rec;
+    const std::string result = Search(input, d, 0.05, drive, rec, true);
+    EXPECT_TRUE(IsMember(input, result));
+    EXPECT_EQ(drive.draws, 1);
+    EXPECT_TRUE(IsMember(input, rec.building));
+  }
+}
+
+// A caller's stop request ends the search as the limit would.
+TEST(SearchExtremeTm, StopRequestEndsTheSearchAfterTheCurrentTrial) {
+  class Stopping : public Recorder {
+   public:
+    bool StopRequested() override { return ++asked >= 3; }
+    int asked = 0;
+  };
+  for (int length : {40, 2000}) {
+    Drive drive(6);
+    Stopping rec;
+    const std::string input(static_cast<std::size_t>(length), 'N');
+    const std::string result = Search(input, SearchDirection::Lowest, 1e9, drive, rec);
+    EXPECT_TRUE(IsMember(input, result));
+    // A long build asks at every letter and stops there; a short one is not
+    // timed, and the third trial ends the search.
+    EXPECT_EQ(drive.draws, length == 40 ? 3 : 1) << length;
+  }
 }
 
 TEST(SearchExtremeTm, TicksOnTheFirstTrialThenOncePerSecond) {
@@ -231,7 +250,7 @@ TEST(SearchExtremeTm, ResultIsAMemberNeverWorseThanTheBuildingPhase) {
     Drive drive(rng());
     Recorder rec;
     const std::string result = Search(input, d, 0.1, drive, rec, round % 2 == 0);
-    ASSERT_TRUE(IsMemberOf(result, input)) << input << " -> " << result;
+    ASSERT_TRUE(IsMember(input, result)) << input << " -> " << result;
     const double built = Judge(rec.building, d), found = Judge(result, d);
     if (d == SearchDirection::Lowest) {
       EXPECT_LE(found, built) << input;

@@ -1,4 +1,5 @@
 #include "core/thermo/thermo.h"
+#include "core/thermo/thermo_internal.h"
 
 #include <gtest/gtest.h>
 

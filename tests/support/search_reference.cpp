@@ -1,4 +1,4 @@
-#include "core/search/search_reference.h"
+#include "tests/support/search_reference.h"
 
 #include <cmath>
 #include <functional>
