@@ -16,13 +16,14 @@ run_ctest() {
 }
 
 echo "== build and test"
-bash "$root/scripts/build.sh"
+# Warnings fail the build here, so that none creeps in.
+bash "$root/scripts/build.sh" -DQUILLABET_WERROR=ON
 run_ctest "$root/build"
 
 if [ "${QUILLABET_QUICK:-0}" != "1" ]; then
   echo "== sanitizers (core, command line and their tests)"
   QUILLABET_BUILD_DIR="$root/build-asan" bash "$root/scripts/build.sh" \
-    -DQUILLABET_SANITIZE=ON -DQUILLABET_UI=OFF -DQUILLABET_BENCH=OFF
+    -DQUILLABET_SANITIZE=ON -DQUILLABET_UI=OFF -DQUILLABET_BENCH=OFF -DQUILLABET_WERROR=ON
   run_ctest "$root/build-asan"
 
   if [ -f "$root/scripts/fuzz.sh" ]; then
