@@ -23,7 +23,7 @@ std::string RandomPrimer(std::size_t length, unsigned seed) {
 // Kinds of pasted text; the benchmark argument is the index.
 enum Kind { kIupac, kAllN, kAllA, kLineBreaks, kJunk, kKinds };
 constexpr std::array<const char*, kKinds> kKindNames = {"random IUPAC", "all N", "all A",
-                                                       "CR LF only", "mixed junk"};
+                                                        "CR LF only", "mixed junk"};
 
 std::string PastedText(Kind kind, std::size_t length, unsigned seed) {
   std::mt19937 rng(seed);
@@ -34,12 +34,8 @@ std::string PastedText(Kind kind, std::size_t length, unsigned seed) {
       for (char& c : s) c = codes[rng() % codes.size()];
       break;
     }
-    case kAllN:
-      s.assign(length, 'N');
-      break;
-    case kAllA:
-      s.assign(length, 'A');
-      break;
+    case kAllN: s.assign(length, 'N'); break;
+    case kAllA: s.assign(length, 'A'); break;
     case kLineBreaks:
       for (std::size_t i = 0; i < length; ++i) s[i] = i % 2 == 0 ? '\r' : '\n';
       break;
@@ -50,8 +46,7 @@ std::string PastedText(Kind kind, std::size_t length, unsigned seed) {
       for (char& c : s) c = bytes[rng() % bytes.size()];
       break;
     }
-    case kKinds:
-      break;
+    case kKinds: break;
   }
   return s;
 }

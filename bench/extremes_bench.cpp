@@ -36,7 +36,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace quillabet {
 namespace {
 
-void BothDirections(benchmark::State& state, const std::string& input, const ReactionConditions& c) {
+void BothDirections(benchmark::State& state, const std::string& input,
+                    const ReactionConditions& c) {
   const long long allocationsBefore = allocations.load();
   const long long bytesBefore = allocatedBytes.load();
   for (auto _ : state) {
@@ -46,7 +47,8 @@ void BothDirections(benchmark::State& state, const std::string& input, const Rea
   const double calls = static_cast<double>(state.iterations());
   state.counters["allocations_per_pair"] =
       static_cast<double>(allocations.load() - allocationsBefore) / calls;
-  state.counters["bytes_per_pair"] = static_cast<double>(allocatedBytes.load() - bytesBefore) / calls;
+  state.counters["bytes_per_pair"] =
+      static_cast<double>(allocatedBytes.load() - bytesBefore) / calls;
 }
 
 void BM_ExtremesBothDirections(benchmark::State& state, std::string input, ReactionConditions c) {
@@ -59,11 +61,11 @@ ReactionConditions Hybridization() {
   return c;
 }
 
-#define EXTREMES_CASE(name, input, conditions)                                              \
-  BENCHMARK_CAPTURE(BM_ExtremesBothDirections, name, input, conditions)                     \
-      ->Unit(benchmark::kMicrosecond);                                                      \
-  BENCHMARK_CAPTURE(BM_ExtremesBothDirections, name##_cold, input, conditions)              \
-      ->Iterations(1)                                                                       \
+#define EXTREMES_CASE(name, input, conditions)                                 \
+  BENCHMARK_CAPTURE(BM_ExtremesBothDirections, name, input, conditions)        \
+      ->Unit(benchmark::kMicrosecond);                                         \
+  BENCHMARK_CAPTURE(BM_ExtremesBothDirections, name##_cold, input, conditions) \
+      ->Iterations(1)                                                          \
       ->Unit(benchmark::kMicrosecond)
 
 EXTREMES_CASE(codon, std::string("GCNTGYGAYGARTTYGGNCAYATHAARYTN"), ReactionConditions{});

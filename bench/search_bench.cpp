@@ -26,8 +26,9 @@ class Silent : public SearchObserver {
 };
 
 // Code-1 codons of the twenty amino acids.
-const char* const kCodons[] = {"GCN", "TGY", "GAY", "GAR", "TTY", "GGN", "CAY", "ATH", "AAR", "YTN",
-                               "ATG", "AAY", "CCN", "CAR", "MGN", "WSN", "ACN", "GTN", "TGG", "TAY"};
+const char* const kCodons[] = {"GCN", "TGY", "GAY", "GAR", "TTY", "GGN", "CAY",
+                               "ATH", "AAR", "YTN", "ATG", "AAY", "CCN", "CAR",
+                               "MGN", "WSN", "ACN", "GTN", "TGG", "TAY"};
 
 std::string CodonPrimer(std::mt19937_64& rng, int aminoAcids) {
   std::string s;
@@ -38,7 +39,8 @@ std::string CodonPrimer(std::mt19937_64& rng, int aminoAcids) {
 std::vector<std::string> CodonPrimers(int count, int minAa, int maxAa) {
   std::mt19937_64 rng(2024);
   std::vector<std::string> out;
-  for (int i = 0; i < count; ++i) out.push_back(CodonPrimer(rng, minAa + static_cast<int>(rng() % (maxAa - minAa + 1))));
+  for (int i = 0; i < count; ++i)
+    out.push_back(CodonPrimer(rng, minAa + static_cast<int>(rng() % (maxAa - minAa + 1))));
   return out;
 }
 
@@ -58,13 +60,16 @@ void BuildingPhase(benchmark::State& state, const std::string& input, bool refer
     }
   }
 }
-void BM_BuildingPhase(benchmark::State& state, std::string input) { BuildingPhase(state, input, false); }
+void BM_BuildingPhase(benchmark::State& state, std::string input) {
+  BuildingPhase(state, input, false);
+}
 void BM_BuildingPhaseWholeText(benchmark::State& state, std::string input) {
   BuildingPhase(state, input, true);
 }
 BENCHMARK_CAPTURE(BM_BuildingPhase, primer30, std::string("GCNTGYGAYGARTTYGGNCAYATHAARYTN"))
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_BuildingPhaseWholeText, primer30_wholeText, std::string("GCNTGYGAYGARTTYGGNCAYATHAARYTN"))
+BENCHMARK_CAPTURE(BM_BuildingPhaseWholeText, primer30_wholeText,
+                  std::string("GCNTGYGAYGARTTYGGNCAYATHAARYTN"))
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BuildingPhase, n200, std::string(200, 'N'))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildingPhaseWholeText, n200_wholeText, std::string(200, 'N'))
@@ -97,7 +102,8 @@ BENCHMARK(BM_ImprovementTrials)->Unit(benchmark::kMillisecond);
 void BM_FindExtremeMember(benchmark::State& state, std::vector<std::string> inputs,
                           SearchDirection d, ReactionConditions c) {
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(FindExtremeMember(inputs[i++ % inputs.size()], d, c));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(FindExtremeMember(inputs[i++ % inputs.size()], d, c));
 }
 
 ReactionConditions With(TmMethod m, ApplicationMode a, double primer = 500) {
@@ -120,32 +126,43 @@ ReactionConditions SignChange() {
 const ReactionConditions kSignChange = SignChange();
 
 BENCHMARK_CAPTURE(BM_FindExtremeMember, codon17to35_lowest, CodonPrimers(200, 6, 11),
-                  SearchDirection::Lowest, kDefault)->Unit(benchmark::kMicrosecond);
+                  SearchDirection::Lowest, kDefault)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindExtremeMember, codon17to35_highest, CodonPrimers(200, 6, 11),
-                  SearchDirection::Highest, kDefault)->Unit(benchmark::kMicrosecond);
+                  SearchDirection::Highest, kDefault)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindExtremeMember, n40_lowest, std::vector<std::string>{std::string(40, 'N')},
-                  SearchDirection::Lowest, kDefault)->Unit(benchmark::kMicrosecond);
+                  SearchDirection::Lowest, kDefault)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindExtremeMember, n40_highest, std::vector<std::string>{std::string(40, 'N')},
-                  SearchDirection::Highest, kDefault)->Unit(benchmark::kMicrosecond);
+                  SearchDirection::Highest, kDefault)
+    ->Unit(benchmark::kMicrosecond);
 // The best member of the whole set is self-complementary and the class of the
 // others must be solved on its own.
 BENCHMARK_CAPTURE(BM_FindExtremeMember, n60_selfComplementary_highest,
-                  std::vector<std::string>{std::string(60, 'N')}, SearchDirection::Highest, kDefault)
+                  std::vector<std::string>{std::string(60, 'N')}, SearchDirection::Highest,
+                  kDefault)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindExtremeMember, n60_selfComplementary_lowestHybridization,
                   std::vector<std::string>{std::string(60, 'N')}, SearchDirection::Lowest,
-                  kHybridization)->Unit(benchmark::kMicrosecond);
+                  kHybridization)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindExtremeMember, n60_signChange_lowest,
-                  std::vector<std::string>{std::string(60, 'N')}, SearchDirection::Lowest, kSignChange)
+                  std::vector<std::string>{std::string(60, 'N')}, SearchDirection::Lowest,
+                  kSignChange)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindExtremeMember, n60_signChange_highest,
-                  std::vector<std::string>{std::string(60, 'N')}, SearchDirection::Highest, kSignChange)
+                  std::vector<std::string>{std::string(60, 'N')}, SearchDirection::Highest,
+                  kSignChange)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindExtremeMember, n30_signChange_highest,
-                  std::vector<std::string>{std::string(30, 'N')}, SearchDirection::Highest, kSignChange)
+                  std::vector<std::string>{std::string(30, 'N')}, SearchDirection::Highest,
+                  kSignChange)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FindExtremeMember, n2000_lowest, std::vector<std::string>{std::string(2000, 'N')},
-                  SearchDirection::Lowest, kDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindExtremeMember, n2000_lowest,
+                  std::vector<std::string>{std::string(2000, 'N')}, SearchDirection::Lowest,
+                  kDefault)
+    ->Unit(benchmark::kMillisecond);
 
 // The whole search of a long random primer under a short limit on the real
 // clock: the building phase takes its time from the limit, so a run lasts
@@ -162,10 +179,16 @@ void BM_SearchLongPrimer(benchmark::State& state) {
     Clock clock = [epoch] {
       return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
     };
-    benchmark::DoNotOptimize(SearchExtremeTm(input, SearchDirection::Lowest, 0.1, c, silent, random, clock));
+    benchmark::DoNotOptimize(
+        SearchExtremeTm(input, SearchDirection::Lowest, 0.1, c, silent, random, clock));
   }
 }
-BENCHMARK(BM_SearchLongPrimer)->Arg(30000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchLongPrimer)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // How often the random search alone (20,000 trials) ends on the exact
 // extreme of codon-derived primers; reported as counters.
@@ -193,9 +216,11 @@ void BM_HeuristicReachesExtreme(benchmark::State& state, SearchDirection d) {
   state.counters["worst_gap_C"] = worstGap;
 }
 BENCHMARK_CAPTURE(BM_HeuristicReachesExtreme, lowest, SearchDirection::Lowest)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HeuristicReachesExtreme, highest, SearchDirection::Highest)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The Tm profile: every member counted up to 2^20 members, a sample above.
 void BM_TmProfile(benchmark::State& state, std::vector<std::string> inputs, ReactionConditions c) {
@@ -205,26 +230,32 @@ void BM_TmProfile(benchmark::State& state, std::vector<std::string> inputs, Reac
   }
 }
 // 98,304 members.
-BENCHMARK_CAPTURE(BM_TmProfile, codon98304, std::vector<std::string>{"YTNMGNWSNGGNACNATHGAY"}, kDefault)
+BENCHMARK_CAPTURE(BM_TmProfile, codon98304, std::vector<std::string>{"YTNMGNWSNGGNACNATHGAY"},
+                  kDefault)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TmProfile, codon17to35, CodonPrimers(50, 6, 11), kDefault)
     ->Unit(benchmark::kMillisecond);
 // The most members counted one by one, spread over 60 letters.
 BENCHMARK_CAPTURE(BM_TmProfile, exact1048576_60letters,
-                  std::vector<std::string>{"GCATNNNNNGCTAGCTAGGATCCATGCATCGATCGTAGCTANNNNNGATCGATCGATCGA"},
-                  kDefault)->Unit(benchmark::kMillisecond);
+                  std::vector<std::string>{
+                      "GCATNNNNNGCTAGCTAGGATCCATGCATCGATCGTAGCTANNNNNGATCGATCGATCGA"},
+                  kDefault)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TmProfile, n10_exact1048576, std::vector<std::string>{std::string(10, 'N')},
-                  kDefault)->Unit(benchmark::kMillisecond);
+                  kDefault)
+    ->Unit(benchmark::kMillisecond);
 // Twenty two-fold codes: many distinct sums to tell apart.
 BENCHMARK_CAPTURE(BM_TmProfile, twofold20_exact1048576,
                   std::vector<std::string>{"RYSWKMRYSWKMRYSWKMRY"}, kDefault)
     ->Unit(benchmark::kMillisecond);
 // Three-fold codes take the most random bits per letter.
 BENCHMARK_CAPTURE(BM_TmProfile, threefold60_sampled, std::vector<std::string>{std::string(60, 'H')},
-                  kDefault)->Unit(benchmark::kMillisecond);
+                  kDefault)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TmProfile, codon60_sampled, CodonPrimers(50, 20, 20), kDefault)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TmProfile, n60_sampled, std::vector<std::string>{std::string(60, 'N')}, kDefault)
+BENCHMARK_CAPTURE(BM_TmProfile, n60_sampled, std::vector<std::string>{std::string(60, 'N')},
+                  kDefault)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TmProfile, n60_sampled_hybridization,
                   std::vector<std::string>{std::string(60, 'N')}, kHybridization)

@@ -34,20 +34,33 @@ std::vector<OptionInfo> Join(std::vector<OptionInfo> a, const std::vector<Option
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"revcomp", "reverse complement of each primer", "SEQUENCE...", {}, RunRevcomp},
-      {"degeneracy", "length-and-degeneracy label of each primer", "SEQUENCE...", {},
+      {"degeneracy",
+       "length-and-degeneracy label of each primer",
+       "SEQUENCE...",
+       {},
        RunDegeneracy},
-      {"revtrans", "degenerate forward primer of each amino-acid text",
-       "[--code N] PEPTIDE...", {{"code", true}}, RunRevtrans},
-      {"translate", "amino-acid text of each degenerate primer (best reading frame)",
-       "[--code N] SEQUENCE...", {{"code", true}}, RunTranslate},
+      {"revtrans",
+       "degenerate forward primer of each amino-acid text",
+       "[--code N] PEPTIDE...",
+       {{"code", true}},
+       RunRevtrans},
+      {"translate",
+       "amino-acid text of each degenerate primer (best reading frame)",
+       "[--code N] SEQUENCE...",
+       {{"code", true}},
+       RunTranslate},
       {"decode",
        "plain codons and amino acids of a degenerate triplet; output: CODONS<TAB>RESULTS<TAB>"
        "DEGENERACY<TAB>ENTRIES, codons and results separated by blanks, an absent codon shown "
        "as \"-\"",
-       "[--code N] TRIPLET...", {{"code", true}}, RunDecode},
-      {"nn", "nearest-neighbour sums dH<TAB>dS (kcal/mol, cal/(mol K))",
+       "[--code N] TRIPLET...",
+       {{"code", true}},
+       RunDecode},
+      {"nn",
+       "nearest-neighbour sums dH<TAB>dS (kcal/mol, cal/(mol K))",
        "[--set low|high] [--include-erroneous] SEQUENCE...",
-       {{"set", true}, {"include-erroneous", false}}, RunNn},
+       {{"set", true}, {"include-erroneous", false}},
+       RunNn},
       {"tm",
        "S<TAB>TmLow<TAB>TmHigh, the nearest-neighbour Tm of both inosine sets; for a primer "
        "holding degenerate codes (R Y K M S W B D H V N), the Tm of its lowest-Tm member (Low "
@@ -94,13 +107,17 @@ const std::vector<Command>& Commands() {
        "line on standard error and status 2",
        "[--threshold PERCENT] F [R]   (or F<TAB>R lines on standard input; a line with blanks "
        "but no tab is refused)",
-       {{"threshold", true}}, RunDimers},
+       {{"threshold", true}},
+       RunDimers},
       {"duplex",
-       "most stable duplex of the members of A and B, thermodynamic; any member of A with any member of B "
+       "most stable duplex of the members of A and B, thermodynamic; any member of A with any "
+       "member of B "
        "(B missing: A with itself), by nearest-neighbour thermodynamics (SantaLucia & Hicks "
-       "2004, as primer3's ntthal): DG<TAB>DH<TAB>DS<TAB>TM<TAB>MEMBER_A<TAB>MEMBER_B, dG at --temperature (37) "
+       "2004, as primer3's ntthal): DG<TAB>DH<TAB>DS<TAB>TM<TAB>MEMBER_A<TAB>MEMBER_B, dG at "
+       "--temperature (37) "
        "and dH in kcal/mol, dS in cal/(mol K), Tm in C; \"none\" in every field when no base "
-       "pair forms, and as TM when the structure's dH and dS give no Tm above absolute zero. Most stable is the lowest dG, exact over all members; deoxyinosine pairs as "
+       "pair forms, and as TM when the structure's dH and dS give no Tm above absolute zero. Most "
+       "stable is the lowest dG, exact over all members; deoxyinosine pairs as "
        "whichever base is most stable. --mode any|end1|end2: any duplex, the 3' end of A "
        "paired, the 3' end of B paired. --alignment adds the drawing (A above, B 3'->5' below) "
        "and an empty line. Uses --monovalent, --divalent, --dntp and --primer (each strand)",
@@ -109,8 +126,10 @@ const std::vector<Command>& Commands() {
        Join(ConditionOptions(), {{"mode", true}, {"temperature", true}, {"alignment", false}}),
        RunDuplex},
       {"hairpin",
-       "most stable hairpin of the members, thermodynamic; output: DG<TAB>DH<TAB>DS<TAB>TM<TAB>MEMBER, units as for "
-       "duplex; the fold of lowest dG at --temperature (37), exact over all members; \"none\" in every field when no fold is more stable than the open strand. "
+       "most stable hairpin of the members, thermodynamic; output: "
+       "DG<TAB>DH<TAB>DS<TAB>TM<TAB>MEMBER, units as for "
+       "duplex; the fold of lowest dG at --temperature (37), exact over all members; \"none\" in "
+       "every field when no fold is more stable than the open strand. "
        "--alignment adds the fold ('/' pairs with a later '\\') over the member and an empty line",
        "[--temperature C] [--alignment] [CONDITIONS] SEQUENCE...",
        Join(ConditionOptions(), {{"temperature", true}, {"alignment", false}}), RunHairpin},
@@ -234,8 +253,8 @@ std::vector<CommandSummary> CommandTable() {
 }
 
 std::vector<OptionInfo> ConditionOptions() {
-  return {{"method", true},  {"application", true}, {"monovalent", true}, {"divalent", true},
-          {"dntp", true},    {"primer", true},      {"include-erroneous", false}};
+  return {{"method", true}, {"application", true}, {"monovalent", true},        {"divalent", true},
+          {"dntp", true},   {"primer", true},      {"include-erroneous", false}};
 }
 
 std::optional<std::string> Invocation::Value(const std::string& name) const {
@@ -272,8 +291,7 @@ int Invocation::GeneticCode() const {
   int code = 0;
   const auto r = std::from_chars(v->data(), v->data() + v->size(), code);
   if (r.ec != std::errc() || r.ptr != v->data() + v->size() || !IsValidCodonTableId(code)) {
-    throw UsageError("--code: '" + *v +
-                     "' is not a genetic code; accepted: 1-6, 9-16, 21-23");
+    throw UsageError("--code: '" + *v + "' is not a genetic code; accepted: 1-6, 9-16, 21-23");
   }
   return code;
 }
@@ -304,8 +322,7 @@ void Invocation::ForEachSequence(const std::function<void(std::string&)>& each) 
   ForEachRecord(false, sequences_, [&each](Record& r) { each(r.text); });
 }
 
-void Invocation::ForEachPair(
-    const std::function<void(std::string&, std::string&)>& each) const {
+void Invocation::ForEachPair(const std::function<void(std::string&, std::string&)>& each) const {
   if (sequences_.size() > 2) {
     throw UsageError(command_ + ": takes at most two sequences as arguments, got " +
                      std::to_string(sequences_.size()));
@@ -454,9 +471,9 @@ int Dispatch(const std::vector<std::string>& args, Session& session) {
     try {
       return command->run(invocation);
     } catch (const OutOfMemory& e) {
-      throw OutOfMemory{e.where + " (" + std::to_string(e.letters) + " letters) is too long for " +
-                            command->name,
-                        e.letters};
+      throw OutOfMemory{
+          e.where + " (" + std::to_string(e.letters) + " letters) is too long for " + command->name,
+          e.letters};
     }
   }
 }
@@ -524,8 +541,7 @@ int RunRevcomp(const Invocation& inv) {
 }
 
 int RunDegeneracy(const Invocation& inv) {
-  inv.ForEachSequence(
-      [&inv](std::string& s) { inv.Out() << FormatDegeneracyLabel(s) << '\n'; });
+  inv.ForEachSequence([&inv](std::string& s) { inv.Out() << FormatDegeneracyLabel(s) << '\n'; });
   return 0;
 }
 

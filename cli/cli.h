@@ -48,7 +48,7 @@ struct Session {
 };
 
 struct OptionInfo {
-  std::string name;     // without the leading "--"
+  std::string name;  // without the leading "--"
   bool takesValue = false;
 };
 
@@ -57,8 +57,10 @@ class Invocation {
  public:
   Invocation(std::string command, std::map<std::string, std::string> options,
              std::vector<std::string> sequences, Session& session)
-      : command_(std::move(command)), options_(std::move(options)),
-        sequences_(std::move(sequences)), session_(session) {}
+      : command_(std::move(command)),
+        options_(std::move(options)),
+        sequences_(std::move(sequences)),
+        session_(session) {}
 
   const std::string& Command() const { return command_; }
   bool Has(const std::string& name) const { return options_.count(name) != 0; }
@@ -86,9 +88,7 @@ class Invocation {
 
   std::ostream& Out() const { return session_.out; }
   // Text for the output without the stream's formatting, for long results.
-  void Write(std::string_view text) const {
-    session_.output.Put(text.data(), text.size());
-  }
+  void Write(std::string_view text) const { session_.output.Put(text.data(), text.size()); }
   std::ostream& Err() const { return session_.err; }
 
  private:
@@ -122,8 +122,7 @@ std::vector<CommandSummary> CommandTable();
 
 // The member of S (upper case) with the exactly extreme Tm of the direction,
 // or a close one when the exact step would take too long.
-std::string ExtremeMember(const std::string& input, SearchDirection d,
-                          const ReactionConditions& c);
+std::string ExtremeMember(const std::string& input, SearchDirection d, const ReactionConditions& c);
 
 // Each command: its options, a help text and the function that runs it.
 int RunRevcomp(const Invocation&);

@@ -25,7 +25,8 @@ std::string Primer(const Invocation& inv, const std::string& text) {
   const std::string primer = DeleteGaps(ToUpper(text));
   if (!IsFoldable(primer))
     throw RecordError(inv.Command() + ": needs 1 to " + std::to_string(kFoldMaxLength) +
-                      " nucleotide codes: \"" + text.substr(0, 40) + (text.size() > 40 ? "..." : "") + "\"");
+                      " nucleotide codes: \"" + text.substr(0, 40) +
+                      (text.size() > 40 ? "..." : "") + "\"");
   return primer;
 }
 
@@ -54,7 +55,7 @@ void Print(const Invocation& inv, const std::optional<FoldResult>& r, int member
 int RunDuplex(const Invocation& inv) {
   const FoldConditions c = FoldConditionsOf(inv);
   const std::string mode = inv.Choice("mode", {"any", "end1", "end2"}, "any");
-  const DuplexMode m = mode == "any" ? DuplexMode::Any
+  const DuplexMode m = mode == "any"    ? DuplexMode::Any
                        : mode == "end1" ? DuplexMode::End1
                                         : DuplexMode::End2;
   inv.ForEachPair([&](std::string& a, std::string& b) {

@@ -8,15 +8,13 @@ namespace quillabet::cli {
 
 int RunRevtrans(const Invocation& inv) {
   const int code = inv.GeneticCode();
-  inv.ForEachSequence(
-      [&](std::string& s) { inv.Out() << ReverseTranslate(s, code) << '\n'; });
+  inv.ForEachSequence([&](std::string& s) { inv.Out() << ReverseTranslate(s, code) << '\n'; });
   return 0;
 }
 
 int RunTranslate(const Invocation& inv) {
   const int code = inv.GeneticCode();
-  inv.ForEachSequence(
-      [&](std::string& s) { inv.Out() << ForwardTranslate(s, code) << '\n'; });
+  inv.ForEachSequence([&](std::string& s) { inv.Out() << ForwardTranslate(s, code) << '\n'; });
   return 0;
 }
 

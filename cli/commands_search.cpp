@@ -30,8 +30,7 @@ class ProgressLine : public SearchObserver {
   void OnTick(long long trial, double elapsed) override {
     if (!shown_) return;
     drawn_ = true;
-    err_ << "\r\033[K" << trial << " primers searched, " << Fixed(elapsed, 3) << " s"
-         << std::flush;
+    err_ << "\r\033[K" << trial << " primers searched, " << Fixed(elapsed, 3) << " s" << std::flush;
   }
 
  private:

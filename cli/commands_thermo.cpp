@@ -17,8 +17,8 @@ constexpr const char* kDegenerateCodes = "RYKMSWBDHVN";
 
 // Hundredths written exactly with two decimals.
 std::string Hundredths(std::int64_t value) {
-  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                            : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   std::string cents = std::to_string(magnitude % 100);
   if (cents.size() < 2) cents.insert(0, 1, '0');
   return (value < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + cents;

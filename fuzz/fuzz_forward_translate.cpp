@@ -15,10 +15,22 @@ namespace {
 // The number of bases a triplet position stands for in the expansion.
 std::size_t Choices(char c) {
   switch (quillabet::ToUpper(c)) {
-    case 'A': case 'C': case 'G': case 'T': return 1;
-    case 'R': case 'Y': case 'K': case 'M': case 'S': case 'W': return 2;
-    case 'B': case 'D': case 'H': case 'V': return 3;
-    case 'N': case 'I': return 4;
+    case 'A':
+    case 'C':
+    case 'G':
+    case 'T': return 1;
+    case 'R':
+    case 'Y':
+    case 'K':
+    case 'M':
+    case 'S':
+    case 'W': return 2;
+    case 'B':
+    case 'D':
+    case 'H':
+    case 'V': return 3;
+    case 'N':
+    case 'I': return 4;
     default: return 0;
   }
 }
@@ -55,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::set<std::string>(codons.begin(), codons.end()).size() == codons.size());
     for (const std::string& codon : codons) {
       FUZZ_CHECK(codon.size() == 3 && codon.find_first_not_of("ACGT") == std::string::npos);
-      FUZZ_CHECK(std::string(1, TranslateCodon(codon, code)).find_first_of("ACDEFGHIKLMNPQRSTVWY*-") == 0);
+      FUZZ_CHECK(
+          std::string(1, TranslateCodon(codon, code)).find_first_of("ACDEFGHIKLMNPQRSTVWY*-") == 0);
     }
     // Deoxyinosine expands as N.
     std::string asN = ConvertIToN(triplet);

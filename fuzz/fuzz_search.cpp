@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Never worse than the building phase, never better than the exact extreme.
   const double found = JudgingTm(result, direction, conditions);
   FUZZ_CHECK(!std::isnan(found));
-  FUZZ_CHECK(fuzz::AtLeastAsGood(found, JudgingTm(observer.Working(), direction, conditions),
-                                 direction));
+  FUZZ_CHECK(
+      fuzz::AtLeastAsGood(found, JudgingTm(observer.Working(), direction, conditions), direction));
   if (text.size() <= 24) {
     const std::string exact = FindExtremeMember(text, direction, conditions);
     FUZZ_CHECK(fuzz::AtLeastAsGood(JudgingTm(exact, direction, conditions), found, direction),

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (double t : {low, high, dH, dS}) {
     const std::string written = FormatTemperature(t);
     if (std::isfinite(t) && std::fabs(t) < 1e13) {
-      FUZZ_CHECK(std::fabs(ReadNumber(written) - t) <= 0.05 + 1e-9 * std::fabs(t), "%.17g '%s'",
-                 t, written.c_str());
+      FUZZ_CHECK(std::fabs(ReadNumber(written) - t) <= 0.05 + 1e-9 * std::fabs(t), "%.17g '%s'", t,
+                 written.c_str());
       FUZZ_CHECK(FormatTemperature(ReadNumber(written)) == written, "%.17g '%s'", t,
                  written.c_str());
     }

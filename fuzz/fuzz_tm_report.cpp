@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       "C(Nearest Neighbor);" + FormatNumber(static_cast<double>(text.size())) + "nt";
   FUZZ_CHECK(s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0,
              "'%s'", s.c_str());
-  const bool fallback = s.find("C(Wallace);") != std::string::npos ||
-                        s.find("C(GCcontent);") != std::string::npos;
+  const bool fallback =
+      s.find("C(Wallace);") != std::string::npos || s.find("C(GCcontent);") != std::string::npos;
   FUZZ_CHECK(report.red == fallback, "'%s'", s.c_str());
   FUZZ_CHECK(s.find("NaN") == std::string::npos, "'%s'", s.c_str());
   if (!report.red) {

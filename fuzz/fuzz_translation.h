@@ -7,9 +7,7 @@
 
 namespace quillabet::fuzz {
 
-inline bool IsResultLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || c == '*' || c == '-';
-}
+inline bool IsResultLetter(char c) { return (c >= 'A' && c <= 'Z') || c == '*' || c == '-'; }
 
 // The length of the one triplet result that starts text: a letter, "*" or
 // "-"; "(X/Y)"; "(XY*)"; "( n )" with n >= 3. 0 when none starts there.

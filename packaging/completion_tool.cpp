@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
          "      return ;;\n";
   for (const auto& c : table) {
     const std::string all = Words(c.options, false);
-    out << "    " << c.name << ") options='" << all << (all.empty() ? "" : " ") << "--help' valued='"
-        << Words(c.options, true) << "' ;;\n";
+    out << "    " << c.name << ") options='" << all << (all.empty() ? "" : " ")
+        << "--help' valued='" << Words(c.options, true) << "' ;;\n";
   }
   out << "    *) return ;;\n"
          "  esac\n"

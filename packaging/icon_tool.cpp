@@ -1,7 +1,8 @@
 // Writes the program's icon into a hicolor icon tree: a PNG at each size the
 // window draws it at, and the largest drawing again as SVG for the scalable
 // entry. Both come from the same painting code as the window's icon.
-//   quillabet-icons DIR     ->  DIR/hicolor/NxN/apps/quillabet.png, DIR/hicolor/scalable/apps/quillabet.svg
+//   quillabet-icons DIR     ->  DIR/hicolor/NxN/apps/quillabet.png,
+//   DIR/hicolor/scalable/apps/quillabet.svg
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>

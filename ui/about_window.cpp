@@ -19,8 +19,8 @@
 namespace quillabet::ui {
 
 AboutWindow::AboutWindow(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("frmAbout"));
   setWindowTitle(QStringLiteral("Software version"));
   setWindowIcon(ProgramIcon());
@@ -36,16 +36,16 @@ AboutWindow::AboutWindow(QWidget* parent)
   titleFont.setBold(true);
   title->setFont(titleFont);
   auto* version = MakeLabel("Label1", QStringLiteral("Version 1.20"));
-  auto* description = MakeLabel(
-      "lblDescription",
-      QStringLiteral("Design of degenerate PCR primers and hybridisation probes: translation, melting temperatures "
-                     "and primer dimers."),
-      true);
+  auto* description = MakeLabel("lblDescription",
+                                QStringLiteral("Design of degenerate PCR primers and hybridisation "
+                                               "probes: translation, melting temperatures "
+                                               "and primer dimers."),
+                                true);
   description->setMinimumWidth(330);
-  auto* disclaimer = MakeLabel(
-      "lblDisclaimer",
-      QStringLiteral("This program is distributed in the hope that it will be useful, but without any warranty."),
-      true);
+  auto* disclaimer = MakeLabel("lblDisclaimer",
+                               QStringLiteral("This program is distributed in the hope that it "
+                                              "will be useful, but without any warranty."),
+                               true);
 
   auto* rule = Named(new QFrame, "Line1");
   rule->setFrameShape(QFrame::HLine);
@@ -87,15 +87,18 @@ void StartSysInfo(QWidget* messageParent) {
   if (msinfo.contains(QStringLiteral("PATH"))) {
     if (QProcess::startDetached(msinfo.value(QStringLiteral("PATH")).toString(), {})) return;
   } else {
-    const QSettings location(machine + QStringLiteral("Shared Tools Location"), QSettings::NativeFormat);
+    const QSettings location(machine + QStringLiteral("Shared Tools Location"),
+                             QSettings::NativeFormat);
     if (location.contains(QStringLiteral("MSINFO"))) {
-      const QString program = location.value(QStringLiteral("MSINFO")).toString() + QStringLiteral("\\MSINFO32.EXE");
+      const QString program =
+          location.value(QStringLiteral("MSINFO")).toString() + QStringLiteral("\\MSINFO32.EXE");
       if (QFileInfo(program).isFile() && QProcess::startDetached(program, {})) return;
     }
   }
 #endif
   auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Quillabet"),
-                              QString::fromUtf8("現時点ではｼｽﾃﾑ情報を使用できません"), QMessageBox::Ok, messageParent);
+                              QString::fromUtf8("現時点ではｼｽﾃﾑ情報を使用できません"),
+                              QMessageBox::Ok, messageParent);
   box->setObjectName(QStringLiteral("SysInfoMessage"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();

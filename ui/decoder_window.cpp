@@ -30,8 +30,8 @@ DecoderWindow::DecoderWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowIcon(ProgramIcon());
   setAttribute(Qt::WA_DeleteOnClose);
 
-  auto* heading =
-      MakeLabel("Label5", QStringLiteral("Please enter degenerate nucleotide sequence (a triplet)"));
+  auto* heading = MakeLabel(
+      "Label5", QStringLiteral("Please enter degenerate nucleotide sequence (a triplet)"));
   tripletField_ = MakeLineField("Text1", false);
   codeList_ = Named(new CodeList(true), "Combo5");
   auto* codonHead = MakeLabel("Label4", QStringLiteral("nucleotides"));

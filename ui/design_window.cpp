@@ -50,8 +50,7 @@ const char* const kCodeLegend =
 
 }  // namespace
 
-DesignWindow::DesignWindow(QWidget* parent)
-    : QMainWindow(parent), random_(kSearchSeed) {
+DesignWindow::DesignWindow(QWidget* parent) : QMainWindow(parent), random_(kSearchSeed) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Vindralux"));
   // Scrolls on a small screen instead of cutting the window off.
@@ -273,7 +272,8 @@ QLayout* DesignWindow::buildConditionsColumn() {
   primerConcField_ = addCondition("Label21", "Total conc. of each primer[nM]", "Text12", "500");
 
   pcrMode_ = MakeOption("Option10", QStringLiteral("PCR (primer >> target DNA)"), true);
-  hybridizationMode_ = MakeOption("Option11", QStringLiteral("Hybridization (probe >= target DNA)"));
+  hybridizationMode_ =
+      MakeOption("Option11", QStringLiteral("Hybridization (probe >= target DNA)"));
   conditions->addWidget(MakeFrame("Frame1", QStringLiteral("Application"),
                                   {pcrMode_, hybridizationMode_}, Qt::Vertical));
 
@@ -287,8 +287,9 @@ QLayout* DesignWindow::buildConditionsColumn() {
                                   QStringLiteral("Rychlik et al. (1990) with \"TATA\"(lowest Ta) "
                                                  "and cytosine (highest Ta) repeat insert."),
                                   true));
-  excludeErroneous_ = Named(
-      new QCheckBox(QStringLiteral("Exclude erroneous parameters (predicting dH/dS <0)")), "Check1");
+  excludeErroneous_ =
+      Named(new QCheckBox(QStringLiteral("Exclude erroneous parameters (predicting dH/dS <0)")),
+            "Check1");
   excludeErroneous_->setChecked(true);
   conditions->addWidget(excludeErroneous_);
   conditions->addStretch(1);
@@ -304,7 +305,8 @@ QLayout* DesignWindow::buildCodonColumn() {
   codeLabel->setFrameShape(QFrame::Panel);
   codeLabel->setFrameShadow(QFrame::Sunken);
   codeNumber_ = new LabelField(codeLabel);
-  codon->addLayout(MakeRow({MakeLabel("Label9", QStringLiteral("Codon usage table   No.")), codeLabel}));
+  codon->addLayout(
+      MakeRow({MakeLabel("Label9", QStringLiteral("Codon usage table   No.")), codeLabel}));
 
   auto* display = new QGridLayout;
   display->setVerticalSpacing(0);
@@ -322,7 +324,8 @@ QLayout* DesignWindow::buildCodonColumn() {
     box->setAlignment(Qt::AlignCenter);
     box->setFrame(false);
     box->setFixedHeight(lineHeight);
-    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("ACN or CTN (MYN)")) + 12);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("ACN or CTN (MYN)")) +
+                         12);
     codonBoxes_[static_cast<std::size_t>(i)] = box;
     boxes->addWidget(box);
   }
@@ -334,7 +337,8 @@ QLayout* DesignWindow::buildCodonColumn() {
   auto* note = MakeLabel(
       "Label6",
       QStringLiteral(
-          "If you translate undefined letter, the letter is translated into gaps \"---\".  Gaps are "
+          "If you translate undefined letter, the letter is translated into gaps \"---\".  Gaps "
+          "are "
           "also inserted at undecodable sequences. Stop codon is represented by an asterisk. For "
           "highly degenerated sequences coding more than two amino acids (shown as the number of "
           "possible amino acids + stop codon), please use sequence decoder."),
@@ -376,8 +380,10 @@ void DesignWindow::buildMenus() {
       {"c",
        "Commands",
        {
-           {"ab", "Amino acids -> Nucleotides", Qt::CTRL | Qt::Key_A, [this] { reverseTranslate(); }},
-           {"ba", "Nucleotides -> Amino acids", Qt::CTRL | Qt::Key_B, [this] { forwardTranslate(); }},
+           {"ab", "Amino acids -> Nucleotides", Qt::CTRL | Qt::Key_A,
+            [this] { reverseTranslate(); }},
+           {"ba", "Nucleotides -> Amino acids", Qt::CTRL | Qt::Key_B,
+            [this] { forwardTranslate(); }},
            {"fg", "Delete gaps in forward primer", Qt::CTRL | Qt::Key_D,
             [this] { deleteGaps(forwardPrimerField_); }},
            {"rg", "Delete gaps in reverse primer", Qt::CTRL | Qt::Key_E,
@@ -394,10 +400,14 @@ void DesignWindow::buildMenus() {
             [this] { runExtremeTmSearch(2); }},
            {"rh", "Search reverse primer with highest Tm", Qt::CTRL | Qt::Key_K,
             [this] { runExtremeTmSearch(3); }},
-           {"fi", "N -> I (forward)", Qt::CTRL | Qt::Key_L, [this] { forwardNToI_->setChecked(true); }},
-           {"fn", "I -> N (forward)", Qt::CTRL | Qt::Key_M, [this] { forwardIToN_->setChecked(true); }},
-           {"ri", "N -> I (reverse)", Qt::CTRL | Qt::Key_N, [this] { reverseNToI_->setChecked(true); }},
-           {"rn", "I -> N (reverse)", Qt::CTRL | Qt::Key_O, [this] { reverseIToN_->setChecked(true); }},
+           {"fi", "N -> I (forward)", Qt::CTRL | Qt::Key_L,
+            [this] { forwardNToI_->setChecked(true); }},
+           {"fn", "I -> N (forward)", Qt::CTRL | Qt::Key_M,
+            [this] { forwardIToN_->setChecked(true); }},
+           {"ri", "N -> I (reverse)", Qt::CTRL | Qt::Key_N,
+            [this] { reverseNToI_->setChecked(true); }},
+           {"rn", "I -> N (reverse)", Qt::CTRL | Qt::Key_O,
+            [this] { reverseIToN_->setChecked(true); }},
            {"sd", "Sequence decoder", Qt::CTRL | Qt::Key_S, [this] { openDecoder(); }},
        },
        {}},

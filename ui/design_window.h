@@ -109,8 +109,8 @@ class DesignWindow : public QMainWindow {
   // search_run.cpp
   struct SearchRow;
   void runExtremeTmSearch(int row);  // 0..3 for Command6..Command9
-  void showSearchResult(TextField* field, QLabel* label, TmKind kind,
-                        const ReactionConditions& c, const std::string& sequence);
+  void showSearchResult(TextField* field, QLabel* label, TmKind kind, const ReactionConditions& c,
+                        const std::string& sequence);
 
   // member_range.cpp: the status line.
   void refreshMemberRange();

@@ -20,13 +20,13 @@
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
+#include "ui/about_window.h"
 #include "ui/code_list.h"
+#include "ui/controls.h"
 #include "ui/decoder_window.h"
-#include "ui/fold_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
-#include "ui/about_window.h"
-#include "ui/controls.h"
+#include "ui/fold_window.h"
 #include "ui/guide_window.h"
 #include "ui/overview_window.h"
 #include "ui/profile_window.h"
@@ -40,7 +40,8 @@ double ReadField(const TextField* field) { return ReadNumber(ToCore(field->text(
 
 void DesignWindow::wire() {
   // Nothing runs at start: the fields raise changes only from here on.
-  for (TextField* f : {aminoAcidField_, forwardPrimerField_, divalentField_, dntpField_, reversePrimerField_, notesField_, monovalentField_, primerConcField_,
+  for (TextField* f : {aminoAcidField_, forwardPrimerField_, divalentField_, dntpField_,
+                       reversePrimerField_, notesField_, monovalentField_, primerConcField_,
                        timeLimitField_, productLengthField_, thresholdField_}) {
     f->connectChanges();
   }
@@ -52,11 +53,15 @@ void DesignWindow::wire() {
   for (int i = 0; i < 4; ++i) {
     connect(results_[i], &TextField::changed, this, [this, i] { onResultChanged(i); });
   }
-  connect(monovalentField_, &TextField::changed, this, [this] { onConditionChanged(monovalentField_, false); });
-  connect(divalentField_, &TextField::changed, this, [this] { onConditionChanged(divalentField_, false); });
+  connect(monovalentField_, &TextField::changed, this,
+          [this] { onConditionChanged(monovalentField_, false); });
+  connect(divalentField_, &TextField::changed, this,
+          [this] { onConditionChanged(divalentField_, false); });
   connect(dntpField_, &TextField::changed, this, [this] { onConditionChanged(dntpField_, false); });
-  connect(primerConcField_, &TextField::changed, this, [this] { onConditionChanged(primerConcField_, true); });
-  for (QRadioButton* option : {originalMethod_, rychlikMethod_, santaLuciaMethod_, pcrMode_, hybridizationMode_}) {
+  connect(primerConcField_, &TextField::changed, this,
+          [this] { onConditionChanged(primerConcField_, true); });
+  for (QRadioButton* option :
+       {originalMethod_, rychlikMethod_, santaLuciaMethod_, pcrMode_, hybridizationMode_}) {
     connect(option, &QAbstractButton::clicked, this, &DesignWindow::onMethodOrApplicationClicked);
   }
   connect(productLengthField_, &TextField::changed, this, &DesignWindow::onProductLengthChanged);
@@ -71,8 +76,10 @@ void DesignWindow::wire() {
   connect(forwardTranslateButton_, &QPushButton::clicked, this, &DesignWindow::forwardTranslate);
   connect(forwardToReverseButton_, &QPushButton::clicked, this, &DesignWindow::forwardToReverse);
   connect(reverseToForwardButton_, &QPushButton::clicked, this, &DesignWindow::reverseToForward);
-  connect(forwardGapsButton_, &QPushButton::clicked, this, [this] { deleteGaps(forwardPrimerField_); });
-  connect(reverseGapsButton_, &QPushButton::clicked, this, [this] { deleteGaps(reversePrimerField_); });
+  connect(forwardGapsButton_, &QPushButton::clicked, this,
+          [this] { deleteGaps(forwardPrimerField_); });
+  connect(reverseGapsButton_, &QPushButton::clicked, this,
+          [this] { deleteGaps(reversePrimerField_); });
   connect(conversionGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
     if (on) convertPrimer(id);
   });
@@ -164,10 +171,11 @@ ReactionConditions DesignWindow::conditions() const {
   c.Divalent = ReadField(divalentField_);
   c.Dntp = ReadField(dntpField_);
   c.PrimerConc = ReadField(primerConcField_);
-  c.Method = rychlikMethod_->isChecked()    ? TmMethod::Rychlik
+  c.Method = rychlikMethod_->isChecked()      ? TmMethod::Rychlik
              : santaLuciaMethod_->isChecked() ? TmMethod::SantaLucia
-                                      : TmMethod::Original;
-  c.Application = hybridizationMode_->isChecked() ? ApplicationMode::Hybridization : ApplicationMode::Pcr;
+                                              : TmMethod::Original;
+  c.Application =
+      hybridizationMode_->isChecked() ? ApplicationMode::Hybridization : ApplicationMode::Pcr;
   c.ExcludeErroneous = excludeErroneous_->isChecked();
   return c;
 }
@@ -197,7 +205,8 @@ void DesignWindow::reverseTranslate() {
 }
 
 void DesignWindow::forwardTranslate() {
-  aminoAcidField_->setText(FromCore(ForwardTranslate(ToCore(forwardPrimerField_->text()), currentCode())));
+  aminoAcidField_->setText(
+      FromCore(ForwardTranslate(ToCore(forwardPrimerField_->text()), currentCode())));
 }
 
 namespace {
@@ -245,14 +254,17 @@ void DesignWindow::convertPrimer(int optionIndex) {
 }
 
 void DesignWindow::searchDimers(bool forward) {
-  const std::string notes = SearchDimers(
-      forward ? ChangedPrimer::Forward : ChangedPrimer::Reverse, ToCore(forwardPrimerField_->text()),
-      ToCore(reversePrimerField_->text()), ReadField(thresholdField_), ToCore(notesField_->text()));
+  const std::string notes =
+      SearchDimers(forward ? ChangedPrimer::Forward : ChangedPrimer::Reverse,
+                   ToCore(forwardPrimerField_->text()), ToCore(reversePrimerField_->text()),
+                   ReadField(thresholdField_), ToCore(notesField_->text()));
   notesField_->setText(FromCore(notes));
 }
 
 void DesignWindow::searchDimersButton() {
-  if (forwardPrimerField_->text().isEmpty() || reversePrimerField_->text().isEmpty() || autoDimers_->isChecked()) return;
+  if (forwardPrimerField_->text().isEmpty() || reversePrimerField_->text().isEmpty() ||
+      autoDimers_->isChecked())
+    return;
   autoDimers_->setChecked(true);
   onForwardPrimerChanged();
   onReversePrimerChanged();
@@ -260,8 +272,9 @@ void DesignWindow::searchDimersButton() {
 }
 
 void DesignWindow::annealingTemperature() {
-  const auto caption = AnnealingTemperatureCaption(
-      ToCore(results_[0]->text()), ToCore(results_[2]->text()), ReadField(productLengthField_), conditions());
+  const auto caption =
+      AnnealingTemperatureCaption(ToCore(results_[0]->text()), ToCore(results_[2]->text()),
+                                  ReadField(productLengthField_), conditions());
   if (caption) annealingButton_->setText(FromCore(*caption));
   refreshAnalysisWindows();
 }
@@ -339,9 +352,10 @@ void DesignWindow::endProgram() {
 
 void DesignWindow::closeEvent(QCloseEvent* event) {
   // Closing the design window by its frame ends the program like "End".
-  for (QWidget* w : {static_cast<QWidget*>(decoder_.data()), static_cast<QWidget*>(overview_.data()),
-                     static_cast<QWidget*>(guide_.data()), static_cast<QWidget*>(foldWindow_.data()),
-                     static_cast<QWidget*>(profile_.data())}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(decoder_.data()), static_cast<QWidget*>(overview_.data()),
+        static_cast<QWidget*>(guide_.data()), static_cast<QWidget*>(foldWindow_.data()),
+        static_cast<QWidget*>(profile_.data())}) {
     if (w) w->close();
   }
   event->accept();

@@ -16,7 +16,7 @@ namespace {
 
 QString Kcal(double value) { return QString::number(value, 'f', 2); }
 
-const QStringList kHeads = {"Check",   "\u0394G 37 \u00b0C",   "\u0394G at Ta", "Tm (\u00b0C)",
+const QStringList kHeads = {"Check",   "\u0394G 37 \u00b0C",  "\u0394G at Ta", "Tm (\u00b0C)",
                             "Members", "Stable enough (rule)"};
 
 }  // namespace
@@ -110,9 +110,13 @@ void FoldWindow::show(const std::vector<FoldCheck>& checks) {
     const FoldCheck& c = checks[std::size_t(i)];
     QStringList cells = {QString::fromStdString(c.name)};
     if (c.skipped) {
-      cells << "-" << "-" << "-" << "no primer" << QString::fromStdString(c.rule);
+      cells << "-"
+            << "-"
+            << "-"
+            << "no primer" << QString::fromStdString(c.rule);
     } else if (!c.at37) {
-      cells << "none" << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none") << "-" << "-"
+      cells << "none" << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none") << "-"
+            << "-"
             << "no (" + QString::fromStdString(c.rule) + ")";
     } else {
       const FoldResult& r = *c.at37;

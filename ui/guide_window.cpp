@@ -39,6 +39,7 @@ struct GuidePopup {
   const char* text;
 };
 
+// clang-format off
 constexpr GuidePopup kGuidePopups[] = {
     {"Command14", "Text3",
      "Reverse translate protein \r\nsequence into degenerate DNAs\r\nIf the protein sequence cannot be \r\n"
@@ -85,15 +86,16 @@ constexpr GuidePopup kGuidePopups[] = {
     {"Command52", "Text32",
      "This tool reports whole of possible amino \r\nacids for a degenerate nucleotide triplet.\r\n"},
 };
+// clang-format on
 
 constexpr int kPopupMaxTextWidth = 250;
 constexpr int kPopupGap = 4;
 
 const char* const kAminoAcidNames[20] = {
-    "A  Alanine",    "C  Cysteine",      "D  Aspartic acid", "E  Glutamic acid", "F  Phenylalanine",
-    "G  Glycine",    "H  Histidine",     "I  Isoleucine",    "K  Lysine",        "L  Leucine",
-    "M  Methionine", "N  Asparagine",    "P  Proline",       "Q  Glutamine",     "R  Arginine",
-    "S  Serine",     "T  Threonine",     "V  Valine",        "W  Tryptophan",    "Y  Tyrosine"};
+    "A  Alanine",    "C  Cysteine",   "D  Aspartic acid", "E  Glutamic acid", "F  Phenylalanine",
+    "G  Glycine",    "H  Histidine",  "I  Isoleucine",    "K  Lysine",        "L  Leucine",
+    "M  Methionine", "N  Asparagine", "P  Proline",       "Q  Glutamine",     "R  Arginine",
+    "S  Serine",     "T  Threonine",  "V  Valine",        "W  Tryptophan",    "Y  Tyrosine"};
 
 // The read-only help text of one part, sized to its text.
 QTextEdit* MakePopup(const char* name, const char* text, QWidget* parent) {
@@ -136,10 +138,10 @@ GuideWindow::GuideWindow(std::function<void()> hideOverview, QWidget* parent)
   setWindowTitle(QStringLiteral("Guide on the window"));
   setWindowIcon(ProgramIcon());
 
-  auto* intro = MakeLabel(
-      "Label1",
-      QStringLiteral("Quillabet -Vindralux-\n"
-                     "Please click an item which you need to know.  Each pop-up text can be hidden by a double-click."));
+  auto* intro =
+      MakeLabel("Label1", QStringLiteral("Quillabet -Vindralux-\n"
+                                         "Please click an item which you need to know.  Each "
+                                         "pop-up text can be hidden by a double-click."));
   QFont introFont = intro->font();
   introFont.setBold(true);
   intro->setFont(introFont);
@@ -170,7 +172,8 @@ GuideWindow::GuideWindow(std::function<void()> hideOverview, QWidget* parent)
   const QMargins margins = layout->contentsMargins();
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   QSize wanted(pictureWidth + scrollBar + margins.left() + margins.right(),
-               pictureHeight + intro->sizeHint().height() + layout->spacing() + margins.top() + margins.bottom());
+               pictureHeight + intro->sizeHint().height() + layout->spacing() + margins.top() +
+                   margins.bottom());
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize available = screen->availableGeometry().size();
     // Room for the title bar, as the design window leaves it.
@@ -183,7 +186,8 @@ void GuideWindow::BuildMockup() {
   mockup_ = Named(new QWidget, "Mockup");
 
   // Sequence column.
-  auto* conversions = new QButtonGroup(mockup_);  // Option1..4 exclude each other, not the frames' options
+  auto* conversions =
+      new QButtonGroup(mockup_);  // Option1..4 exclude each other, not the frames' options
   auto conversion = [conversions](const char* name, const char* caption) {
     QRadioButton* option = MakeOption(name, QString::fromLatin1(caption));
     conversions->addButton(option);
@@ -195,8 +199,10 @@ void GuideWindow::BuildMockup() {
                             MakeOption("Option9", QStringLiteral("none"), true)},
                            Qt::Horizontal);
   auto* translateButtons = new QVBoxLayout;
-  translateButtons->addWidget(MakeButton("Command12", QStringLiteral("Translate\u2191 (forwardNT->aa)")));
-  translateButtons->addWidget(MakeButton("Command14", QStringLiteral("Translate\u2193 (aa-> forwardNT)")));
+  translateButtons->addWidget(
+      MakeButton("Command12", QStringLiteral("Translate\u2191 (forwardNT->aa)")));
+  translateButtons->addWidget(
+      MakeButton("Command14", QStringLiteral("Translate\u2193 (aa-> forwardNT)")));
 
   auto* sequences = new QVBoxLayout;
   sequences->setSpacing(2);
@@ -207,16 +213,17 @@ void GuideWindow::BuildMockup() {
   translateRow->addLayout(translateButtons);
   sequences->addLayout(translateRow);
 
-  auto addPrimer = [&](const char* headName, const char* head, const char* fieldName, const char* labelName,
-                       const char* gapsName, QRadioButton* toI, QRadioButton* toN) {
+  auto addPrimer = [&](const char* headName, const char* head, const char* fieldName,
+                       const char* labelName, const char* gapsName, QRadioButton* toI,
+                       QRadioButton* toN) {
     sequences->addWidget(MakeLabel(headName, QString::fromLatin1(head)));
     sequences->addWidget(MakeSequenceField(fieldName, 2));
-    sequences->addLayout(MakeRow({MakeLabel(labelName, QString()), MakeButton(gapsName, QStringLiteral("Delete gaps")),
-                              toI, toN},
-                             0));
+    sequences->addLayout(MakeRow({MakeLabel(labelName, QString()),
+                                  MakeButton(gapsName, QStringLiteral("Delete gaps")), toI, toN},
+                                 0));
   };
-  auto addResult = [&](const char* headName, const char* head, const char* searchName, const char* fieldName,
-                       const char* reportName) {
+  auto addResult = [&](const char* headName, const char* head, const char* searchName,
+                       const char* fieldName, const char* reportName) {
     auto* row = new QHBoxLayout;
     row->addWidget(MakeLabel(headName, QString::fromLatin1(head), true), 1);
     row->addWidget(MakeButton(searchName, QStringLiteral("Search")), 0, Qt::AlignBottom);
@@ -227,30 +234,34 @@ void GuideWindow::BuildMockup() {
     sequences->addLayout(result);
   };
 
-  addPrimer("Label4", "Nucleotide sequence of degenerate primer (forward)", "Text2", "Label24", "Command10",
-            conversion("Option1", "N->I"), conversion("Option2", "I->N"));
-  addResult("Label11", "Nucleotide sequence of the lowest melting temperature (forward)", "Command6", "Text6",
-            "Label8");
-  addResult("Label12", "Nucleotide sequence of the highest melting temperature (forward)", "Command7", "Text7",
-            "Label17");
+  addPrimer("Label4", "Nucleotide sequence of degenerate primer (forward)", "Text2", "Label24",
+            "Command10", conversion("Option1", "N->I"), conversion("Option2", "I->N"));
+  addResult("Label11", "Nucleotide sequence of the lowest melting temperature (forward)",
+            "Command6", "Text6", "Label8");
+  addResult("Label12", "Nucleotide sequence of the highest melting temperature (forward)",
+            "Command7", "Text7", "Label17");
   auto* seekingLabel = MakeLabel("Label23", QStringLiteral("Max seeking time (second)"));
-  sequences->addLayout(MakeRow({seekingLabel, MakeNumberField("Text13", QStringLiteral("2")),
-                                MakeButton("Command5", QStringLiteral("Translate (forward->reverse)")),
-                                MakeButton("Command4", QStringLiteral("Translate(reverse->forward)"))},
-                               1));
-  addPrimer("Label26", "Nucleotide sequence of degenerate primer (reverse)", "Text5", "Label25", "Command11",
-            conversion("Option3", "N->I"), conversion("Option4", "I->N"));
-  addResult("Label5", "Nucleotide sequence of the lowest melting temperature (reverse)", "Command8", "Text8",
-            "Label18");
-  addResult("Label27", "Nucleotide sequence of the highest melting temperature (reverse)", "Command9", "Text9",
-            "Label19");
-  auto* dimers = MakeRow({MakeButton("Command33", QStringLiteral("Search dimers")),
-                          Named(new QCheckBox(QStringLiteral("Search dimers automatically")), "Check2")},
-                         kNoStretch);
+  sequences->addLayout(
+      MakeRow({seekingLabel, MakeNumberField("Text13", QStringLiteral("2")),
+               MakeButton("Command5", QStringLiteral("Translate (forward->reverse)")),
+               MakeButton("Command4", QStringLiteral("Translate(reverse->forward)"))},
+              1));
+  addPrimer("Label26", "Nucleotide sequence of degenerate primer (reverse)", "Text5", "Label25",
+            "Command11", conversion("Option3", "N->I"), conversion("Option4", "I->N"));
+  addResult("Label5", "Nucleotide sequence of the lowest melting temperature (reverse)", "Command8",
+            "Text8", "Label18");
+  addResult("Label27", "Nucleotide sequence of the highest melting temperature (reverse)",
+            "Command9", "Text9", "Label19");
+  auto* dimers =
+      MakeRow({MakeButton("Command33", QStringLiteral("Search dimers")),
+               Named(new QCheckBox(QStringLiteral("Search dimers automatically")), "Check2")},
+              kNoStretch);
   dimers->addSpacing(12);
   dimers->addWidget(
-      MakeLabel("Label28", QStringLiteral("max. allowable complementation within a primer or in the primer set (%)"),
-                true),
+      MakeLabel(
+          "Label28",
+          QStringLiteral("max. allowable complementation within a primer or in the primer set (%)"),
+          true),
       1);
   dimers->addWidget(MakeNumberField("Text28", QStringLiteral("70")));
   sequences->addLayout(dimers);
@@ -286,8 +297,10 @@ void GuideWindow::BuildMockup() {
                      {"Label21", "Total conc. of each primer[nM]", "Text12", "500"}};
   int conditionRow = 0;
   for (const auto& condition : kConditions) {
-    conditionsGrid->addWidget(MakeLabel(condition.labelName, QString::fromLatin1(condition.caption)), conditionRow, 0);
-    conditionsGrid->addWidget(MakeNumberField(condition.boxName, QString::fromLatin1(condition.sample)), conditionRow, 1);
+    conditionsGrid->addWidget(
+        MakeLabel(condition.labelName, QString::fromLatin1(condition.caption)), conditionRow, 0);
+    conditionsGrid->addWidget(
+        MakeNumberField(condition.boxName, QString::fromLatin1(condition.sample)), conditionRow, 1);
     ++conditionRow;
   }
 
@@ -300,18 +313,24 @@ void GuideWindow::BuildMockup() {
                                    MakeOption("Option12", QStringLiteral("SantaLucia"))},
                                   Qt::Vertical));
   conditions->addLayout(conditionsGrid);
-  conditions->addWidget(MakeFrame("Frame1", QStringLiteral("Application"),
-                                  {MakeOption("Option10", QStringLiteral("PCR (primer >> target DNA)"), true),
-                                   MakeOption("Option11", QStringLiteral("Hybridization (probe >= target DNA)"))},
-                                  Qt::Vertical));
-  conditions->addLayout(MakeRow({MakeLabel("Label7", QStringLiteral("expected length of product (bp)")),
-                             MakeNumberField("Text27", QStringLiteral("500"))},
-                            0));
-  conditions->addWidget(MakeButton("Command1", QStringLiteral("possible annealing temperature Ta =          C")));
-  conditions->addWidget(MakeLabel(
-      "Label13",
-      QStringLiteral("Rychlik et al. (1990) with \"TATA\"(lowest Ta) and cytosine (highest Ta) repeat insert."), true));
-  auto* exclude = Named(new QCheckBox(QStringLiteral("Exclude erroneous parameters (predicting dH/dS <0)")), "Check1");
+  conditions->addWidget(
+      MakeFrame("Frame1", QStringLiteral("Application"),
+                {MakeOption("Option10", QStringLiteral("PCR (primer >> target DNA)"), true),
+                 MakeOption("Option11", QStringLiteral("Hybridization (probe >= target DNA)"))},
+                Qt::Vertical));
+  conditions->addLayout(
+      MakeRow({MakeLabel("Label7", QStringLiteral("expected length of product (bp)")),
+               MakeNumberField("Text27", QStringLiteral("500"))},
+              0));
+  conditions->addWidget(
+      MakeButton("Command1", QStringLiteral("possible annealing temperature Ta =          C")));
+  conditions->addWidget(MakeLabel("Label13",
+                                  QStringLiteral("Rychlik et al. (1990) with \"TATA\"(lowest Ta) "
+                                                 "and cytosine (highest Ta) repeat insert."),
+                                  true));
+  auto* exclude =
+      Named(new QCheckBox(QStringLiteral("Exclude erroneous parameters (predicting dH/dS <0)")),
+            "Check1");
   exclude->setChecked(true);
   conditions->addWidget(exclude);
   conditions->addStretch(1);
@@ -346,10 +365,13 @@ void GuideWindow::BuildMockup() {
   codonColumn->addWidget(codeList);
   codonColumn->addWidget(MakeLabel(
       "Label6",
-      QStringLiteral("If you translate undefined letter, the letter is translated into gaps \"---\".  Gaps are also "
-                     "inserted at undecodable sequences. Stop codon is represented by an asterisk. For highly "
-                     "degenerated sequences coding more than two amino acids (shown as the number of possible amino "
-                     "acids + stop codon), please use sequence decoder."),
+      QStringLiteral(
+          "If you translate undefined letter, the letter is translated into gaps \"---\".  Gaps "
+          "are also "
+          "inserted at undecodable sequences. Stop codon is represented by an asterisk. For highly "
+          "degenerated sequences coding more than two amino acids (shown as the number of possible "
+          "amino "
+          "acids + stop codon), please use sequence decoder."),
       true));
   codonColumn->addWidget(MakeButton("Command52", QStringLiteral("sequence decoder")));
   codonColumn->addStretch(1);
@@ -374,7 +396,8 @@ void GuideWindow::ConnectPopups() {
     if (auto* list = qobject_cast<CodeList*>(part)) {
       connect(list, &CodeList::opened, this, [this, popup, list] { ShowPopup(popup, list); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(part)) {
-      connect(button, &QAbstractButton::clicked, this, [this, popup, button] { ShowPopup(popup, button); });
+      connect(button, &QAbstractButton::clicked, this,
+              [this, popup, button] { ShowPopup(popup, button); });
     } else {
       // Frames, the label and the threshold field have no click signal. A press on
       // an option inside a frame goes to the option, so only the frame itself counts.
@@ -386,7 +409,8 @@ void GuideWindow::ConnectPopups() {
 
 bool GuideWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
-    if (QTextEdit* popup = pressParts_.value(watched)) ShowPopup(popup, static_cast<QWidget*>(watched));
+    if (QTextEdit* popup = pressParts_.value(watched))
+      ShowPopup(popup, static_cast<QWidget*>(watched));
   } else if (event->type() == QEvent::MouseButtonDblClick) {
     if (QTextEdit* popup = popupViewports_.value(watched)) {
       popup->hide();
@@ -415,8 +439,8 @@ QList<QRect> GuideWindow::Obstacles(QWidget* part) const {
   for (QWidget* w : mockup_->findChildren<QWidget*>()) {
     const bool clickable = qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
                            qobject_cast<QComboBox*>(w) || pressParts_.contains(w);
-    const bool legend = w->objectName() == QLatin1String("Label16") ||
-                        w->objectName() == QLatin1String("Label22");
+    const bool legend =
+        w->objectName() == QLatin1String("Label16") || w->objectName() == QLatin1String("Label22");
     if (!(clickable || legend) || w->isHidden()) continue;
     if (w == part || part->isAncestorOf(w) || w->isAncestorOf(part)) continue;
     obstacles.append(QRect(w->mapTo(mockup_, QPoint(0, 0)), w->size()));
@@ -464,8 +488,9 @@ void GuideWindow::ShowPopup(QTextEdit* popup, QWidget* part) {
     } else if (partRect.left() - kPopupGap - size.width() >= area.left()) {
       place = QPoint(partRect.left() - kPopupGap - size.width(), partRect.top());
     } else {
-      place = QPoint(qBound(area.left(), partRect.left(), qMax(area.left(), area.right() - size.width())),
-                     partRect.bottom() + kPopupGap);
+      place = QPoint(
+          qBound(area.left(), partRect.left(), qMax(area.left(), area.right() - size.width())),
+          partRect.bottom() + kPopupGap);
     }
     place.setY(qBound(area.top(), place.y(), qMax(area.top(), area.bottom() - size.height())));
   }

@@ -34,7 +34,7 @@ class GuideWindow : public QWidget {
 
   QWidget* mockup_ = nullptr;
   std::function<void()> hideOverview_;
-  QHash<QObject*, QTextEdit*> pressParts_;      // parts that are not buttons: frames, a label, a field
+  QHash<QObject*, QTextEdit*> pressParts_;  // parts that are not buttons: frames, a label, a field
   QHash<QObject*, QTextEdit*> popupViewports_;  // where a double-click hides the pop-up
 };
 

@@ -43,7 +43,8 @@ void PaintIcon(QPainter& p, int size) {
     for (int i = 0; i <= steps; ++i) {
       const qreal x = left + (right - left) * i / steps;
       const QPointF point(x, strandY(x, strand * M_PI));
-      if (i == 0) path.moveTo(point); else path.lineTo(point);
+      if (i == 0) path.moveTo(point);
+      else path.lineTo(point);
     }
     p.setPen(QPen(strandColours[strand], qMax(1.5, s / 14.0), Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);

@@ -15,9 +15,7 @@ namespace {
 
 // A temperature as a reader expects it: rounded as the Tm reports round,
 // then always one decimal and a leading zero ("-32.0", "0.5").
-QString Celsius(double tm) {
-  return QString::number(ReadNumber(FormatTemperature(tm)), 'f', 1);
-}
+QString Celsius(double tm) { return QString::number(ReadNumber(FormatTemperature(tm)), 'f', 1); }
 
 }  // namespace
 
@@ -28,7 +26,7 @@ QString DesignWindow::memberRangeOf(const QString& primerText, const char* name)
   QString line = QStringLiteral("%1 primer: %2 member%3")
                      .arg(QString::fromLatin1(name))
                      .arg(members > kMemberCountCap ? QStringLiteral("over 1E+300")
-                                          : FromCore(FormatNumber(members)).trimmed())
+                                                    : FromCore(FormatNumber(members)).trimmed())
                      .arg(members == 1 ? QString() : QStringLiteral("s"));
   // The degeneracy label counts a gap as nothing; a member has a base there.
   if (upper.find('-') != std::string::npos) line += QStringLiteral(" (a gap taken as any base)");
@@ -40,9 +38,9 @@ QString DesignWindow::memberRangeOf(const QString& primerText, const char* name)
   // can make them slow, and then typing must not wait for them.
   const ReactionConditions c = conditions();
   const auto lowest = FindExtremeMemberWithin(upper, SearchDirection::Lowest, c, kExactRangeBudget);
-  const auto highest = lowest ? FindExtremeMemberWithin(upper, SearchDirection::Highest, c,
-                                                        kExactRangeBudget)
-                              : std::nullopt;
+  const auto highest =
+      lowest ? FindExtremeMemberWithin(upper, SearchDirection::Highest, c, kExactRangeBudget)
+             : std::nullopt;
   if (!lowest || !highest) {
     return line + QStringLiteral(", Tm range not computed under these conditions");
   }

@@ -208,7 +208,8 @@ ProfileWindow::Side ProfileWindow::ProfileOf(const QString& text, const Request&
   const std::string upper = ToUpper(ToCore(text));
   if (upper.empty() || upper.size() > static_cast<std::size_t>(kLongestProfiled)) return side;
   Side computed = side;
-  computed.profile = std::make_shared<const TmProfile>(ProfileMemberTms(upper, side.set, side.conditions));
+  computed.profile =
+      std::make_shared<const TmProfile>(ProfileMemberTms(upper, side.set, side.conditions));
   return computed;
 }
 
@@ -322,8 +323,8 @@ void ProfileWindow::redraw() {
     if (!s.side.profile) continue;
     const QString name = QString::fromLatin1(s.name);
     series.push_back(Steps(name, *s.bins, s.colour));
-    series.push_back(Marker(name + QStringLiteral(" lowest"), s.side.profile->lowest, top,
-                            s.colour, Qt::DashLine));
+    series.push_back(Marker(name + QStringLiteral(" lowest"), s.side.profile->lowest, top, s.colour,
+                            Qt::DashLine));
     series.push_back(Marker(name + QStringLiteral(" highest"), s.side.profile->highest, top,
                             s.colour, Qt::DashLine));
   }
@@ -356,15 +357,17 @@ void ProfileWindow::redraw() {
     }
     const TmProfile& p = *s.side.profile;
     if (anneal) {
-      shares << QStringLiteral("%1 % of %2 members").arg(OneDecimal(100 * p.FractionAtOrAbove(*anneal)), name);
+      shares << QStringLiteral("%1 % of %2 members")
+                    .arg(OneDecimal(100 * p.FractionAtOrAbove(*anneal)), name);
     }
     QString note = QStringLiteral("%1: %2 member%3, Tm %4 to %5 °C, median %6 °C")
                        .arg(name.left(1).toUpper() + name.mid(1), FromCore(p.MembersText()),
                             p.members == 1 ? QString() : QStringLiteral("s"), OneDecimal(p.lowest),
                             OneDecimal(p.highest), OneDecimal(p.Percentile(50)));
-    note += p.sampled ? QStringLiteral("; sampled: the histogram and the share are from %1 "
-                                       "members drawn at random, the lowest and highest Tm "
-                                       "are exact.")
+    note += p.sampled ? QStringLiteral(
+                            "; sampled: the histogram and the share are from %1 "
+                            "members drawn at random, the lowest and highest Tm "
+                            "are exact.")
                             .arg(p.Counted())
                       : QStringLiteral("; every member counted.");
     notes << note;
@@ -405,7 +408,8 @@ bool ProfileWindow::saveData(const QString& path) const {
     if (!h) continue;
     width = h->width;
     first = std::min(first, std::round(h->start / width));
-    last = std::max(last, std::round(h->start / width) + static_cast<double>(h->fractions.size()) - 1);
+    last =
+        std::max(last, std::round(h->start / width) + static_cast<double>(h->fractions.size()) - 1);
   }
   for (double k = first; k <= last; ++k) {
     out << QString::number(k * width, 'g', 12) << ',' << QString::number((k + 1) * width, 'g', 12);

@@ -48,10 +48,8 @@ class InputSwallower : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
-      case QEvent::Wheel:
-        return true;
-      default:
-        return false;
+      case QEvent::Wheel: return true;
+      default: return false;
     }
   }
 
@@ -69,7 +67,7 @@ constexpr int kEventIntervalMs = 50;
 struct DesignWindow::SearchRow {
   TextField* primer;
   SearchDirection direction;
-  int result;   // index into results_
+  int result;          // index into results_
   TextField* partner;  // the other lowest-Tm field, or nullptr
 };
 
@@ -99,7 +97,12 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
    public:
     Observer(DesignWindow* w, TextField* field, QLabel* label, TmKind kind,
              const ReactionConditions& c, double limit, const InputSwallower& swallower)
-        : w_(w), field_(field), label_(label), kind_(kind), c_(c), limit_(limit),
+        : w_(w),
+          field_(field),
+          label_(label),
+          kind_(kind),
+          c_(c),
+          limit_(limit),
           swallower_(swallower) {
       sinceEvents_.start();
     }
@@ -111,7 +114,9 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
       }
       return swallower_.StopAsked();
     }
-    void OnImprovement(const std::string& best, double) override { w_->showSearchResult(field_, label_, kind_, c_, best); }
+    void OnImprovement(const std::string& best, double) override {
+      w_->showSearchResult(field_, label_, kind_, c_, best);
+    }
     void OnTick(long long trial, double elapsed) override {
       w_->timeLimitField_->setText(FromCore(FormatNumber(std::floor(limit_ - elapsed))));
       w_->timeLimitField_->widget()->repaint();
@@ -142,9 +147,7 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
   const Clock clock = searchClock_ ? Clock(searchClock_) : Clock([origin] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
   });
-  const RandomSource random = [this] {
-    return UniformDraw(random_());
-  };
+  const RandomSource random = [this] { return UniformDraw(random_()); };
   const std::string result =
       SearchExtremeTm(input, row.direction, limit, conds, observer, random, clock);
 

@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 
@@ -126,11 +126,12 @@ int Extremes(const std::string& text, int count) {
   std::size_t sink = 0;
   const std::clock_t start = std::clock();  // CPU time: the machine may be shared
   for (int i = 0; i < count; ++i) {
-    sink += quillabet::FindExtremeMember(text, quillabet::SearchDirection::Lowest, conditions).size();
-    sink += quillabet::FindExtremeMember(text, quillabet::SearchDirection::Highest, conditions).size();
+    sink +=
+        quillabet::FindExtremeMember(text, quillabet::SearchDirection::Lowest, conditions).size();
+    sink +=
+        quillabet::FindExtremeMember(text, quillabet::SearchDirection::Highest, conditions).size();
   }
-  const double seconds =
-      static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   std::printf("%.4f %zu\n", seconds * 1000 / count, sink);
   return 0;
 }
@@ -171,7 +172,8 @@ int main(int argc, char** argv) {
   if (mode == "translate") return Translate();
   if (mode == "extremes" && argc == 4) return Extremes(argv[2], std::atoi(argv[3]));
   if (mode == "lines" && argc == 4) return Generate(mode, std::stoul(argv[2]), std::stoul(argv[3]));
-  if ((mode == "line" || mode == "fasta") && argc == 3) return Generate(mode, 1, std::stoul(argv[2]));
+  if ((mode == "line" || mode == "fasta") && argc == 3)
+    return Generate(mode, 1, std::stoul(argv[2]));
   std::fprintf(stderr, "usage: see the head of loops.cpp\n");
   return 2;
 }

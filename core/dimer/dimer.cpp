@@ -175,8 +175,8 @@ PrimerSetDimer FindPrimerSetDimer(std::string_view forward, std::string_view rev
   return result;
 }
 
-std::string SearchDimers(ChangedPrimer changed, std::string_view forward,
-                         std::string_view reverse, double threshold, std::string_view notes) {
+std::string SearchDimers(ChangedPrimer changed, std::string_view forward, std::string_view reverse,
+                         double threshold, std::string_view notes) {
   std::string result(notes);
   const std::string_view primer = changed == ChangedPrimer::Forward ? forward : reverse;
   if (primer.size() >= 3) {
@@ -184,13 +184,12 @@ std::string SearchDimers(ChangedPrimer changed, std::string_view forward,
     const bool found = HasSelfDimer(best, primer.size(), threshold);
     if (changed == ChangedPrimer::Forward) {
       result = found ? SelfDimerReport(
-                           "Stable dimer pair(s) has(have) been found in the forward primer.",
-                           best, primer.size())
+                           "Stable dimer pair(s) has(have) been found in the forward primer.", best,
+                           primer.size())
                      : std::string();
     } else if (found) {
-      result += SelfDimerReport(
-          "Stable dimer pair(s) has(have) been found in the reverse primer.", best,
-          primer.size());
+      result += SelfDimerReport("Stable dimer pair(s) has(have) been found in the reverse primer.",
+                                best, primer.size());
     }
   }
   const PrimerSetDimer set = FindPrimerSetDimer(forward, reverse);

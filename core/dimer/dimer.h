@@ -12,12 +12,12 @@ namespace quillabet {
 int FindSelfDimer(std::string_view primer);
 
 struct PrimerSetDimer {
-  bool found = false;           // an alignment was recorded
-  int count = 0;                // pairable positions of the best alignment
-  int shorterLength = 0;        // the ratio is count / shorterLength
+  bool found = false;     // an alignment was recorded
+  int count = 0;          // pairable positions of the best alignment
+  int shorterLength = 0;  // the ratio is count / shorterLength
   bool sameDirection = true;
-  int anchor = 0;               // 1-based, in the longer primer
-  int length = 0;               // k
+  int anchor = 0;  // 1-based, in the longer primer
+  int length = 0;  // k
   bool reverseIsShorter = false;
 };
 PrimerSetDimer FindPrimerSetDimer(std::string_view forward, std::string_view reverse);
@@ -30,7 +30,7 @@ enum class ChangedPrimer { Forward, Reverse };
 // The notes text after a dimer search run for the changed primer; threshold
 // in percent; the texts as typed; notes: the current notes text. Lines end
 // with CR LF.
-std::string SearchDimers(ChangedPrimer changed, std::string_view forward,
-                         std::string_view reverse, double threshold, std::string_view notes);
+std::string SearchDimers(ChangedPrimer changed, std::string_view forward, std::string_view reverse,
+                         double threshold, std::string_view notes);
 
 }  // namespace quillabet

@@ -118,8 +118,8 @@ void DoubleStage(double* re, double* im, std::size_t count, std::size_t q, const
 }  // namespace
 
 void Fourier::ForwardDoubleStage(double* re, double* im, std::size_t count, std::size_t q) const {
-  DoubleStage(re, im, count, q, rootRe_.data() + 2 * q, rootIm_.data() + 2 * q,
-              rootRe_.data() + q, rootIm_.data() + q,
+  DoubleStage(re, im, count, q, rootRe_.data() + 2 * q, rootIm_.data() + 2 * q, rootRe_.data() + q,
+              rootIm_.data() + q,
               [](auto& x0r, auto& x0i, auto& x1r, auto& x1i, auto& x2r, auto& x2i, auto& x3r,
                  auto& x3i, auto w1r, auto w1i, auto w2r, auto w2i) {
                 const auto sr = x0r + x2r, si = x0i + x2i, dr = x0r - x2r, di = x0i - x2i;

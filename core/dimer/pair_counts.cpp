@@ -253,16 +253,14 @@ struct SelfGroup {
 };
 // ACGT with the non-codes first, then the two other subsets that are their own
 // image, then the six pairs of a subset and its image.
-constexpr std::array<SelfGroup, 7> kSelfGroups = {{
-    {9, 6}, {1, 8}, {2, 4}, {3, 12}, {5, 10}, {7, 14}, {11, 13}}};
+constexpr std::array<SelfGroup, 7> kSelfGroups = {
+    {{9, 6}, {1, 8}, {2, 4}, {3, 12}, {5, 10}, {7, 14}, {11, 13}}};
 constexpr unsigned kAllBases = 15;
 
 PairCounts CountSelfByTransform(Sets bases, unsigned contained) {
   const std::size_t n = bases.size();
   TransformSum sum(TransformLength(n, n));
-  auto has = [&](unsigned u) {
-    return [&bases, u](std::size_t k) { return (bases[k] & u) == u; };
-  };
+  auto has = [&](unsigned u) { return [&bases, u](std::size_t k) { return (bases[k] & u) == u; }; };
   // The non-codes' transform, kept for every term.
   sum.Transform(n, has(kAllBases), n, [&](std::size_t k) { return bases[k] == 0; });
   std::vector<Complex> other(sum.Size());

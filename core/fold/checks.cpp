@@ -60,7 +60,8 @@ std::vector<FoldCheck> PrimerPairChecks(std::string_view forward, std::string_vi
     }
     checks.push_back(std::move(c));
   }
-  for (const auto& [name, primer] : {std::pair{"Forward hairpin", &f}, std::pair{"Reverse hairpin", &r}}) {
+  for (const auto& [name, primer] :
+       {std::pair{"Forward hairpin", &f}, std::pair{"Reverse hairpin", &r}}) {
     FoldCheck c;
     c.name = name;
     c.skipped = !usable || !IsFoldable(*primer);

@@ -20,13 +20,13 @@ namespace quillabet {
 FoldConditions FoldConditionsFrom(const ReactionConditions& c, double celsius);
 
 struct FoldCheck {
-  std::string name;                  // "Forward self-dimer, 3' end", ...
-  std::optional<FoldResult> at37;    // nullopt: nothing forms (or no primer)
+  std::string name;                   // "Forward self-dimer, 3' end", ...
+  std::optional<FoldResult> at37;     // nullopt: nothing forms (or no primer)
   std::optional<double> dGAnnealing;  // kcal/mol at the annealing temperature
-  double threshold = 0;              // kcal/mol at 37 C
-  std::string rule;                  // "dG37 <= -5 kcal/mol (3'-end dimer)"
-  bool stable = false;               // at37 reaches the threshold
-  bool skipped = false;              // a primer is empty or not foldable
+  double threshold = 0;               // kcal/mol at 37 C
+  std::string rule;                   // "dG37 <= -5 kcal/mol (3'-end dimer)"
+  bool stable = false;                // at37 reaches the threshold
+  bool skipped = false;               // a primer is empty or not foldable
 };
 
 // Forward and reverse primers as typed (gaps are dropped, case ignored).

@@ -148,10 +148,15 @@ Pick BestEnd(const Scorer& sc, int u, std::uint8_t ufMask, bool ufPresent, int v
       switch (term) {
         case EndTerm::Bare: sc.Offer(best, Energy{}, f(false, false)); break;
         case EndTerm::Mismatch:
-          sc.Offer(best, Table4(kTerminalMismatchH, kTerminalMismatchS, u, uf, v, vf), f(true, true));
+          sc.Offer(best, Table4(kTerminalMismatchH, kTerminalMismatchS, u, uf, v, vf),
+                   f(true, true));
           break;
-        case EndTerm::Dangle3: sc.Offer(best, Table3(kDangle3H, kDangle3S, u, uf, v), f(true, false)); break;
-        case EndTerm::Dangle5: sc.Offer(best, Table3(kDangle5H, kDangle5S, u, v, vf), f(false, true)); break;
+        case EndTerm::Dangle3:
+          sc.Offer(best, Table3(kDangle3H, kDangle3S, u, uf, v), f(true, false));
+          break;
+        case EndTerm::Dangle5:
+          sc.Offer(best, Table3(kDangle5H, kDangle5S, u, v, vf), f(false, true));
+          break;
       }
     }
   }
@@ -167,16 +172,15 @@ Pick DuplexEnd(const Scorer& sc, int u, std::uint8_t ufMask, bool ufPresent, int
                std::uint8_t vfMask, bool vfPresent, double rc) {
   constexpr double kChoiceKelvin = 310.15;
   const Energy at = AtPenalty(v);
-  auto tmOf = [&](const Energy& e) {
-    return (e.h + kDuplexInitH) / (e.s + kDuplexInitS + rc);
-  };
+  auto tmOf = [&](const Energy& e) { return (e.h + kDuplexInitH) / (e.s + kDuplexInitS + rc); };
   auto usable = [&](const Energy& e) { return e.Ok() && !(e.h - kChoiceKelvin * e.s > 0); };
   auto stable = [&](const Energy& e) { return e.Ok() && e.h - kChoiceKelvin * e.s < 0; };
   Pick best;
   for (int uf : Choices(ufMask, ufPresent)) {
     for (int vf : Choices(vfMask, vfPresent)) {
       bool bothFlanks = uf >= 0 && vf >= 0;
-      Energy mismatch = bothFlanks ? at + Table4(kTerminalMismatchH, kTerminalMismatchS, u, uf, v, vf) : at;
+      Energy mismatch =
+          bothFlanks ? at + Table4(kTerminalMismatchH, kTerminalMismatchS, u, uf, v, vf) : at;
       if (!usable(mismatch)) mismatch = kImpossible;
       double tmMismatch = -kInf;
       bool useU = bothFlanks, useV = bothFlanks;
@@ -215,7 +219,8 @@ Pick DuplexEnd(const Scorer& sc, int u, std::uint8_t ufMask, bool ufPresent, int
         useU = useV = false;
       }
       sc.Offer(best, chosen,
-               {static_cast<std::int8_t>(useU ? uf : -1), static_cast<std::int8_t>(useV ? vf : -1), -1, -1});
+               {static_cast<std::int8_t>(useU ? uf : -1), static_cast<std::int8_t>(useV ? vf : -1),
+                -1, -1});
     }
   }
   return best;
@@ -234,7 +239,8 @@ LoopSide BestLoopSide(const Scorer& sc, int u, int v, std::uint8_t topMask,
   for (int t : Choices(topMask)) {
     for (int b : Choices(bottomMask)) {
       Energy e = Table4(kInteriorMismatchH, kInteriorMismatchS, u, t, v, b);
-      std::array<std::int8_t, 4> f{static_cast<std::int8_t>(t), static_cast<std::int8_t>(b), -1, -1};
+      std::array<std::int8_t, 4> f{static_cast<std::int8_t>(t), static_cast<std::int8_t>(b), -1,
+                                   -1};
       sc.Offer(side.best, e, f);
       sc.Offer(side.byTop[t], e, f);
       sc.Offer(side.byBottom[b], e, f);
@@ -265,10 +271,10 @@ Pick LoopTerm(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& ou
   int size = lt + lb;
   Pick p;
   if (lt == 0 || lb == 0) {
-    Energy e = size == 1 ? Energy{kLoopHBulge[0], kLoopSBulge[0]} +
-                               Stack(o, n, Complement(o), Complement(n))
-                         : Energy{kLoopHBulge[size - 1], kLoopSBulge[size - 1]} + AtPenalty(o) +
-                               AtPenalty(n);
+    Energy e =
+        size == 1
+            ? Energy{kLoopHBulge[0], kLoopSBulge[0]} + Stack(o, n, Complement(o), Complement(n))
+            : Energy{kLoopHBulge[size - 1], kLoopSBulge[size - 1]} + AtPenalty(o) + AtPenalty(n);
     sc.Offer(p, e, {-1, -1, -1, -1});
     return p;
   }
@@ -283,8 +289,7 @@ Pick LoopTerm(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& ou
       }
     return p;
   }
-  Energy init{kLoopHInterior[size - 1],
-              kLoopSInterior[size - 1] + kAsymmetryS * std::abs(lt - lb)};
+  Energy init{kLoopHInterior[size - 1], kLoopSInterior[size - 1] + kAsymmetryS * std::abs(lt - lb)};
   // innerSide is indexed as (top = the inner pair's partner strand).
   if (lt > 1 && lb > 1) return Combine(sc, outerSide.best, innerSide.best, init);
   Pick best;
@@ -315,9 +320,11 @@ double LoopG(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& out
   if (lt > 1 && lb > 1) return init + outerSide.best.g + innerSide.best.g;
   double best = kInf;
   if (lt == 1) {
-    for (int t : Choices(topMask)) best = std::min(best, outerSide.byTop[t].g + innerSide.byBottom[t].g);
+    for (int t : Choices(topMask))
+      best = std::min(best, outerSide.byTop[t].g + innerSide.byBottom[t].g);
   } else {
-    for (int b : Choices(bottomMask)) best = std::min(best, outerSide.byBottom[b].g + innerSide.byTop[b].g);
+    for (int b : Choices(bottomMask))
+      best = std::min(best, outerSide.byBottom[b].g + innerSide.byTop[b].g);
   }
   return init + best;
 }
@@ -393,8 +400,13 @@ void Relax(Cell& c, const Scorer& sc, const Energy& e, Via via, int pi, int pj, 
            std::array<std::int8_t, 4> free = {-1, -1, -1, -1}) {
   double g = sc.G(e);
   if (g < c.g)
-    c = Cell{g, e, via, static_cast<std::int16_t>(pi), static_cast<std::int16_t>(pj),
-             static_cast<std::int8_t>(py), free};
+    c = Cell{g,
+             e,
+             via,
+             static_cast<std::int16_t>(pi),
+             static_cast<std::int16_t>(pj),
+             static_cast<std::int8_t>(py),
+             free};
 }
 
 // The programme's tables, kept between calls of one thread: fresh pages for
@@ -447,8 +459,8 @@ std::optional<DuplexAnswer> SolveDuplex(std::string_view a, std::string_view b, 
         Cell& c = cells[at(i, j, x)];
         // The duplex starts here: the bottom base with its 3' neighbour on
         // the left reads as the "top" of an end.
-        Pick start = DuplexEnd(sc, y, mask(bot, j - 1), j > 0, x, mask(top, i - 1), i > 0,
-                               set.duplexRc);
+        Pick start =
+            DuplexEnd(sc, y, mask(bot, j - 1), j > 0, x, mask(top, i - 1), i > 0, set.duplexRc);
         if (std::isfinite(start.g)) {
           Energy e = start.e + saltPerPair;
           Relax(c, sc, e, Via::Start, 0, 0, 0, {start.free[1], start.free[0], -1, -1});
@@ -472,8 +484,9 @@ std::optional<DuplexAnswer> SolveDuplex(std::string_view a, std::string_view b, 
               const Cell& p = cells[at(ii, jj, px)];
               if (p.via == Via::None) continue;
               const LoopSide &outerSide = after[at(ii, jj, px)], &innerSide = before[at(i, j, x)];
-              if (!(p.g + LoopG(sc, px, x, lt, lb, outerSide, innerSide, mask(top, ii + 1),
-                                mask(bot, jj + 1)) +
+              if (!(p.g +
+                        LoopG(sc, px, x, lt, lb, outerSide, innerSide, mask(top, ii + 1),
+                              mask(bot, jj + 1)) +
                         saltG <
                     c.g))
                 continue;
@@ -684,11 +697,14 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
               const Cell& p = cells[at(ii, jj, px)];
               if (p.via == Via::None) continue;
               const LoopSide& innerSide = outward[at(ii, jj, px)];
-              if (!(p.g + LoopG(sc, x, px, lt, lb, inward[here], innerSide, mask(i + 1), mask(j - 1)) +
+              if (!(p.g +
+                        LoopG(sc, x, px, lt, lb, inward[here], innerSide, mask(i + 1),
+                              mask(j - 1)) +
                         saltG <
                     c.g))
                 continue;
-              Pick l = LoopTerm(sc, x, px, lt, lb, inward[here], innerSide, mask(i + 1), mask(j - 1));
+              Pick l =
+                  LoopTerm(sc, x, px, lt, lb, inward[here], innerSide, mask(i + 1), mask(j - 1));
               Energy e = p.e + l.e + saltPerPair;
               Relax(c, sc, e, Via::Loop, ii, jj, px, l.free);
             }
@@ -741,7 +757,8 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
           Energy total = follow ? after : alone;
           double g = sc.G(total);
           if (g < outer[e].g) {
-            outer[e] = Outer{g, total, follow ? start : -1, i, j, x, {end.free[1], end.free[0]}, true};
+            outer[e] =
+                Outer{g, total, follow ? start : -1, i, j, x, {end.free[1], end.free[0]}, true};
           }
         }
       }
@@ -771,8 +788,7 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
       const Cell& c = cells[at(i, j, x)];
       if (c.via == Via::Start) {
         for (int k = 0; k < 4; ++k)
-          if (j - i - 1 <= 4)
-            Put(member, i + 1 + k, k < j - i - 1 ? c.free[k] : -1);
+          if (j - i - 1 <= 4) Put(member, i + 1 + k, k < j - i - 1 ? c.free[k] : -1);
         if (j - i - 1 > 4) {
           Put(member, i + 1, c.free[0]);
           Put(member, j - 1, c.free[1]);

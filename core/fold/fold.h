@@ -32,23 +32,23 @@
 namespace quillabet {
 
 struct FoldConditions {
-  double Monovalent = 50;    // mM
-  double Divalent = 0;       // mM
-  double Dntp = 0;           // mM
-  double StrandConc = 50;    // nM, each strand
-  double Temperature = 37;   // Celsius, where the free energy is taken
-  int MaxLoop = 30;          // longest bulge or internal loop, 0..30
+  double Monovalent = 50;   // mM
+  double Divalent = 0;      // mM
+  double Dntp = 0;          // mM
+  double StrandConc = 50;   // nM, each strand
+  double Temperature = 37;  // Celsius, where the free energy is taken
+  int MaxLoop = 30;         // longest bulge or internal loop, 0..30
 };
 
 // Any duplex; the 3' end of A paired; the 3' end of B paired.
 enum class DuplexMode { Any, End1, End2 };
 
 struct FoldResult {
-  double DeltaG = 0;  // kcal/mol at the given temperature
-  double DeltaH = 0;  // kcal/mol
-  double DeltaS = 0;  // cal/(mol K), salt-corrected
-  double Tm = 0;      // Celsius
-  std::string MemberA, MemberB;     // MemberB empty for a hairpin
+  double DeltaG = 0;                 // kcal/mol at the given temperature
+  double DeltaH = 0;                 // kcal/mol
+  double DeltaS = 0;                 // cal/(mol K), salt-corrected
+  double Tm = 0;                     // Celsius
+  std::string MemberA, MemberB;      // MemberB empty for a hairpin
   std::vector<std::string> Drawing;  // fixed-width lines
 };
 

@@ -5,6 +5,9 @@
 // cal/(mol K); kInf marks an impossible combination. Base order A C G T.
 #include "core/fold/fold_parameters.h"
 
+// Tables laid out like their sources.
+// clang-format off
+
 namespace quillabet::fold {
 
 const double kStackH[4][4][4][4] = {
@@ -443,5 +446,7 @@ const SpecialLoop kTetraloopS[] = {
   {"TTTTTA", 1610.0},
 };
 const std::size_t kTetraloopSCount = 77;
+
+// clang-format on
 
 }  // namespace quillabet::fold

@@ -27,11 +27,9 @@ struct Expansion {
   std::string_view bases;
 };
 constexpr Expansion kExpansions[] = {
-    {'A', "A"},    {'C', "C"},   {'G', "G"},   {'T', "T"},
-    {'N', "ATGC"}, {'B', "TGC"}, {'D', "ATG"}, {'H', "ATC"},
-    {'K', "TG"},   {'M', "AC"},  {'R', "AG"},  {'S', "GC"},
-    {'V', "AGC"},  {'W', "AT"},  {'Y', "TC"},
-    {'I', "ATGC"},  // deoxyinosine pairs like N
+    {'A', "A"},   {'C', "C"},   {'G', "G"},  {'T', "T"},    {'N', "ATGC"}, {'B', "TGC"},
+    {'D', "ATG"}, {'H', "ATC"}, {'K', "TG"}, {'M', "AC"},   {'R', "AG"},   {'S', "GC"},
+    {'V', "AGC"}, {'W', "AT"},  {'Y', "TC"}, {'I', "ATGC"},  // deoxyinosine pairs like N
 };
 constexpr int kCodeLetters = static_cast<int>(std::size(kExpansions));  // 16
 static_assert([] {
@@ -93,12 +91,9 @@ struct SpecialTriplet {
   char result;
 };
 constexpr SpecialTriplet kSpecialTriplets[] = {
-    {"YTN", AllBut(3), 'L'},
-    {"MGN", Only({1, 3, 4, 6, 10, 11, 12, 15, 16, 21, 22, 23}), 'R'},
-    {"WSN", AllBut(12), 'S'},
-    {"MYN", Only({3}), 'T'},
-    {"YYN", Only({12}), 'S'},
-    {"RGN", Only({13}), 'G'},
+    {"YTN", AllBut(3), 'L'},     {"MGN", Only({1, 3, 4, 6, 10, 11, 12, 15, 16, 21, 22, 23}), 'R'},
+    {"WSN", AllBut(12), 'S'},    {"MYN", Only({3}), 'T'},
+    {"YYN", Only({12}), 'S'},    {"RGN", Only({13}), 'G'},
     {"YAR", Only({6, 15}), 'Q'},
 };
 
@@ -112,8 +107,8 @@ std::string TranslateTripletUncached(std::string_view t, CodonTableId table) {
   for (const SpecialTriplet& s : kSpecialTriplets) {
     if (t == s.triplet && Holds(s.codes, table)) return std::string(1, s.result);
   }
-  const bool plainPrefixed = t.size() == 3 && BaseIndex(t[0]) >= 0 && BaseIndex(t[1]) >= 0 &&
-                             LetterIndex(t[2]) >= 0;
+  const bool plainPrefixed =
+      t.size() == 3 && BaseIndex(t[0]) >= 0 && BaseIndex(t[1]) >= 0 && LetterIndex(t[2]) >= 0;
   if (plainPrefixed) {
     // Letters in alphabetical order, then "*", then "-".
     const auto& meaning = CodonTable(table);
@@ -176,8 +171,7 @@ constexpr std::string_view kUndecodable = "-";
 // stands for no codon, which every rule turns into "-".
 std::string_view LookUpTriplet(const TripletTable& table, std::string_view triplet) {
   if (triplet.size() < 3) return kUndecodable;
-  const int a = LetterIndex(triplet[0]), b = LetterIndex(triplet[1]),
-            c = LetterIndex(triplet[2]);
+  const int a = LetterIndex(triplet[0]), b = LetterIndex(triplet[1]), c = LetterIndex(triplet[2]);
   if (a < 0 || b < 0 || c < 0) return kUndecodable;
   return table[(a * kCodeLetters + b) * kCodeLetters + c].View();
 }

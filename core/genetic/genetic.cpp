@@ -163,11 +163,8 @@ struct BracketGroup {
   std::string_view codon;
 };
 constexpr BracketGroup kBracketGroups[] = {
-    {"(R/S)", kAllCodes, "AGN"},
-    {"(F/L)", kAllCodes, "YTN"},
-    {"(L/S)", Only({12}), "YTN"},
-    {"(G/S)", Only({13}), "RGN"},
-    {"(Q/*)", Only({15}), "YAR"},
+    {"(R/S)", kAllCodes, "AGN"},  {"(F/L)", kAllCodes, "YTN"},  {"(L/S)", Only({12}), "YTN"},
+    {"(G/S)", Only({13}), "RGN"}, {"(Q/*)", Only({15}), "YAR"},
 };
 constexpr std::string_view kGapTriplet = "---";
 
@@ -177,8 +174,8 @@ constexpr std::string_view kGapTriplet = "---";
 constexpr std::string_view kAminoAcids = "ACDEFGHIKLMNPQRSTVWY";
 
 [[noreturn]] void BadTable(std::string_view what, std::string_view item) {
-  throw std::logic_error("genetic code tables: " + std::string(what) + " '" +
-                         std::string(item) + "'");
+  throw std::logic_error("genetic code tables: " + std::string(what) + " '" + std::string(item) +
+                         "'");
 }
 
 // The items of a list separated by `separator`, without surrounding blanks.

@@ -59,8 +59,8 @@ DecodedTriplet ListTripletCodons(std::string_view text, CodonTableId table);
 
 // What the sequence decoder window shows for the text of its input field.
 struct DecoderView {
-  std::string codons;   // "AAA     AAT     ..." or "---"
-  std::string results;  // "K     N     " or "-"
+  std::string codons;            // "AAA     AAT     ..." or "---"
+  std::string results;           // "K     N     " or "-"
   std::string degeneracy;        // " 4"
   std::string aminoAcidEntries;  // " 2"
 };

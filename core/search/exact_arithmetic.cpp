@@ -22,7 +22,8 @@ U256 Multiply(u128 a, u128 b) {
   const std::uint64_t b0 = static_cast<std::uint64_t>(b), b1 = static_cast<std::uint64_t>(b >> 64);
   const u128 p00 = static_cast<u128>(a0) * b0, p01 = static_cast<u128>(a0) * b1;
   const u128 p10 = static_cast<u128>(a1) * b0, p11 = static_cast<u128>(a1) * b1;
-  const u128 middle = (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
+  const u128 middle =
+      (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
   U256 r;
   r.lo = (middle << 64) | static_cast<std::uint64_t>(p00);
   r.hi = p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64);

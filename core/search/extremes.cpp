@@ -85,9 +85,15 @@ class Solver {
  public:
   Solver(Problem problem, SearchDirection direction, double constantC, int unit, double budget,
          double memoryCap, LinearWorkspace& workspace, const Clock& clock)
-      : problem_(std::move(problem)), sigma_(direction == SearchDirection::Lowest ? 1 : -1),
-        c_(constantC), unit_(unit), budget_(budget), memoryCap_(memoryCap),
-        workspace_(workspace), chainCost_(ChainCost(problem_)), clock_(clock),
+      : problem_(std::move(problem)),
+        sigma_(direction == SearchDirection::Lowest ? 1 : -1),
+        c_(constantC),
+        unit_(unit),
+        budget_(budget),
+        memoryCap_(memoryCap),
+        workspace_(workspace),
+        chainCost_(ChainCost(problem_)),
+        clock_(clock),
         start_(clock ? clock() : 0) {}
 
   // Set when the estimated time of the steps run or begun exceeded the
@@ -127,8 +133,8 @@ class Solver {
       const double width = static_cast<double>(-high.value - low.s) / unit_ + 1;
       const double seconds = mode == Mode::Non ? 2e-8 * n * n * width : 1e-7 * n * width;
       // Each level keeps a table over the s range per state.
-      const double bytes = (n + 1) * width * sizeof(std::int32_t) * 2 *
-                           (mode == Mode::Non ? 2 * kStates : 16);
+      const double bytes =
+          (n + 1) * width * sizeof(std::int32_t) * 2 * (mode == Mode::Non ? 2 * kStates : 16);
       if (!Charge(Cost{seconds, bytes})) return r;
       SolveByS(mode, k, r);
     }
@@ -150,7 +156,8 @@ class Solver {
   // An infeasible result once over the budget.
   LinearResult Linear(const Problem& p, Mode mode, i128 weightH, i128 weightS) {
     double& measured = mode == Mode::All ? lastChainSeconds_ : lastPairSeconds_;
-    if (!Charge(mode == Mode::All ? chainCost_ : PairCost(p, mode), measured)) return LinearResult{};
+    if (!Charge(mode == Mode::All ? chainCost_ : PairCost(p, mode), measured))
+      return LinearResult{};
     const double before = clock_ ? clock_() : 0;
     LinearResult r = mode == Mode::All ? MinimiseChain(p, weightH, weightS, workspace_)
                                        : MinimisePairs(p, mode, weightH, weightS, workspace_);
@@ -235,14 +242,15 @@ class Solver {
       const int pairs = n / 2;
       for (int pair = 0; pair < pairs; ++pair) {
         bool done = false;
-        ForEachPairTransition(problem_, mode, pair, {state}, [&](int, int to, const Term& term, int ia, int) {
-          if (done || !Attains(inner[pair + 1][to], h + term.h, s + term.s, k, r.value)) return;
-          done = true;
-          work_.only[pair] = static_cast<std::int8_t>(ia);
-          h += term.h;
-          s += term.s;
-          state = to;
-        });
+        ForEachPairTransition(
+            problem_, mode, pair, {state}, [&](int, int to, const Term& term, int ia, int) {
+              if (done || !Attains(inner[pair + 1][to], h + term.h, s + term.s, k, r.value)) return;
+              done = true;
+              work_.only[pair] = static_cast<std::int8_t>(ia);
+              h += term.h;
+              s += term.s;
+              state = to;
+            });
       }
       if (n % 2 == 1) {
         bool done = false;
@@ -389,10 +397,11 @@ class Solver {
         if (!problem_.Allowed(rp, i)) continue;
         work_.only[rp] = static_cast<std::int8_t>(i);
         bool found = i == last;
-        ForEachPairTransition(work_, mode, pair, from, [&](int st, int to, const Term& term, int, int) {
-          found = found || (inner[to] && Attains(outer[pair][st], term.h + inner[to]->h,
-                                                 term.s + inner[to]->s, k, r.value));
-        });
+        ForEachPairTransition(
+            work_, mode, pair, from, [&](int st, int to, const Term& term, int, int) {
+              found = found || (inner[to] && Attains(outer[pair][st], term.h + inner[to]->h,
+                                                     term.s + inner[to]->s, k, r.value));
+            });
         if (found) break;
       }
       std::vector<std::optional<Term>> outerInner(kStates);
@@ -491,12 +500,9 @@ std::string ExtremeMemberFinder::Find(std::string_view input, SearchDirection di
   return *Run(input, direction, set, conditions, unlimited, unlimited, nullptr);
 }
 
-std::optional<std::string> ExtremeMemberFinder::FindWithin(std::string_view input,
-                                                           SearchDirection direction,
-                                                           InosineSet set,
-                                                           const ReactionConditions& conditions,
-                                                           double budgetSeconds,
-                                                           const Clock& clock) {
+std::optional<std::string> ExtremeMemberFinder::FindWithin(
+    std::string_view input, SearchDirection direction, InosineSet set,
+    const ReactionConditions& conditions, double budgetSeconds, const Clock& clock) {
   return Run(input, direction, set, conditions, budgetSeconds, kExtremesMemoryCap, clock);
 }
 
@@ -533,11 +539,10 @@ std::optional<std::string> ExtremeMemberFinder::Run(std::string_view input,
   problem.only.assign(n, -1);
   problem.t = &TermTables::Get(set, conditions.ExcludeErroneous);
 
-  static const int unit = std::gcd(
-      std::gcd(CommonUnit(TermTables::Get(InosineSet::Low, false)),
-               CommonUnit(TermTables::Get(InosineSet::Low, true))),
-      std::gcd(CommonUnit(TermTables::Get(InosineSet::High, false)),
-               CommonUnit(TermTables::Get(InosineSet::High, true))));
+  static const int unit = std::gcd(std::gcd(CommonUnit(TermTables::Get(InosineSet::Low, false)),
+                                            CommonUnit(TermTables::Get(InosineSet::Low, true))),
+                                   std::gcd(CommonUnit(TermTables::Get(InosineSet::High, false)),
+                                            CommonUnit(TermTables::Get(InosineSet::High, true))));
   Solver solver(problem, direction, ConstantC(conditions), unit, budgetSeconds, memoryCap,
                 *workspace_, clock);
   // All members judged with the constants of the non-self-complementary ones:
@@ -580,17 +585,17 @@ auto WithThreadFinder(Call&& call) {
 }  // namespace
 
 std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
-                                                  SearchDirection direction,
-                                                  const ReactionConditions& conditions,
-                                                  double budgetSeconds, const Clock& clock) {
-  return FindExtremeMemberWithin(input, direction, JudgingSet(direction), conditions,
-                                 budgetSeconds, clock);
+                                                   SearchDirection direction,
+                                                   const ReactionConditions& conditions,
+                                                   double budgetSeconds, const Clock& clock) {
+  return FindExtremeMemberWithin(input, direction, JudgingSet(direction), conditions, budgetSeconds,
+                                 clock);
 }
 
 std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
-                                                  SearchDirection direction, InosineSet set,
-                                                  const ReactionConditions& conditions,
-                                                  double budgetSeconds, const Clock& clock) {
+                                                   SearchDirection direction, InosineSet set,
+                                                   const ReactionConditions& conditions,
+                                                   double budgetSeconds, const Clock& clock) {
   return WithThreadFinder([&](ExtremeMemberFinder& finder) {
     return finder.FindWithin(input, direction, set, conditions, budgetSeconds, clock);
   });
@@ -603,9 +608,8 @@ std::string FindExtremeMember(std::string_view input, SearchDirection direction,
 
 std::string FindExtremeMember(std::string_view input, SearchDirection direction, InosineSet set,
                               const ReactionConditions& conditions) {
-  return WithThreadFinder([&](ExtremeMemberFinder& finder) {
-    return finder.Find(input, direction, set, conditions);
-  });
+  return WithThreadFinder(
+      [&](ExtremeMemberFinder& finder) { return finder.Find(input, direction, set, conditions); });
 }
 
 }  // namespace quillabet

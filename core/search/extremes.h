@@ -35,15 +35,15 @@ std::string FindExtremeMember(std::string_view input, SearchDirection direction,
 // ordinary conditions need microseconds; a million letters, about a second per
 // programme run and 256 bytes of tables per letter.
 std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
-                                                  SearchDirection direction,
-                                                  const ReactionConditions& conditions,
-                                                  double budgetSeconds,
-                                                  const Clock& clock = nullptr);
+                                                   SearchDirection direction,
+                                                   const ReactionConditions& conditions,
+                                                   double budgetSeconds,
+                                                   const Clock& clock = nullptr);
 std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
-                                                  SearchDirection direction, InosineSet set,
-                                                  const ReactionConditions& conditions,
-                                                  double budgetSeconds,
-                                                  const Clock& clock = nullptr);
+                                                   SearchDirection direction, InosineSet set,
+                                                   const ReactionConditions& conditions,
+                                                   double budgetSeconds,
+                                                   const Clock& clock = nullptr);
 
 constexpr std::size_t kExtremesMemoryCap = std::size_t{320} << 20;
 
@@ -72,9 +72,8 @@ class ExtremeMemberFinder {
   void ReleaseTables();
 
  private:
-  std::optional<std::string> Run(std::string_view input, SearchDirection direction,
-                                 InosineSet set, const ReactionConditions& conditions,
-                                 double budgetSeconds,
+  std::optional<std::string> Run(std::string_view input, SearchDirection direction, InosineSet set,
+                                 const ReactionConditions& conditions, double budgetSeconds,
                                  double memoryCap, const Clock& clock);
   std::unique_ptr<extremes_internal::LinearWorkspace> workspace_;
 };

@@ -23,7 +23,6 @@ void ShiftedMinMax(std::int32_t* __restrict tmin, std::int32_t* __restrict tmax,
   }
 }
 
-
 }  // namespace
 
 // Adds the members of `from`, shifted by a term, to `into`.
@@ -37,7 +36,8 @@ void MergeShifted(STable& into, const STable& from, const Term& term, int unit) 
     into.maxH.assign(from.minH.size(), kNoMax);
   } else if (lo < into.lo || hi >= into.lo + static_cast<std::int64_t>(into.minH.size())) {
     const std::int64_t newLo = std::min(lo, into.lo);
-    const std::int64_t newHi = std::max(hi, into.lo + static_cast<std::int64_t>(into.minH.size()) - 1);
+    const std::int64_t newHi =
+        std::max(hi, into.lo + static_cast<std::int64_t>(into.minH.size()) - 1);
     STable grown;
     grown.lo = newLo;
     grown.minH.assign(static_cast<std::size_t>(newHi - newLo + 1), kNoMin);
@@ -91,9 +91,9 @@ std::vector<std::array<STable, 16>> ChainTables(const Problem& problem, int unit
 std::vector<std::vector<STable>> PairTables(const Problem& problem, Mode mode, int unit) {
   const int pairs = problem.length / 2;
   std::vector<std::vector<STable>> inner(pairs + 1, std::vector<STable>(kStates));
-  ForEachClose(problem, mode, StatesAfter(problem, mode, pairs), [&](int st, const Term& term, int) {
-    MergeShifted(inner[pairs][st], Single(), term, unit);
-  });
+  ForEachClose(
+      problem, mode, StatesAfter(problem, mode, pairs),
+      [&](int st, const Term& term, int) { MergeShifted(inner[pairs][st], Single(), term, unit); });
   for (int k = pairs - 1; k >= 0; --k) {
     ForEachPairTransition(problem, mode, k, StatesAfter(problem, mode, k),
                           [&](int from, int to, const Term& term, int, int) {
@@ -138,7 +138,8 @@ Level Advance(const Level& cur, int size, int unit, ForEach&& forEach) {
     next[st].minH.assign(static_cast<std::size_t>(hi[st] - lo[st] + 1), kNoMin);
     next[st].maxH.assign(next[st].minH.size(), kNoMax);
   }
-  forEach([&](int from, int to, const Term& term) { MergeShifted(next[to], cur[from], term, unit); });
+  forEach(
+      [&](int from, int to, const Term& term) { MergeShifted(next[to], cur[from], term, unit); });
   return next;
 }
 
@@ -152,10 +153,10 @@ Level StepPairs(const Problem& problem, Mode mode, int k, const Level& cur, int 
 // The members by s once every pair is placed (empty when there is none).
 STable ClosePairs(const Problem& problem, Mode mode, const Level& cur, int unit) {
   Level done = Advance(cur, 1, unit, [&](auto&& f) {
-    ForEachClose(problem, mode, Reached(cur), [&](int st, const Term& term, int) { f(st, 0, term); });
+    ForEachClose(problem, mode, Reached(cur),
+                 [&](int st, const Term& term, int) { f(st, 0, term); });
   });
   return std::move(done[0]);
 }
-
 
 }  // namespace quillabet::extremes_internal

@@ -28,7 +28,6 @@ struct TmValue {
   i128 den = 1;  // > 0
 };
 
-
 // The sign of Tm(a) - Tm(b), where C is the constant both values omit.
 int CompareTm(const TmValue& a, const TmValue& b, double constantC);
 
@@ -65,7 +64,6 @@ struct Problem {
   bool Allowed(int pos, int index) const { return only[pos] < 0 || only[pos] == index; }
   Letter Chosen(int pos) const { return options[pos].letters[std::max<int>(only[pos], 0)]; }
 };
-
 
 inline Term operator+(Term a, const Term& b) { return Term{a.h + b.h, a.s + b.s}; }
 
@@ -116,9 +114,13 @@ inline Side RightSide(const Problem& problem, int pos, int code) {
   const Letter v = problem.At(pos, code & 3);
   return Side{v == kI ? problem.At(pos + 1, code >> 2) : kNone, v};
 }
-inline int NextCode(int code, int index, Letter placed) { return (placed == kI ? (code & 3) << 2 : 0) | index; }
+inline int NextCode(int code, int index, Letter placed) {
+  return (placed == kI ? (code & 3) << 2 : 0) | index;
+}
 
-inline i128 Weighted(const Term& term, i128 weightH, i128 weightS) { return weightH * term.h + weightS * term.s; }
+inline i128 Weighted(const Term& term, i128 weightH, i128 weightS) {
+  return weightH * term.h + weightS * term.s;
+}
 
 constexpr i128 kInfinite = static_cast<i128>(1) << 120;
 

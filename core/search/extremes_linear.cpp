@@ -104,7 +104,6 @@ void StatesAfter(const Problem& problem, Mode mode, int k, std::vector<int>& sta
       if (mode == Mode::Non) states.push_back(StateOf(left, right, 1));
     }
   }
-
 }
 
 // The least weight over a class and the member first in the choice orders
@@ -125,9 +124,12 @@ std::array<int, 4> LevelShape(const Problem& problem, int k) {
     }
     return 1;
   };
-  return {problem.Count(k - 1), before(k - 1, k - 2), problem.Count(n - k), before(n - k, n - k + 1)};
+  return {problem.Count(k - 1), before(k - 1, k - 2), problem.Count(n - k),
+          before(n - k, n - k + 1)};
 }
-int LevelSize(const std::array<int, 4>& shape) { return shape[0] * shape[1] * shape[2] * shape[3] * 2; }
+int LevelSize(const std::array<int, 4>& shape) {
+  return shape[0] * shape[1] * shape[2] * shape[3] * 2;
+}
 int Slot(const std::array<int, 4>& shape, int state) {
   const int flag = state & 1, right = (state >> 1) & 15, left = state >> 5;
   const int leftIndex = (left >> 2) * shape[0] + (left & 3);
@@ -172,13 +174,14 @@ LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128
     completion(pairs, st) = std::min(completion(pairs, st), Weighted(term, weightH, weightS));
   });
   for (int k = pairs - 1; k >= 0; --k) {
-    ForEachPairTransition(problem, mode, k, states[k], [&](int from, int to, const Term& term, int, int) {
-      const i128 inner = completion(k + 1, to);
-      if (inner != kInfinite) {
-        i128& here = completion(k, from);
-        here = std::min(here, Weighted(term, weightH, weightS) + inner);
-      }
-    });
+    ForEachPairTransition(problem, mode, k, states[k],
+                          [&](int from, int to, const Term& term, int, int) {
+                            const i128 inner = completion(k + 1, to);
+                            if (inner != kInfinite) {
+                              i128& here = completion(k, from);
+                              here = std::min(here, Weighted(term, weightH, weightS) + inner);
+                            }
+                          });
   }
   LinearResult r;
   const i128 target = completion(0, 0);
@@ -203,10 +206,11 @@ LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128
       if (!problem.Allowed(k, i)) continue;
       fixed.only[k] = static_cast<std::int8_t>(i);
       nextReached.clear();
-      ForEachPairTransition(fixed, mode, k, reached, [&](int from, int to, const Term& term, int, int) {
-        if (next[to] == kInfinite) nextReached.push_back(to);
-        next[to] = std::min(next[to], outer(k, from) + Weighted(term, weightH, weightS));
-      });
+      ForEachPairTransition(
+          fixed, mode, k, reached, [&](int from, int to, const Term& term, int, int) {
+            if (next[to] == kInfinite) nextReached.push_back(to);
+            next[to] = std::min(next[to], outer(k, from) + Weighted(term, weightH, weightS));
+          });
       i128 best = kInfinite;
       for (int st : nextReached) {
         const i128 rest = completion(k + 1, st);
@@ -266,15 +270,18 @@ LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128
       fixed.only[rp] = static_cast<std::int8_t>(i);
       i128 best = kInfinite;
       ForEachPairTransition(fixed, mode, k, from, [&](int st, int to, const Term& term, int, int) {
-        if (inner[to] != kInfinite) best = std::min(best, outer(k, st) + Weighted(term, weightH, weightS) + inner[to]);
+        if (inner[to] != kInfinite)
+          best = std::min(best, outer(k, st) + Weighted(term, weightH, weightS) + inner[to]);
       });
       if (best == target || i + 1 == all.count) break;
     }
     Table& outerInner = *outerInnerOf;
     for (int st : states[k]) outerInner[st] = kInfinite;
-    ForEachPairTransition(fixed, mode, k, states[k], [&](int st, int to, const Term& term, int, int) {
-      if (inner[to] != kInfinite) outerInner[st] = std::min(outerInner[st], Weighted(term, weightH, weightS) + inner[to]);
-    });
+    ForEachPairTransition(
+        fixed, mode, k, states[k], [&](int st, int to, const Term& term, int, int) {
+          if (inner[to] != kInfinite)
+            outerInner[st] = std::min(outerInner[st], Weighted(term, weightH, weightS) + inner[to]);
+        });
     std::swap(innerOf, outerInnerOf);
   }
   for (int p = 0; p < n; ++p) r.member[p] = fixed.Chosen(p);

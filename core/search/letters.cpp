@@ -14,8 +14,8 @@ struct CodeEntry {
 // Ties go to the later base (see ChooseBase), so these orders decide which
 // base wins among equals.
 constexpr CodeEntry kOrders[] = {
-    {'Y', "TC"},  {'R', "GA"},  {'K', "TG"},  {'M', "CA"},   {'S', "CG"},   {'W', "TA"},
-    {'B', "GCT"}, {'V', "GCA"}, {'H', "ACT"}, {'D', "AGT"},  {'N', "GCAT"}, {'-', "GCAT"},
+    {'Y', "TC"},  {'R', "GA"},  {'K', "TG"},  {'M', "CA"},  {'S', "CG"},   {'W', "TA"},
+    {'B', "GCT"}, {'V', "GCA"}, {'H', "ACT"}, {'D', "AGT"}, {'N', "GCAT"}, {'-', "GCAT"},
 };
 
 static_assert([] {
@@ -54,8 +54,8 @@ TermTables MakeTables(InosineSet set, bool exclude) {
         for (int a = 0; a < kLetterCount; ++a) {
           if (x == kNone || y == kNone) continue;  // not a step
           const NearestNeighborSums s = StepTerm(ch(b), ch(x), ch(y), ch(a), set, exclude);
-          t.step[b][x][y][a] = Term{static_cast<std::int32_t>(s.dH),
-                                    static_cast<std::int32_t>(s.dS)};
+          t.step[b][x][y][a] =
+              Term{static_cast<std::int32_t>(s.dH), static_cast<std::int32_t>(s.dS)};
         }
       }
     }
@@ -122,14 +122,14 @@ std::string LettersToText(const std::vector<Letter>& letters) {
   return text;
 }
 
-TmMemo::TmMemo(const ReactionConditions& conditions)
-    : conditions_(conditions), entries_(kSize) {}
+TmMemo::TmMemo(const ReactionConditions& conditions) : conditions_(conditions), entries_(kSize) {}
 
 double TmMemo::Tm(std::int64_t h, std::int64_t s, std::size_t length, bool selfComplementary) {
   if (length == 0) return 0;  // the Tm of the empty text
   const std::uint64_t key2 = (static_cast<std::uint64_t>(length) << 1) | selfComplementary;
   std::uint64_t hash = static_cast<std::uint64_t>(h) * 0x9E3779B97F4A7C15ull ^
-                       static_cast<std::uint64_t>(s) * 0xC2B2AE3D27D4EB4Full ^ key2 * 0x165667B19E3779F9ull;
+                       static_cast<std::uint64_t>(s) * 0xC2B2AE3D27D4EB4Full ^
+                       key2 * 0x165667B19E3779F9ull;
   hash ^= hash >> 29;
   Entry& e = entries_[hash & (kSize - 1)];
   if (e.h == h && e.s == s && e.lengthAndFlag == key2) return e.tm;

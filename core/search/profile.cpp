@@ -22,7 +22,9 @@ std::uint64_t Key(std::int64_t h, std::int64_t s, bool pal) {
   return (static_cast<std::uint64_t>(h + (std::int64_t{1} << 31)) << 32) |
          (static_cast<std::uint64_t>(s + (std::int64_t{1} << 30)) << 1) | (pal ? 1u : 0u);
 }
-std::int64_t KeyH(std::uint64_t key) { return static_cast<std::int64_t>(key >> 32) - (std::int64_t{1} << 31); }
+std::int64_t KeyH(std::uint64_t key) {
+  return static_cast<std::int64_t>(key >> 32) - (std::int64_t{1} << 31);
+}
 std::int64_t KeyS(std::uint64_t key) {
   return static_cast<std::int64_t>((key & 0xFFFFFFFFu) >> 1) - (std::int64_t{1} << 30);
 }
@@ -86,8 +88,8 @@ struct Primer {
 
 // Runs visit() once for every choice of letters at positions [a, b) of w.
 template <class Visit>
-void ForEachCombination(const std::vector<Choices>& options, int a, int b,
-                        std::vector<Letter>& w, Visit&& visit) {
+void ForEachCombination(const std::vector<Choices>& options, int a, int b, std::vector<Letter>& w,
+                        Visit&& visit) {
   std::vector<int> index(static_cast<std::size_t>(b - a), 0);
   for (int p = a; p < b; ++p) w[p] = options[p].letters[0];
   for (;;) {
@@ -177,8 +179,8 @@ void CountAllAsPlain(const Primer& pr, int c, SumCounts& counts) {
 
   // The steps c-2, c-1 and c read the letters c-3 .. c+2.
   auto join = [&](int leftEdge, int rightEdge) {
-    Letter b[6] = {static_cast<Letter>(leftEdge / 49), static_cast<Letter>(leftEdge / 7 % 7),
-                   static_cast<Letter>(leftEdge % 7), static_cast<Letter>(rightEdge / 49),
+    Letter b[6] = {static_cast<Letter>(leftEdge / 49),     static_cast<Letter>(leftEdge / 7 % 7),
+                   static_cast<Letter>(leftEdge % 7),      static_cast<Letter>(rightEdge / 49),
                    static_cast<Letter>(rightEdge / 7 % 7), static_cast<Letter>(rightEdge % 7)};
     Term sum;
     for (int i = std::max(0, c - 2); i <= std::min(c, n - 2); ++i) {
@@ -279,8 +281,9 @@ void CountSample(const Primer& pr, SumCounts& counts) {
   for (std::uint64_t draw = 0; draw < kProfileSample; ++draw) {
     for (int p : varying) {
       const Choices& o = pr.options[p];
-      const std::uint64_t index =
-          o.count == 4 ? take(2) : o.count == 2 ? take(1) : (take(32) * o.count) >> 32;
+      const std::uint64_t index = o.count == 4   ? take(2)
+                                  : o.count == 2 ? take(1)
+                                                 : (take(32) * o.count) >> 32;
       w[p] = o.letters[index];
     }
     NearestNeighborSums s = SumLetters(w.data(), w.size(), *pr.t);

@@ -11,9 +11,9 @@
 
 #include "core/search/extremes.h"
 #include "core/search/letters.h"
+#include "core/sequence/sequence.h"
 #include "core/thermo/equation.h"
 #include "core/thermo/thermo_internal.h"
-#include "core/sequence/sequence.h"
 
 namespace quillabet {
 namespace {
@@ -99,8 +99,10 @@ class WorkingSequence {
     StepsAround(g, p, newH, newS);
     const Letter first = w_[g.a], last = w_[g.b - 1];
     w_[p] = saved;
-    const double h = static_cast<double>(g.stepH - oldH + newH + t_.init[first].h + t_.init[last].h);
-    const double s = static_cast<double>(g.stepS - oldS + newS + t_.init[first].s + t_.init[last].s);
+    const double h =
+        static_cast<double>(g.stepH - oldH + newH + t_.init[first].h + t_.init[last].h);
+    const double s =
+        static_cast<double>(g.stepS - oldS + newS + t_.init[first].s + t_.init[last].s);
     return 1000 * (h / 100) / (s / 100 + entropyConstant);
   }
 
@@ -141,8 +143,8 @@ class WorkingSequence {
     }
   }
 
-  double Evaluate(const Segment& g, std::int64_t stepH, std::int64_t stepS, bool pal,
-                  Letter first, Letter last) const {
+  double Evaluate(const Segment& g, std::int64_t stepH, std::int64_t stepS, bool pal, Letter first,
+                  Letter last) const {
     std::int64_t h = stepH + t_.init[first].h + t_.init[last].h;
     std::int64_t s = stepS + t_.init[first].s + t_.init[last].s;
     if (pal) {
@@ -244,9 +246,11 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
       w.ExtendCheaply(built);
       const Choices here = ChoicesOf(input[p]);
       if (here.count > 1) {
-        w.Set(p, ChooseLetter(here, d, [&](Letter c) {
-          return w.TmOrderWith(built, p, c, cutEntropyConstant);
-        }), builtOnly, 1);
+        w.Set(
+            p,
+            ChooseLetter(here, d,
+                         [&](Letter c) { return w.TmOrderWith(built, p, c, cutEntropyConstant); }),
+            builtOnly, 1);
       } else {
         w.Set(p, here.letters[0], builtOnly, 1);
       }
@@ -261,7 +265,7 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
     w.Set(p, extension, builtOnly, 1);
     if (n >= 2 && input[p] == 'I' && HasChoiceOrder(input[p - 1])) {
       const Letter back = ChooseLetter(ChoicesOf(input[p - 1]), d,
-                                     [&](Letter c) { return w.TmWith(built, p - 1, c); });
+                                       [&](Letter c) { return w.TmWith(built, p - 1, c); });
       w.Set(p - 1, back, builtOnly, 1);
     }
     for (int j = 0; j < n; ++j) {
@@ -295,8 +299,8 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
   w.Rebuild(right);
   Segment* all[] = {&full, &left, &right};
   auto rechoose = [&](int p) {
-    const Letter c = ChooseLetter(ChoicesOf(input[p]), d,
-                                [&](Letter l) { return w.TmWith(full, p, l); });
+    const Letter c =
+        ChooseLetter(ChoicesOf(input[p]), d, [&](Letter l) { return w.TmWith(full, p, l); });
     w.Set(p, c, all, 3);
   };
   const bool plainInput = CountDegeneracy(input) < 2;

@@ -37,7 +37,9 @@ using RandomSource = std::function<double()>;
 using Clock = std::function<double()>;
 
 // A uniform double in [0, 1) from the top 53 bits of a 64-bit random number.
-constexpr double UniformDraw(std::uint64_t bits) { return static_cast<double>(bits >> 11) * 0x1.0p-53; }
+constexpr double UniformDraw(std::uint64_t bits) {
+  return static_cast<double>(bits >> 11) * 0x1.0p-53;
+}
 
 // The time limit a search runs for: a limit of 0 (an empty or zero field)
 // means a tenth of a second, and so does an infinite one, which would never end.

@@ -26,8 +26,8 @@ double ReadNumber(std::string_view text) {
     negative = text[i] == '-';
     ++i;
   }
-  long long intDigits = 0;       // significant digits before the point
-  long long leadingZeros = 0;    // zeros right after the point, before any digit
+  long long intDigits = 0;     // significant digits before the point
+  long long leadingZeros = 0;  // zeros right after the point, before any digit
   bool anyDigit = false;
   bool nonZeroSeen = false;
   for (skip(); i < text.size() && IsDigit(text[i]); ++i, skip()) {

@@ -24,8 +24,8 @@ constexpr std::array<CodeInfo, 256> MakeCodeTable() {
   for (char code : kBaseCodes) {
     // The complement stands for the pairing bases: A<->T (bits 0, 3), C<->G (1, 2).
     const unsigned bits = BaseBits(code);
-    const unsigned pairing = ((bits & 1u) << 3) | ((bits & 8u) >> 3) | ((bits & 2u) << 1) |
-                             ((bits & 4u) >> 1);
+    const unsigned pairing =
+        ((bits & 1u) << 3) | ((bits & 8u) >> 3) | ((bits & 2u) << 1) | ((bits & 4u) >> 1);
     char complement = code;
     for (char other : kBaseCodes) {
       if (BaseBits(other) == pairing) complement = other;

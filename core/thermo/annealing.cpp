@@ -69,8 +69,8 @@ double ProductTm(std::string_view forward, std::string_view site, double insertL
   }
   const double steps = static_cast<double>(product.size() - 1);
   return TmFromScaledSums(sums.DeltaH() / periods + period.DeltaH(),
-                          sums.DeltaS() / periods + period.DeltaS(), steps / periods + 2,
-                          periods, degeneracy, selfComplementary, conditions);
+                          sums.DeltaS() / periods + period.DeltaS(), steps / periods + 2, periods,
+                          degeneracy, selfComplementary, conditions);
 }
 
 }  // namespace thermo_internal
@@ -92,8 +92,10 @@ std::optional<std::string> AnnealingTemperatureCaption(std::string_view lowestFo
   const double forwardTm = NearestNeighborTmLow(forward, conditions);
   const double siteTm = NearestNeighborTmLow(site, conditions);
   const double primerTm = forwardTm > siteTm ? siteTm : forwardTm;
-  const double lowProductTm = thermo_internal::ProductTm(forward, site, insert, 'T', 'A', conditions);
-  const double highProductTm = thermo_internal::ProductTm(forward, site, insert, 'C', 'C', conditions);
+  const double lowProductTm =
+      thermo_internal::ProductTm(forward, site, insert, 'T', 'A', conditions);
+  const double highProductTm =
+      thermo_internal::ProductTm(forward, site, insert, 'C', 'C', conditions);
   const double low = 0.7 * lowProductTm + 0.3 * primerTm - 11;
   const double high = 0.7 * highProductTm + 0.3 * primerTm - 11;
   return "Ta=" + FormatTemperature(low) + " -" + FormatTemperature(high) + " C";

@@ -17,6 +17,9 @@
 #include "core/thermo/thermo.h"
 #include "core/thermo/thermo_internal.h"
 
+// Tables laid out like their sources.
+// clang-format off
+
 namespace quillabet {
 namespace {
 
@@ -228,5 +231,7 @@ bool IsSelfComplementary(std::string_view sequence) {
   }
   return true;
 }
+
+// clang-format on
 
 }  // namespace quillabet

@@ -24,7 +24,8 @@ double RoundToTenth(double x) {
   }
   // Otherwise the correctly rounded decimal, which to_chars gives in any locale.
   char buffer[400];  // the longest double written with one decimal needs 312
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 1);
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 1);
   double rounded = 0;
   std::from_chars(buffer, written.ptr, rounded);
   return rounded;

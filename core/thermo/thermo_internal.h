@@ -14,8 +14,7 @@ constexpr char kNoLetter = '\0';
 
 // The contribution of the step a-b, with the letter before a and the letter
 // after b (kNoLetter when absent); zero for a step found in no table.
-NearestNeighborSums StepTerm(char before, char a, char b, char after, InosineSet set,
-                             bool exclude);
+NearestNeighborSums StepTerm(char before, char a, char b, char after, InosineSet set, bool exclude);
 // The initiation term of a terminal letter.
 NearestNeighborSums InitiationTerm(char terminal, bool exclude);
 // The symmetry term of a self-complementary strand.
@@ -49,7 +48,6 @@ constexpr std::array<LetterClass, 256> MakeLetterClasses() {
 }
 inline constexpr std::array<LetterClass, 256> kLetterClasses = MakeLetterClasses();
 
-
 // SumNearestNeighbors with the self-complementarity already known, for the
 // callers that need it for the equation too; (0, 0) for the empty text.
 NearestNeighborSums SumNearestNeighbors(std::string_view sequence, InosineSet set, bool exclude,
@@ -66,9 +64,9 @@ double TmFromScaledSums(double dH, double dS, double steps, double scale, double
 // The Tm (Low set) of the modelled PCR product forward + insert + site, where
 // the insert is `insertLength` letters alternating `even`, `odd`, `even`, ...
 // insertLength is a whole number; +infinity gives the limit of an endless
-// insert, and a length that is not positive (or NaN) no insert. The product is not built: the time and memory do not depend
-// on insertLength, and the result equals NearestNeighborTmLow of the literal
-// product whenever that could be built.
+// insert, and a length that is not positive (or NaN) no insert. The product is not built: the time
+// and memory do not depend on insertLength, and the result equals NearestNeighborTmLow of the
+// literal product whenever that could be built.
 double ProductTm(std::string_view forward, std::string_view site, double insertLength, char even,
                  char odd, const ReactionConditions& conditions);
 

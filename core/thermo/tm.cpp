@@ -48,8 +48,8 @@ double TmFromSums(const NearestNeighborSums& sums, std::size_t length, double de
 double TmFromSums(double dH, double dS, std::size_t length, std::string_view sequence,
                   const ReactionConditions& conditions) {
   return thermo_internal::TmFromScaledSums(dH, dS, static_cast<double>(length) - 1, 1,
-                                           CountDegeneracy(sequence),
-                                           IsSelfComplementary(sequence), conditions);
+                                           CountDegeneracy(sequence), IsSelfComplementary(sequence),
+                                           conditions);
 }
 
 double NearestNeighborTm(std::string_view sequence, InosineSet set,

@@ -41,9 +41,9 @@ TEST(DimersCommand, ReadsPairsFromStandardInput) {
   // is one empty line.
   const Result r = RunDimersCommand({}, "ACGT\n\nAAAA\tTTTT\r\nAAAA\tTTTA\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kForward + "Max complementation is  100%.\n\n" +
-                       kSet + "Max complementation is  100%.\nThe sequences are AAAA and TTTT.\n" +
-                       kSet + "Max complementation is  100%.\nThe sequences are AAAA and TTTT.\n\n" +
+  EXPECT_EQ(r.out, kForward + "Max complementation is  100%.\n\n" + kSet +
+                       "Max complementation is  100%.\nThe sequences are AAAA and TTTT.\n" + kSet +
+                       "Max complementation is  100%.\nThe sequences are AAAA and TTTT.\n\n" +
                        kSet + "Max complementation is  75%.\nThe sequences are AAAA and TTT.\n" +
                        kSet + "Max complementation is  75%.\nThe sequences are AAAA and TTT.\n\n");
 }

@@ -10,8 +10,8 @@ namespace {
 
 // primer3's ntthal under the same conditions: dS = -352.836, dH = -125500,
 // dG = -16067.8, t = 49.4733.
-const std::vector<std::string> kNtthalConditions = {"--divalent", "0", "--dntp", "0",
-                                                     "--primer", "50"};
+const std::vector<std::string> kNtthalConditions = {"--divalent", "0",        "--dntp",
+                                                    "0",          "--primer", "50"};
 
 std::vector<std::string> Args(std::vector<std::string> head, const std::vector<std::string>& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
@@ -46,8 +46,7 @@ TEST(FoldCommands, DuplexReadsPairsAndSelfDimersWithDrawings) {
 }
 
 TEST(FoldCommands, HairpinPrintsTheFoldOrNone) {
-  const Result r =
-      RunCommand({"hairpin", "--alignment", "GGRCCCAAAAGGGYCC", "AAAAAAAAAA"});
+  const Result r = RunCommand({"hairpin", "--alignment", "GGRCCCAAAAGGGYCC", "AAAAAAAAAA"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             "-3.87\t-40.80\t-119.08\t69.48\tGGGCCCAAAAGGGCCC\n"

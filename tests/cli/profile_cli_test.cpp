@@ -74,11 +74,11 @@ TEST(ProfileCommand, ReadsEveryLineAndRecordOfStandardInput) {
 }
 
 TEST(ProfileCommand, RejectsMalformedOptions) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"profile", "--set", "medium", "ACGT"},
-           {"profile", "--at", "warm", "ACGT"},
-           {"profile", "--at"},
-           {"profile", "--time", "1", "ACGT"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"profile", "--set", "medium", "ACGT"},
+                                             {"profile", "--at", "warm", "ACGT"},
+                                             {"profile", "--at"},
+                                             {"profile", "--time", "1", "ACGT"}}) {
     EXPECT_TRUE(IsOneLineUsageError(RunCommand(args))) << args[1];
   }
   const Result help = RunCommand({"profile", "--help"});

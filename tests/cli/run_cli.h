@@ -24,8 +24,7 @@ inline Result RunCommand(const std::vector<std::string>& args, const std::string
 // A usage error: status 2, nothing on standard output, exactly one line on
 // standard error.
 inline bool IsOneLineUsageError(const Result& r) {
-  return r.status == 2 && r.out.empty() && !r.err.empty() &&
-         r.err.find('\n') == r.err.size() - 1;
+  return r.status == 2 && r.out.empty() && !r.err.empty() && r.err.find('\n') == r.err.size() - 1;
 }
 
 }  // namespace quillabet::cli

@@ -13,7 +13,8 @@ namespace quillabet::cli {
 namespace {
 
 // Runs a command line in-process: {status, standard output, standard error}.
-std::vector<std::string> Call(const std::vector<std::string>& args, const std::string& stdinText = "") {
+std::vector<std::string> Call(const std::vector<std::string>& args,
+                              const std::string& stdinText = "") {
   std::istringstream in(stdinText);
   std::ostringstream out, err;
   const int status = Run(args, in, out, err);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "run_cli.h"
 #include "core/thermo/thermo.h"
+#include "run_cli.h"
 
 namespace quillabet::cli {
 namespace {
@@ -31,8 +31,7 @@ TEST(ThermoCommands, Nn) {
 TEST(ThermoCommands, Tm) {
   const Result r = RunCommand({"tm", "gcgcattagccgatcgatta", "CCIGGIAAIGATTAC"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "GCGCATTAGCCGATCGATTA\t52.978\t52.978\nCCIGGIAAIGATTAC\t3.605\t23.156\n");
+  EXPECT_EQ(r.out, "GCGCATTAGCCGATCGATTA\t52.978\t52.978\nCCIGGIAAIGATTAC\t3.605\t23.156\n");
   EXPECT_EQ(RunCommand({"tm", "--method", "santalucia", "--application", "hybridization",
                         "GCGCATTAGCCGATCGATTA"})
                 .out,
@@ -175,15 +174,16 @@ bool UseCommaLocale(const std::filesystem::path& folder) {
 
 TEST(ThermoCommands, NumbersIgnoreTheCLocale) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("quillabet-locale-" + std::to_string(getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("quillabet-locale-" + std::to_string(getpid()));
   const bool comma = UseCommaLocale(folder);
   char printed[16];
   std::snprintf(printed, sizeof printed, "%.1f", 62.34);  // what a locale-bound writer gives
   const std::string temperature = FormatTemperature(62.34);
   const std::string report = FormatTmReport("CCIGGIAAIGATTAC", TmKind::Lowest, {}).text;
-  const std::string caption = AnnealingTemperatureCaption(
-      "GCGCATTAGCCGATCGATTA", "TTAGGCATCCGATAGCTAAC", 500, {}).value_or("");
+  const std::string caption =
+      AnnealingTemperatureCaption("GCGCATTAGCCGATCGATTA", "TTAGGCATCCGATAGCTAAC", 500, {})
+          .value_or("");
   const Result tm = RunCommand({"tm", "--monovalent", "50.5", "GCGCATTAGCCGATCGATTA"});
   const Result nn = RunCommand({"nn", "AIA"});
   std::setlocale(LC_ALL, saved.c_str());

@@ -127,13 +127,11 @@ TEST(SelfDimer, CountsInteriorPositions) {
     const char* primer;
     int best;
   } cases[] = {
-      {"ACGT", 2},             // opposite direction, shift 0: C-G twice
-      {"AAAA", 0},
-      {"GAYTTYAARATHGG", 10},  // of 12
-      {"ANNA", 2},
-      {"AAIA", 1},             // A first, I second counts
-      {"AIIA", 0},             // I first never counts
-      {"TACT", 0},             // only the end letters could pair
+      {"ACGT", 2},                          // opposite direction, shift 0: C-G twice
+      {"AAAA", 0}, {"GAYTTYAARATHGG", 10},  // of 12
+      {"ANNA", 2}, {"AAIA", 1},             // A first, I second counts
+      {"AIIA", 0},                          // I first never counts
+      {"TACT", 0},                          // only the end letters could pair
       {"acgt", 2},
   };
   for (const Case& c : cases) EXPECT_EQ(FindSelfDimer(c.primer), c.best) << c.primer;
@@ -180,7 +178,8 @@ TEST(DimerSearch, MatchesTheLetterByLetterModelOnRandomPrimers) {
   const std::string alphabet = "ACGTRYKMSWBDHVNI-acgtnix* \r";
   auto randomText = [&](int maxLength, bool plainOnly) {
     std::uniform_int_distribution<int> len(0, maxLength);
-    std::uniform_int_distribution<int> pick(0, plainOnly ? 3 : static_cast<int>(alphabet.size()) - 1);
+    std::uniform_int_distribution<int> pick(0,
+                                            plainOnly ? 3 : static_cast<int>(alphabet.size()) - 1);
     std::string s(len(rng), ' ');
     for (char& c : s) c = alphabet[pick(rng)];
     return s;
@@ -259,9 +258,9 @@ TEST(DimerNotes, NamesTheWindowOfTheLongerPrimerAsTyped) {
 TEST(DimerNotes, BelowThresholdReportsNothing) {
   EXPECT_EQ(SearchBoth("GCGCATTAGCCGATCGATTA", "TTAGGCATCCGATAGCTAAC", 70).find(kSetMessage),
             std::string::npos);
-  EXPECT_NE(SearchBoth("GCGCATTAGCCGATCGATTA", "TTAGGCATCCGATAGCTAAC", 59).find(
-                kSetMessage + Max(" 60")),
-            std::string::npos);
+  EXPECT_NE(
+      SearchBoth("GCGCATTAGCCGATCGATTA", "TTAGGCATCCGATAGCTAAC", 59).find(kSetMessage + Max(" 60")),
+      std::string::npos);
 }
 
 TEST(DimerNotes, SetPercentageIsTheExactFloor) {
@@ -387,9 +386,9 @@ class ReferenceSearch {
     if (l >= 3) {
       const int best = SelfDimer(primer);
       const bool found = 100.0 * best > threshold * static_cast<double>(l - 2);
-      const std::string report = (changed == ChangedPrimer::Forward ? kForwardMessage
-                                                                    : kReverseMessage) +
-                                 Max(" " + std::to_string(100LL * best / (l - 2)));
+      const std::string report =
+          (changed == ChangedPrimer::Forward ? kForwardMessage : kReverseMessage) +
+          Max(" " + std::to_string(100LL * best / (l - 2)));
       if (changed == ChangedPrimer::Forward) {
         result = found ? report : "";
       } else if (found) {
@@ -478,8 +477,8 @@ void ExpectSameNotes(const ReferenceSearch& reference, const std::string& forwar
   for (ChangedPrimer changed : {ChangedPrimer::Forward, ChangedPrimer::Reverse}) {
     ASSERT_EQ(SearchDimers(changed, forward, reverse, threshold, "old\r\n"),
               reference.Notes(changed, forward, reverse, threshold, "old\r\n"))
-        << "forward " << forward.size() << " letters, reverse " << reverse.size()
-        << ", threshold " << threshold << ", changed " << static_cast<int>(changed);
+        << "forward " << forward.size() << " letters, reverse " << reverse.size() << ", threshold "
+        << threshold << ", changed " << static_cast<int>(changed);
   }
 }
 

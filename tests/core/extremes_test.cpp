@@ -88,9 +88,9 @@ std::string Describe(const std::string& input, const Configuration& cfg) {
   return input + (cfg.direction == SearchDirection::Lowest ? " lowest" : " highest") +
          " method=" + std::to_string(static_cast<int>(c.Method)) +
          " app=" + std::to_string(static_cast<int>(c.Application)) +
-         " exclude=" + std::to_string(c.ExcludeErroneous) + " mono=" + std::to_string(c.Monovalent) +
-         " div=" + std::to_string(c.Divalent) + " dntp=" + std::to_string(c.Dntp) +
-         " primer=" + std::to_string(c.PrimerConc);
+         " exclude=" + std::to_string(c.ExcludeErroneous) +
+         " mono=" + std::to_string(c.Monovalent) + " div=" + std::to_string(c.Divalent) +
+         " dntp=" + std::to_string(c.Dntp) + " primer=" + std::to_string(c.PrimerConc);
 }
 
 // Checks FindExtremeMember against the enumeration; returns false on a mismatch.
@@ -149,8 +149,7 @@ ReactionConditions RandomConditions(std::mt19937_64& rng) {
   switch (pick(rng)) {
     case 0:
     case 1:
-    case 2:
-      break;  // the defaults
+    case 2: break;  // the defaults
     case 3:
     case 4:
     case 5:
@@ -163,9 +162,7 @@ ReactionConditions RandomConditions(std::mt19937_64& rng) {
       c.Monovalent = 1000;
       c.Divalent = 0;
       break;
-    case 7:
-      c.PrimerConc = std::pow(10.0, 10 + 10 * u(rng));
-      break;
+    case 7: c.PrimerConc = std::pow(10.0, 10 + 10 * u(rng)); break;
     case 8:
       c.PrimerConc = 0;  // unusable: every Tm is 0
       break;
@@ -199,7 +196,8 @@ TEST(FindExtremeMember, MatchesEnumerationOnRandomInputs) {
   int checked = 0;
   for (int round = 0; round < 2500; ++round) {
     const std::size_t length = 1 + rng() % 12;
-    std::string input = round % 3 == 0 ? RandomSelfComplementary(rng, length) : RandomInput(rng, length);
+    std::string input =
+        round % 3 == 0 ? RandomSelfComplementary(rng, length) : RandomInput(rng, length);
     if (MemberCount(input) > 1500) continue;
     Configuration cfg{rng() % 2 ? SearchDirection::Lowest : SearchDirection::Highest,
                       RandomConditions(rng)};
@@ -210,10 +208,16 @@ TEST(FindExtremeMember, MatchesEnumerationOnRandomInputs) {
 }
 
 TEST(FindExtremeMember, MatchesEnumerationInEveryConfiguration) {
-  const std::vector<std::string> inputs = {
-      "WSN",     "GAYTTYAARATHGG", "NNNN",  "ACGNNCGT", "NIN",   "SSWW",   "CCIGGIAAIGA",
-      "I",       "N",              "-",     "X",        "NX-",   "INNI",   "GCNNGC",
-      "YTNWSNCARGA", "ANNNNT",     "ISSI",  "NNINN",    "CIIG", "RYRY"};
+  const std::vector<std::string> inputs = {"WSN",         "GAYTTYAARATHGG",
+                                           "NNNN",        "ACGNNCGT",
+                                           "NIN",         "SSWW",
+                                           "CCIGGIAAIGA", "I",
+                                           "N",           "-",
+                                           "X",           "NX-",
+                                           "INNI",        "GCNNGC",
+                                           "YTNWSNCARGA", "ANNNNT",
+                                           "ISSI",        "NNINN",
+                                           "CIIG",        "RYRY"};
   std::vector<ReactionConditions> conditionSets(4);
   conditionSets[1].PrimerConc = 1e20;  // far beyond any real mix
   conditionSets[2].PrimerConc = 1e9;

@@ -23,9 +23,7 @@ const char* ModeName(DuplexMode m) {
 constexpr DuplexMode kModes[] = {DuplexMode::Any, DuplexMode::End1, DuplexMode::End2};
 
 // Deoxyinosine pairs as any base here.
-std::string Bases(char code) {
-  return std::string(code == 'I' ? "ACGT" : MemberLetters(code));
-}
+std::string Bases(char code) { return std::string(code == 'I' ? "ACGT" : MemberLetters(code)); }
 
 std::vector<std::string> Members(const std::string& code) {
   std::vector<std::string> out{""};
@@ -75,13 +73,13 @@ TEST(FoldReferenceTest, AgreesWithNtthalOnPlainSequences) {
     c.Dntp = std::stod(f[5]);
     c.StrandConc = std::stod(f[6]);
     const std::string& mode = f[0];
-    std::optional<FoldResult> r =
-        mode == "hairpin" ? MostStableHairpin(f[1], c)
-                          : MostStableDuplex(f[1], f[2],
-                                             mode == "any"    ? DuplexMode::Any
-                                             : mode == "end1" ? DuplexMode::End1
-                                                              : DuplexMode::End2,
-                                             c);
+    std::optional<FoldResult> r = mode == "hairpin"
+                                      ? MostStableHairpin(f[1], c)
+                                      : MostStableDuplex(f[1], f[2],
+                                                         mode == "any"    ? DuplexMode::Any
+                                                         : mode == "end1" ? DuplexMode::End1
+                                                                          : DuplexMode::End2,
+                                                         c);
     ++rows;
     if (f[7] == "none") {
       EXPECT_FALSE(r) << line;
@@ -99,7 +97,9 @@ TEST(FoldReferenceTest, AgreesWithNtthalOnPlainSequences) {
     if (mode == "hairpin" && !shape.empty() && shape.back() == '\\') {
       // Restore the missing salt term: 0.368 ln(Na+ equivalent).
       double dntp = c.Divalent <= 0 ? c.Divalent : c.Dntp;
-      double salt = 0.368 * std::log((c.Monovalent + 120 * std::sqrt(std::max(0.0, c.Divalent - dntp))) / 1000);
+      double salt =
+          0.368 *
+          std::log((c.Monovalent + 120 * std::sqrt(std::max(0.0, c.Divalent - dntp))) / 1000);
       double dH = std::stod(f[8]) / 1000;
       dS += salt;
       dG = dH - 310.15 * dS / 1000;
@@ -111,15 +111,12 @@ TEST(FoldReferenceTest, AgreesWithNtthalOnPlainSequences) {
       continue;
     }
     EXPECT_LE(r->DeltaG, dG + 0.1) << "less stable than ntthal: " << line;
-    if (r->DeltaG < dG - 0.1)
-      ++moreStable;
-    else
-      ++otherTm;
+    if (r->DeltaG < dG - 0.1) ++moreStable;
+    else ++otherTm;
   }
   std::cout << rows << " rows: " << agree << " agree (" << saltCount
             << " after restoring ntthal's missing salt term), " << moreStable
-            << " more stable than ntthal's choice, " << otherTm
-            << " as stable with another Tm\n";
+            << " more stable than ntthal's choice, " << otherTm << " as stable with another Tm\n";
   EXPECT_EQ(rows, 400);
   // A lost energy term would make many folds "more stable": most must agree.
   EXPECT_GE(agree, rows * 7 / 10);
@@ -133,13 +130,13 @@ struct DegenerateCase {
   const char* b;
 };
 const DegenerateCase kDegenerate[] = {
-    {"GAYTTYAARATHGG", "CCDATYTTRAARTC"},    // codon-derived pair, 24 x 24
-    {"ACGTNNACGT", "ACGTSWACGT"},            // N in the middle, 256 x 4
-    {"RGCGCATWY", ""},                        // self-dimer, 16 members each
-    {"TTGCIATGCA", "TGCATKGCAA"},            // deoxyinosine
-    {"AAAAAAAAAA", "TTTTTTTTTN"},            // 3' end choice
+    {"GAYTTYAARATHGG", "CCDATYTTRAARTC"},  // codon-derived pair, 24 x 24
+    {"ACGTNNACGT", "ACGTSWACGT"},          // N in the middle, 256 x 4
+    {"RGCGCATWY", ""},                     // self-dimer, 16 members each
+    {"TTGCIATGCA", "TGCATKGCAA"},          // deoxyinosine
+    {"AAAAAAAAAA", "TTTTTTTTTN"},          // 3' end choice
     {"GGRCCCAAAAGGGYCC", "GGGCCCAAAAGGGCCC"},
-    {"MKSWRYACGT", "ACGTVHDB"},              // every two- and three-base code
+    {"MKSWRYACGT", "ACGTVHDB"},  // every two- and three-base code
 };
 
 TEST(FoldDegenerateTest, DuplexEqualsBestMemberPairInEveryMode) {
@@ -244,7 +241,6 @@ TEST(FoldTest, NoStructureAndUnusableInput) {
   EXPECT_TRUE(UsableFoldConditions(c));
 }
 
-
 // ---------------------------------------------------------------------------
 // The checks of a primer pair.
 
@@ -263,7 +259,7 @@ TEST(FoldChecksTest, MarksStableStructuresWithTheirRule) {
   ASSERT_TRUE(cross.at37 && cross.dGAnnealing);
   EXPECT_TRUE(cross.stable);
   EXPECT_EQ(cross.rule, "dG37 <= -5 kcal/mol (3'-end dimer)");
-  EXPECT_EQ(cross.at37->MemberA, "ACGTAGCGGATCC");  // gap dropped, upper case
+  EXPECT_EQ(cross.at37->MemberA, "ACGTAGCGGATCC");    // gap dropped, upper case
   EXPECT_GT(*cross.dGAnnealing, cross.at37->DeltaG);  // less stable when warmer
   const FoldCheck& hairpin = find("Reverse hairpin");
   ASSERT_TRUE(hairpin.at37);

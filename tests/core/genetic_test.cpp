@@ -28,6 +28,7 @@ struct Change {
   char meaning;
   std::vector<int> codes;
 };
+// clang-format off
 const std::vector<Change> kModelCodonChanges = {
     {"AAA", 'N', {9, 14}},
     {"AGA", '*', {2}},          {"AGG", '*', {2}},
@@ -43,6 +44,7 @@ const std::vector<Change> kModelCodonChanges = {
     {"TGA", 'W', {2, 3, 4, 5, 9, 13, 14}},
     {"TGA", 'C', {10}},
 };
+// clang-format on
 
 bool Has(const std::vector<int>& codes, int code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -121,8 +123,8 @@ std::string ModelReverseTranslate(const std::string& text, int code) {
 }
 
 const std::map<char, std::string> kModelBases = {
-    {'A', "A"},   {'C', "C"},   {'G', "G"},  {'T', "T"},  {'N', "ATGC"}, {'I', "ATGC"},
-    {'B', "TGC"}, {'D', "ATG"}, {'H', "ATC"}, {'V', "AGC"}, {'K', "TG"},  {'M', "AC"},
+    {'A', "A"},   {'C', "C"},   {'G', "G"},   {'T', "T"},   {'N', "ATGC"}, {'I', "ATGC"},
+    {'B', "TGC"}, {'D', "ATG"}, {'H', "ATC"}, {'V', "AGC"}, {'K', "TG"},   {'M', "AC"},
     {'R', "AG"},  {'S', "GC"},  {'W', "AT"},  {'Y', "TC"}};
 
 std::vector<std::string> ModelExpand(const std::string& triplet) {
@@ -160,16 +162,14 @@ std::string ModelTranslateTriplet(std::string t, int code) {
   const std::vector<int> all = kCodeIds;
   auto allBut = [&](int x) {
     std::vector<int> v;
-    for (int c : all) if (c != x) v.push_back(c);
+    for (int c : all)
+      if (c != x) v.push_back(c);
     return v;
   };
   const std::vector<std::pair<std::string, std::pair<std::vector<int>, char>>> special = {
-      {"YTN", {allBut(3), 'L'}},
-      {"MGN", {{1, 3, 4, 6, 10, 11, 12, 15, 16, 21, 22, 23}, 'R'}},
-      {"WSN", {allBut(12), 'S'}},
-      {"MYN", {{3}, 'T'}},
-      {"YYN", {{12}, 'S'}},
-      {"RGN", {{13}, 'G'}},
+      {"YTN", {allBut(3), 'L'}},  {"MGN", {{1, 3, 4, 6, 10, 11, 12, 15, 16, 21, 22, 23}, 'R'}},
+      {"WSN", {allBut(12), 'S'}}, {"MYN", {{3}, 'T'}},
+      {"YYN", {{12}, 'S'}},       {"RGN", {{13}, 'G'}},
       {"YAR", {{6, 15}, 'Q'}}};
   for (const auto& [triplet, rule] : special) {
     if (t == triplet && Has(rule.first, code)) return std::string(1, rule.second);
@@ -331,10 +331,12 @@ TEST(TranslateCodon, RejectsWhatIsNoCodonOrNoCode) {
 // Codon display
 
 TEST(CodonDisplay, StandardTexts) {
+  // clang-format off
   const std::array<std::string, 20> expected = {
       "GCN", "TGY", "GAY", "GAR", "TTY", "GGN", "CAY", "ATH", "AAR", "CTN or TTR (YTN)",
       "ATG", "AAY", "CCN", "CAR", "CGN or AGR (MGN)", "AGY or TCN (WSN)", "ACN", "GTN", "TGG",
       "TAY"};
+  // clang-format on
   EXPECT_EQ(CodonDisplay(1), expected);
   for (int code : {11, 16, 21, 22, 23}) EXPECT_EQ(CodonDisplay(code), expected) << code;
 }
@@ -342,14 +344,29 @@ TEST(CodonDisplay, StandardTexts) {
 TEST(CodonDisplay, TextsThatDifferFromCodeOne) {
   // {code, amino acid, text}; the texts are kept as they are, imperfect
   // codon groups included.
-  const std::vector<std::tuple<int, char, std::string>> cases = {
-      {2, 'I', "ATY"}, {2, 'R', "CGN"}, {2, 'W', "TGR"}, {2, 'S', "AGY or TCN (WSN)"},
-      {3, 'L', "TTR"}, {3, 'R', "CGY or AGR (MGN)"}, {3, 'T', "ACN or CTN (MYN)"},
-      {5, 'S', "AGR or TCN (WSN)"}, {6, 'Q', "CAR or TAR (YAR)"}, {9, 'K', "AAG"},
-      {9, 'N', "AAH"}, {10, 'C', "TGH"}, {12, 'L', "CTH or TTR (YTN)"},
-      {12, 'S', "CTG or TCN (YYN)"}, {13, 'G', "GGN or AGR (RGN)"}, {13, 'M', "ATR"},
-      {14, 'K', "AAG"}, {14, 'N', "AAH"}, {14, 'Y', "TAH"}, {14, 'S', "AGR or TCN (WSN)"},
-      {15, 'Q', "CAR or TAG (YAR)"}, {4, 'W', "TGR"}, {4, 'I', "ATH"}};
+  const std::vector<std::tuple<int, char, std::string>> cases = {{2, 'I', "ATY"},
+                                                                 {2, 'R', "CGN"},
+                                                                 {2, 'W', "TGR"},
+                                                                 {2, 'S', "AGY or TCN (WSN)"},
+                                                                 {3, 'L', "TTR"},
+                                                                 {3, 'R', "CGY or AGR (MGN)"},
+                                                                 {3, 'T', "ACN or CTN (MYN)"},
+                                                                 {5, 'S', "AGR or TCN (WSN)"},
+                                                                 {6, 'Q', "CAR or TAR (YAR)"},
+                                                                 {9, 'K', "AAG"},
+                                                                 {9, 'N', "AAH"},
+                                                                 {10, 'C', "TGH"},
+                                                                 {12, 'L', "CTH or TTR (YTN)"},
+                                                                 {12, 'S', "CTG or TCN (YYN)"},
+                                                                 {13, 'G', "GGN or AGR (RGN)"},
+                                                                 {13, 'M', "ATR"},
+                                                                 {14, 'K', "AAG"},
+                                                                 {14, 'N', "AAH"},
+                                                                 {14, 'Y', "TAH"},
+                                                                 {14, 'S', "AGR or TCN (WSN)"},
+                                                                 {15, 'Q', "CAR or TAG (YAR)"},
+                                                                 {4, 'W', "TGR"},
+                                                                 {4, 'I', "ATH"}};
   const std::string letters = "ACDEFGHIKLMNPQRSTVWY";
   for (const auto& [code, letter, text] : cases) {
     EXPECT_EQ(CodonDisplay(code)[letters.find(letter)], text) << code << " " << letter;
@@ -391,8 +408,7 @@ TEST(ReverseTranslate, CodonsCoverEveryCodonOfTheirLetter) {
       const auto expanded = ExpandTriplet(ReverseTranslate(std::string(1, l), code));
       for (const std::string& codon : AllCodons()) {
         if (TranslateCodon(codon, code) != l) continue;
-        const bool covered =
-            std::find(expanded.begin(), expanded.end(), codon) != expanded.end();
+        const bool covered = std::find(expanded.begin(), expanded.end(), codon) != expanded.end();
         // The one known gap: YYN for S under code 12 leaves out AGT and AGC.
         const bool knownGap = code == 12 && l == 'S' && (codon == "AGT" || codon == "AGC");
         EXPECT_EQ(covered, !knownGap) << codon << " for " << l << " under code " << code;
@@ -403,17 +419,17 @@ TEST(ReverseTranslate, CodonsCoverEveryCodonOfTheirLetter) {
 
 TEST(ReverseTranslate, Examples) {
   ExpectCases(ReverseTranslate, {
-      {"mkl", 1, "ATGAARYTN"},
-      {"M*", 1, "ATGTRR"},
-      {"LT", 3, "TTRMYN"},
-      {"*Q", 6, "TGAYAR"},
-      {"KN", 14, "AAGAAH"},
-      {"MX", 1, "ATG---"},
-      {"M K", 1, "ATG---AAR"},
-      {"M\r\nK", 1, "ATG------AAR"},
-      {"BJOUZ0-.", 1, std::string(24, '-')},
-      {"", 1, ""},
-  });
+                                    {"mkl", 1, "ATGAARYTN"},
+                                    {"M*", 1, "ATGTRR"},
+                                    {"LT", 3, "TTRMYN"},
+                                    {"*Q", 6, "TGAYAR"},
+                                    {"KN", 14, "AAGAAH"},
+                                    {"MX", 1, "ATG---"},
+                                    {"M K", 1, "ATG---AAR"},
+                                    {"M\r\nK", 1, "ATG------AAR"},
+                                    {"BJOUZ0-.", 1, std::string(24, '-')},
+                                    {"", 1, ""},
+                                });
 }
 
 TEST(ReverseTranslate, BracketGroupsTakeFiveCharacters) {
@@ -463,18 +479,20 @@ TEST(ExpandTriplet, FixedOrder) {
 }
 
 TEST(TranslateTriplet, Examples) {
-  ExpectCases(TranslateTriplet, {
-      {"ATG", 1, "M"},   {"TAS", 1, "(Y/*)"}, {"TAN", 1, "(Y/*)"},  {"TGK", 1, "(C/W)"},
-      {"TGM", 1, "(C/*)"}, {"TAG", 1, "*"},   {"TGN", 1, "(CW*)"},  {"TTN", 1, "(F/L)"},
-      {"AGN", 1, "(R/S)"}, {"NNN", 1, "( 21 )"}, {"NNN", 3, "( 22 )"}, {"RAY", 1, "(N/D)"},
-      {"YAR", 1, "(*/Q)"}, {"CAN", 1, "(H/Q)"}, {"YTN", 1, "L"},   {"YTN", 3, "( 3 )"},
-      {"YTN", 12, "L"},  {"AGR", 2, "*"},     {"AGN", 2, "(S/*)"}, {"AGR", 13, "G"},
-      {"AGN", 13, "(G/S)"}, {"AAA", 14, "N"}, {"AAN", 14, "(K/N)"}, {"TAR", 15, "(Q/*)"},
-      {"TAS", 15, "(Q/Y)"}, {"CGN", 3, "(R/-)"}, {"CGM", 3, "-"},   {"CTN", 3, "T"},
-      {"CSA", 3, "-"},   {"MGN", 2, "( 3 )"}, {"MGN", 1, "R"},     {"WSN", 12, "( 6 )"},
-      {"YAR", 6, "Q"},   {"YAR", 15, "Q"},    {"ytn", 1, "L"},     {"AT", 1, "-"},
-      {"AT-", 1, "-"},   {"", 1, "-"},
-  });
+  ExpectCases(
+      TranslateTriplet,
+      {
+          {"ATG", 1, "M"},      {"TAS", 1, "(Y/*)"},  {"TAN", 1, "(Y/*)"},  {"TGK", 1, "(C/W)"},
+          {"TGM", 1, "(C/*)"},  {"TAG", 1, "*"},      {"TGN", 1, "(CW*)"},  {"TTN", 1, "(F/L)"},
+          {"AGN", 1, "(R/S)"},  {"NNN", 1, "( 21 )"}, {"NNN", 3, "( 22 )"}, {"RAY", 1, "(N/D)"},
+          {"YAR", 1, "(*/Q)"},  {"CAN", 1, "(H/Q)"},  {"YTN", 1, "L"},      {"YTN", 3, "( 3 )"},
+          {"YTN", 12, "L"},     {"AGR", 2, "*"},      {"AGN", 2, "(S/*)"},  {"AGR", 13, "G"},
+          {"AGN", 13, "(G/S)"}, {"AAA", 14, "N"},     {"AAN", 14, "(K/N)"}, {"TAR", 15, "(Q/*)"},
+          {"TAS", 15, "(Q/Y)"}, {"CGN", 3, "(R/-)"},  {"CGM", 3, "-"},      {"CTN", 3, "T"},
+          {"CSA", 3, "-"},      {"MGN", 2, "( 3 )"},  {"MGN", 1, "R"},      {"WSN", 12, "( 6 )"},
+          {"YAR", 6, "Q"},      {"YAR", 15, "Q"},     {"ytn", 1, "L"},      {"AT", 1, "-"},
+          {"AT-", 1, "-"},      {"", 1, "-"},
+      });
 }
 
 TEST(TranslateTriplet, EveryTripletUnderEveryCodeMatchesTheModel) {
@@ -496,19 +514,19 @@ TEST(TranslateTriplet, EveryTripletUnderEveryCodeMatchesTheModel) {
 
 TEST(ForwardTranslate, Examples) {
   ExpectCases(ForwardTranslate, {
-      {"ATG", 1, "M"},
-      {"GCNTGYGAYGARTTY", 1, "ACDEF"},
-      {"TTNAGNTGN", 1, "(F/L)(R/S)(CW*)"},
-      {"ATGC", 1, "M-"},        // frames 1 and 2 tie; the lower one wins
-      {"XATGAAA", 1, "-MK"},    // frame 2
-      {"XXATGAAA", 1, "-MK"},   // frame 3
-      {"ATGATGATG", 1, "MMM"},
-      {"atgaar", 1, "MK"},
-      {"", 1, ""},
-      {"A", 1, "-"},
-      {"ATG AAA", 1, "M--"},
-      {"AAAAAA", 14, "NN"},
-  });
+                                    {"ATG", 1, "M"},
+                                    {"GCNTGYGAYGARTTY", 1, "ACDEF"},
+                                    {"TTNAGNTGN", 1, "(F/L)(R/S)(CW*)"},
+                                    {"ATGC", 1, "M-"},  // frames 1 and 2 tie; the lower one wins
+                                    {"XATGAAA", 1, "-MK"},   // frame 2
+                                    {"XXATGAAA", 1, "-MK"},  // frame 3
+                                    {"ATGATGATG", 1, "MMM"},
+                                    {"atgaar", 1, "MK"},
+                                    {"", 1, ""},
+                                    {"A", 1, "-"},
+                                    {"ATG AAA", 1, "M--"},
+                                    {"AAAAAA", 14, "NN"},
+                                });
 }
 
 TEST(ForwardTranslate, MatchesTheModelOnRandomPrimers) {

@@ -61,17 +61,17 @@ struct Case {
 
 TEST(TmProfileTest, EqualsEnumerationOfEveryMember) {
   const Case cases[] = {
-      {"GAYTTYAARATHGGNTGYWSN", {}},   // codon-derived, 3,072 members
-      {"NNNNNN", {}},                  // 64 of its members are self-complementary
-      {"NNNNNN", Hybridization()},     // where they anneal higher, not lower
-      {"GCNNSWNNGC", Hybridization()}, // self-complementary members in the middle
-      {"NNINNN", {}},                  // odd length: only I can sit in the middle
+      {"GAYTTYAARATHGGNTGYWSN", {}},    // codon-derived, 3,072 members
+      {"NNNNNN", {}},                   // 64 of its members are self-complementary
+      {"NNNNNN", Hybridization()},      // where they anneal higher, not lower
+      {"GCNNSWNNGC", Hybridization()},  // self-complementary members in the middle
+      {"NNINNN", {}},                   // odd length: only I can sit in the middle
       {"GIAYNNICRT", SantaLuciaIncluded()},
-      {"AC-GTNX", {}},                 // a gap counts as N, another character stays "-"
+      {"AC-GTNX", {}},  // a gap counts as N, another character stays "-"
       {"N", {}},
       {"I", {}},
       {"RY", Hybridization()},
-      {"NNNNN", NoCations()},          // every Tm is 0
+      {"NNNNN", NoCations()},  // every Tm is 0
   };
   for (const Case& k : cases) {
     for (InosineSet set : {InosineSet::Low, InosineSet::High}) {
@@ -95,8 +95,12 @@ TEST(TmProfileTest, EqualsEnumerationOfEveryMember) {
         ASSERT_EQ(p.Percentile(q), tms[rank - 1]) << "P" << q;
       }
       // At member values (ties), between them and outside the range.
-      std::vector<double> at = {tms.front() - 1, tms.back() + 1, tms[n / 3], tms[n / 2],
-                                (tms[n / 4] + tms[n / 4 + (n > 1)]) / 2, tms.back()};
+      std::vector<double> at = {tms.front() - 1,
+                                tms.back() + 1,
+                                tms[n / 3],
+                                tms[n / 2],
+                                (tms[n / 4] + tms[n / 4 + (n > 1)]) / 2,
+                                tms.back()};
       for (double t : at) {
         const auto above = std::count_if(tms.begin(), tms.end(), [t](double v) { return v >= t; });
         EXPECT_DOUBLE_EQ(p.FractionAtOrAbove(t), static_cast<double>(above) / n) << t;
@@ -106,8 +110,11 @@ TEST(TmProfileTest, EqualsEnumerationOfEveryMember) {
       EXPECT_LE(h.start, tms.front());
       EXPECT_GT(h.start + 0.5 * h.fractions.size(), tms.back());
       std::vector<double> expected(h.fractions.size(), 0);
-      for (double v : tms) expected[static_cast<std::size_t>(std::floor(v / 0.5) - std::floor(h.start / 0.5))] += 1.0 / n;
-      for (std::size_t b = 0; b < expected.size(); ++b) EXPECT_NEAR(h.fractions[b], expected[b], 1e-12);
+      for (double v : tms)
+        expected[static_cast<std::size_t>(std::floor(v / 0.5) - std::floor(h.start / 0.5))] +=
+            1.0 / n;
+      for (std::size_t b = 0; b < expected.size(); ++b)
+        EXPECT_NEAR(h.fractions[b], expected[b], 1e-12);
       EXPECT_GT(h.fractions.front(), 0);
       EXPECT_GT(h.fractions.back(), 0);
     }

@@ -210,8 +210,7 @@ ReactionConditions RandomConditions(std::mt19937_64& rng) {
     case 1:
       c.PrimerConc = 0;  // every Tm is 0
       break;
-    default:
-      break;
+    default: break;
   }
   return c;
 }
@@ -232,8 +231,8 @@ TEST(SearchExtremeTm, MatchesTheWholeTextSearch) {
     const std::uint64_t seed = rng();
     Drive fastDrive(seed), plainDrive(seed);
     Recorder fastRec, plainRec;
-    const std::string fast = SearchExtremeTm(input, d, 0.2, c, fastRec, fastDrive.Random(),
-                                             fastDrive.Ticking(), false);
+    const std::string fast =
+        SearchExtremeTm(input, d, 0.2, c, fastRec, fastDrive.Random(), fastDrive.Ticking(), false);
     const std::string plain = SearchExtremeTmReference(input, d, 0.2, c, plainRec,
                                                        plainDrive.Random(), plainDrive.Ticking());
     ASSERT_EQ(fast, plain) << input;

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <sstream>
-#include <random>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,26 +47,26 @@ TEST_P(SumsTest, MatchesPublishedTables) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, SumsTest,
-    testing::Values(
-        SumsCase{"ACGT", InosineSet::Low, kExclude, -22.8, -65.2},
-        SumsCase{"ACGT", InosineSet::High, kExclude, -22.8, -65.2},
-        SumsCase{"ACGTACGTACGTACGTACGT", InosineSet::Low, kExclude, -161.2, -438.4},
-        SumsCase{"ACGTACGTACGTACGTACGT", InosineSet::High, kExclude, -161.2, -438.4},
-        SumsCase{"GAYTTYAARATHGG", InosineSet::Low, kExclude, -39.2, -112.5},
-        SumsCase{"GAYTTYAARATHGG", InosineSet::High, kExclude, -39.2, -112.5},
-        SumsCase{"A", InosineSet::Low, kExclude, 4.6, 8.2},
-        SumsCase{"S", InosineSet::High, kExclude, 0, -1.4},
-        SumsCase{"AIA", InosineSet::High, kExclude, 0.7, -6.6},
-        SumsCase{"AIA", InosineSet::Low, kExclude, 3.8, 3.2},
-        SumsCase{"AIA", InosineSet::Low, !kExclude, 3.8 + 0.49, 3.2},
-        SumsCase{"CCIGGIAAIGA", InosineSet::High, kExclude, -60.8, -171.9},
-        SumsCase{"CCIGGIAAIGA", InosineSet::Low, kExclude, -35.1, -103.9},
-        // G/C ends gain +0.1 each when the erroneous parameters are kept.
-        SumsCase{"GCGCATTAGCCGATCGATTA", InosineSet::Low, kExclude, -159.6, -431.9},
-        SumsCase{"GCGCATTAGCCGATCGATTA", InosineSet::Low, !kExclude, -159.5, -431.9},
-        // II: (+2.3, +4.4) in High, nothing in Low.
-        SumsCase{"II", InosineSet::High, kExclude, 2.3, 4.4 - 1.4},  // II is its own complement
-        SumsCase{"II", InosineSet::Low, kExclude, 0, -1.4}));
+    testing::Values(SumsCase{"ACGT", InosineSet::Low, kExclude, -22.8, -65.2},
+                    SumsCase{"ACGT", InosineSet::High, kExclude, -22.8, -65.2},
+                    SumsCase{"ACGTACGTACGTACGTACGT", InosineSet::Low, kExclude, -161.2, -438.4},
+                    SumsCase{"ACGTACGTACGTACGTACGT", InosineSet::High, kExclude, -161.2, -438.4},
+                    SumsCase{"GAYTTYAARATHGG", InosineSet::Low, kExclude, -39.2, -112.5},
+                    SumsCase{"GAYTTYAARATHGG", InosineSet::High, kExclude, -39.2, -112.5},
+                    SumsCase{"A", InosineSet::Low, kExclude, 4.6, 8.2},
+                    SumsCase{"S", InosineSet::High, kExclude, 0, -1.4},
+                    SumsCase{"AIA", InosineSet::High, kExclude, 0.7, -6.6},
+                    SumsCase{"AIA", InosineSet::Low, kExclude, 3.8, 3.2},
+                    SumsCase{"AIA", InosineSet::Low, !kExclude, 3.8 + 0.49, 3.2},
+                    SumsCase{"CCIGGIAAIGA", InosineSet::High, kExclude, -60.8, -171.9},
+                    SumsCase{"CCIGGIAAIGA", InosineSet::Low, kExclude, -35.1, -103.9},
+                    // G/C ends gain +0.1 each when the erroneous parameters are kept.
+                    SumsCase{"GCGCATTAGCCGATCGATTA", InosineSet::Low, kExclude, -159.6, -431.9},
+                    SumsCase{"GCGCATTAGCCGATCGATTA", InosineSet::Low, !kExclude, -159.5, -431.9},
+                    // II: (+2.3, +4.4) in High, nothing in Low.
+                    SumsCase{"II", InosineSet::High, kExclude, 2.3,
+                             4.4 - 1.4},  // II is its own complement
+                    SumsCase{"II", InosineSet::Low, kExclude, 0, -1.4}));
 
 TEST(SumsTest, TerminalInosineStepsTakeTheOtherwiseRow) {
   // XI at the end has no letter after it; IY at the start none before it.
@@ -202,10 +202,18 @@ TEST(TmTest, UnusableConditionsGiveZero) {
     return c;
   };
   const ReactionConditions unusable[] = {
-      primer(0), primer(-5), primer(nan), primer(inf),
-      cations(0, 0.8, 0.8), cations(0, 0.5, 0.8), cations(-200, 1.5, 0.8),
-      cations(nan, 1.5, 0.8), cations(inf, 1.5, 0.8), cations(50, inf, inf),
-      cations(50, nan, 0.8), cations(50, inf, 0.8),
+      primer(0),
+      primer(-5),
+      primer(nan),
+      primer(inf),
+      cations(0, 0.8, 0.8),
+      cations(0, 0.5, 0.8),
+      cations(-200, 1.5, 0.8),
+      cations(nan, 1.5, 0.8),
+      cations(inf, 1.5, 0.8),
+      cations(50, inf, inf),
+      cations(50, nan, 0.8),
+      cations(50, inf, 0.8),
   };
   for (TmMethod method : {TmMethod::Original, TmMethod::Rychlik, TmMethod::SantaLucia}) {
     for (ReactionConditions c : unusable) {
@@ -260,10 +268,9 @@ TEST(FormatTemperatureTest, RoundsToOneDecimalInTheNumberStyle) {
     double value;
     const char* text;
   } cases[] = {
-      {62.34, " 62.3"},  {52.978, " 53"},  {-18.372, "-18.4"}, {0, " 0"},
-      {-0.04, " 0"},     {0.04, " 0"},     {0.06, " .1"},      {-0.06, "-.1"},
-      {62.25, " 62.3"},  {-62.25, "-62.3"}, {62.75, " 62.8"},  {99.96, " 100"},
-      {1e15, " 1E+15"},  {1e300, " 1E+300"},
+      {62.34, " 62.3"}, {52.978, " 53"}, {-18.372, "-18.4"}, {0, " 0"},          {-0.04, " 0"},
+      {0.04, " 0"},     {0.06, " .1"},   {-0.06, "-.1"},     {62.25, " 62.3"},   {-62.25, "-62.3"},
+      {62.75, " 62.8"}, {99.96, " 100"}, {1e15, " 1E+15"},   {1e300, " 1E+300"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatTemperature(c.value), c.text) << c.value;
 }
@@ -355,8 +362,8 @@ TEST(TmReportTest, ThresholdsAreInclusive) {
       // One step further out the fallback takes over.
       c.PrimerConc = target == 20 ? std::nextafter(*conc, 0.0) : std::nextafter(*conc, 1e300);
       while (NearestNeighborTmLow(s, c) == target) {
-        c.PrimerConc = target == 20 ? std::nextafter(c.PrimerConc, 0.0)
-                                    : std::nextafter(c.PrimerConc, 1e300);
+        c.PrimerConc =
+            target == 20 ? std::nextafter(c.PrimerConc, 0.0) : std::nextafter(c.PrimerConc, 1e300);
       }
       EXPECT_TRUE(FormatTmReport(s, TmKind::Lowest, c).red) << s << ' ' << target;
     }
@@ -427,8 +434,9 @@ TEST(AnnealingTest, HugeAndInfiniteLengthsApproachTheRepeatLimit) {
     ASSERT_TRUE(limit.has_value());
     EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 1e300, c), limit);
     EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 1e308, c), limit);
-    EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse,
-                                          std::numeric_limits<double>::max(), c), limit);
+    EXPECT_EQ(
+        AnnealingTemperatureCaption(kForward, kReverse, std::numeric_limits<double>::max(), c),
+        limit);
     // A length that is not a number reads as 0; minus infinity gives no insert.
     EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, std::nan(""), c),
               AnnealingTemperatureCaption(kForward, kReverse, 0, c));
@@ -464,7 +472,8 @@ TEST(AnnealingTest, ClosedFormEqualsTheLiteralProduct) {
   const std::string alphabet = "ACGTACGTACGTIIINRYS-";
   auto randomText = [&](int maxLength) {
     std::string s(std::uniform_int_distribution<int>(0, maxLength)(rng), 'A');
-    for (char& ch : s) ch = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
+    for (char& ch : s)
+      ch = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
     return s;
   };
   int selfComplementaryProducts = 0;
@@ -477,20 +486,20 @@ TEST(AnnealingTest, ClosedFormEqualsTheLiteralProduct) {
     std::string site = randomText(12);
     if (trial % 4 == 0) site = ReverseComplement(forward);  // self-complementary candidates
     if (site.empty()) site = "A";
-    const std::size_t insert =
-        trial % 3 == 0 ? std::uniform_int_distribution<std::size_t>(0, 3000)(rng)
-                       : std::uniform_int_distribution<std::size_t>(0, 60)(rng);
+    const std::size_t insert = trial % 3 == 0
+                                   ? std::uniform_int_distribution<std::size_t>(0, 3000)(rng)
+                                   : std::uniform_int_distribution<std::size_t>(0, 60)(rng);
     for (auto [even, odd] : {std::pair{'T', 'A'}, std::pair{'C', 'C'}}) {
       const std::string product = forward + Insert(insert, even, odd) + site;
       selfComplementaryProducts += IsSelfComplementary(product);
-      EXPECT_EQ(thermo_internal::ProductTm(forward, site, static_cast<double>(insert), even, odd, c),
-                NearestNeighborTmLow(product, c))
+      EXPECT_EQ(
+          thermo_internal::ProductTm(forward, site, static_cast<double>(insert), even, odd, c),
+          NearestNeighborTmLow(product, c))
           << forward << " + " << insert << even << odd << " + " << site;
     }
   }
   EXPECT_GT(selfComplementaryProducts, 0);  // the symmetry path was exercised
 }
-
 
 // ---------------------------------------------------------------------------
 // Independent references.
@@ -514,7 +523,7 @@ TEST(ReferenceTest, AgreesWithPrimer3OnPlainSequences) {
     fields >> sequence >> method >> application >> c.Monovalent >> c.Divalent >> c.Dntp >>
         c.PrimerConc >> sc >> d >> oligotm;
     ASSERT_TRUE(fields) << line;
-    c.Method = method == "original" ? TmMethod::Original
+    c.Method = method == "original"  ? TmMethod::Original
                : method == "rychlik" ? TmMethod::Rychlik
                                      : TmMethod::SantaLucia;
     c.Application = application == "pcr" ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
@@ -545,12 +554,10 @@ class ReferenceModel {
 
   static std::pair<double, double> Sums(const std::string& s, InosineSet set, bool exclude) {
     static const std::map<std::string, std::pair<double, double>> watsonCrick = {
-        {"AA", {-7.9, -22.2}}, {"TT", {-7.9, -22.2}},  {"AT", {-7.2, -20.4}},
-        {"TA", {-7.2, -21.3}}, {"CA", {-8.5, -22.7}},  {"TG", {-8.5, -22.7}},
-        {"GT", {-8.4, -22.4}}, {"AC", {-8.4, -22.4}},  {"CT", {-7.8, -21.0}},
-        {"AG", {-7.8, -21.0}}, {"GA", {-8.2, -22.2}},  {"TC", {-8.2, -22.2}},
-        {"CG", {-10.6, -27.2}}, {"GC", {-9.8, -24.4}}, {"GG", {-8.0, -19.9}},
-        {"CC", {-8.0, -19.9}},
+        {"AA", {-7.9, -22.2}},  {"TT", {-7.9, -22.2}}, {"AT", {-7.2, -20.4}}, {"TA", {-7.2, -21.3}},
+        {"CA", {-8.5, -22.7}},  {"TG", {-8.5, -22.7}}, {"GT", {-8.4, -22.4}}, {"AC", {-8.4, -22.4}},
+        {"CT", {-7.8, -21.0}},  {"AG", {-7.8, -21.0}}, {"GA", {-8.2, -22.2}}, {"TC", {-8.2, -22.2}},
+        {"CG", {-10.6, -27.2}}, {"GC", {-9.8, -24.4}}, {"GG", {-8.0, -19.9}}, {"CC", {-8.0, -19.9}},
     };
     static const std::map<std::string, std::vector<Row>> high = {
         {"AI", {{"A", -4.9, -15.8}, {"", -8.9, -25.5}}},
@@ -621,8 +628,7 @@ class ReferenceModel {
     const double ct = c.PrimerConc / 1000000000;
     if (!(na > 0 && ct > 0)) return 0;
     const double deg = CountDegeneracy(s);
-    const double x =
-        s == ReverseComplement(s) || c.Application == ApplicationMode::Pcr ? 1 : 4;
+    const double x = s == ReverseComplement(s) || c.Application == ApplicationMode::Pcr ? 1 : 4;
     const double salt = 16.6 * std::log10(na / (1 + 0.7 * na));
     switch (c.Method) {
       case TmMethod::Original:

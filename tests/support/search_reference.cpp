@@ -31,13 +31,13 @@ bool IsPartner(char code) { return code != '-' && !ChoiceOrder(code).empty(); }
 }  // namespace
 
 std::string SearchExtremeTmReference(std::string_view input, SearchDirection direction,
-                                     double timeLimitSeconds,
-                                     const ReactionConditions& conditions,
+                                     double timeLimitSeconds, const ReactionConditions& conditions,
                                      SearchObserver& observer, const RandomSource& random,
                                      const Clock& clock) {
   const bool lowest = direction == SearchDirection::Lowest;
   auto tm = [&](const std::string& text) {
-    return lowest ? NearestNeighborTmLow(text, conditions) : NearestNeighborTmHigh(text, conditions);
+    return lowest ? NearestNeighborTmLow(text, conditions)
+                  : NearestNeighborTmHigh(text, conditions);
   };
   auto better = [&](double a, double b) { return lowest ? a < b : a > b; };
   auto chooseBase = [&](std::string_view order, const std::function<std::string(char)>& make) {
@@ -72,9 +72,8 @@ std::string SearchExtremeTmReference(std::string_view input, SearchDirection dir
       working += '-';
     }
     if (i >= 2 && code == 'I' && !ChoiceOrder(input[i - 2]).empty()) {
-      working[i - 2] = chooseBase(ChoiceOrder(input[i - 2]), [&](char b) {
-        return working.substr(0, i - 2) + b + 'I';
-      });
+      working[i - 2] = chooseBase(ChoiceOrder(input[i - 2]),
+                                  [&](char b) { return working.substr(0, i - 2) + b + 'I'; });
     }
     for (std::size_t j = 1; j <= i; ++j) {
       if (ChoiceOrder(input[j - 1]).empty()) continue;
@@ -86,8 +85,8 @@ std::string SearchExtremeTmReference(std::string_view input, SearchDirection dir
 
   std::string best = working;
   double bestValue = tm(best);
-  const double partner = lowest ? NearestNeighborTmHigh(best, conditions)
-                                : NearestNeighborTmLow(best, conditions);
+  const double partner =
+      lowest ? NearestNeighborTmHigh(best, conditions) : NearestNeighborTmLow(best, conditions);
   if (better(partner, bestValue)) bestValue = partner;
   const double start = clock();
   observer.OnBuildingDone(working);
@@ -107,8 +106,8 @@ std::string SearchExtremeTmReference(std::string_view input, SearchDirection dir
     const double tmRight = tm(working.substr(length - half));
     const bool takeLeft = lowest ? tmLeft > tmRight : tmLeft < tmRight;
     const double r = random();
-    const std::size_t p =
-        static_cast<std::size_t>(std::floor(r * static_cast<double>(half))) + 1 + (takeLeft ? 0 : half);
+    const std::size_t p = static_cast<std::size_t>(std::floor(r * static_cast<double>(half))) + 1 +
+                          (takeLeft ? 0 : half);
     const char code = input[p - 1];
     if (!ChoiceOrder(code).empty()) {
       rechoose(p - 1, ChoiceOrder(code));

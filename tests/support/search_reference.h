@@ -17,8 +17,7 @@ std::string_view ChoiceOrder(char code);
 
 // SearchExtremeTm without the exact finish.
 std::string SearchExtremeTmReference(std::string_view input, SearchDirection direction,
-                                     double timeLimitSeconds,
-                                     const ReactionConditions& conditions,
+                                     double timeLimitSeconds, const ReactionConditions& conditions,
                                      SearchObserver& observer, const RandomSource& random,
                                      const Clock& clock);
 

@@ -21,8 +21,8 @@ using quillabet::ui::DesignWindow;
 
 namespace {
 
-const Qt::Key kKeys[] = {Qt::Key_A,    Qt::Key_T,   Qt::Key_S,      Qt::Key_Up,
-                         Qt::Key_Down, Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp,
+const Qt::Key kKeys[] = {Qt::Key_A,        Qt::Key_T,    Qt::Key_S,     Qt::Key_Up,
+                         Qt::Key_Down,     Qt::Key_Home, Qt::Key_End,   Qt::Key_PageUp,
                          Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Right, Qt::Key_Return};
 
 // A mouse-wheel turn over the widget, delivered as the window system
@@ -123,7 +123,9 @@ class TestCodeLists : public QObject {
     auto* triplet = Child<QLineEdit>(decoder, "Text1");
     QTest::keyClicks(triplet, QStringLiteral("CTG"));
     auto* combo = Child<QComboBox>(decoder, "Combo5");
-    auto results = [decoder] { return QStringList{Text(decoder, "Text3"), Text(decoder, "Text5")}; };
+    auto results = [decoder] {
+      return QStringList{Text(decoder, "Text3"), Text(decoder, "Text5")};
+    };
     QCOMPARE(results(), QStringList({"L     ", " 1"}));
     NothingChanges(combo, results);  // still code 1: "CTG" reads L
     QCOMPARE(combo->placeholderText(), QStringLiteral("Standard Codon"));

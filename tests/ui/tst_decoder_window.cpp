@@ -106,8 +106,8 @@ class TestDecoderWindow : public QObject {
     QTest::keyClicks(text1, "aa");
     QCOMPARE(Outputs(window_), kNoCodon);
     QTest::keyClicks(text1, "n");
-    QCOMPARE(Outputs(window_), QStringList({"AAA     AAT     AAG     AAC     ", "K     N     ",
-                                            " 4", " 2"}));
+    QCOMPARE(Outputs(window_),
+             QStringList({"AAA     AAT     AAG     AAC     ", "K     N     ", " 4", " 2"}));
     QTest::keyClicks(text1, "gg");  // characters after the third are ignored
     QCOMPARE(Field(window_, "Text5"), QStringLiteral(" 2"));
     Retype(window_, "NNN");

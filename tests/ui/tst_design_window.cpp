@@ -46,16 +46,20 @@ class TestDesignWindow : public QObject {
              QStringLiteral("possible annealing temperature Ta =          C"));
     QVERIFY(!Widget(w.get(), "Command12")->isEnabled());
     QVERIFY(!Widget(w.get(), "Text14")->isEnabled());
-    for (const char* on : {"Option9", "Option5", "Option10", "Check1"}) QVERIFY2(Checked(w.get(), on), on);
+    for (const char* on : {"Option9", "Option5", "Option10", "Check1"})
+      QVERIFY2(Checked(w.get(), on), on);
     for (const char* off : {"Option1", "Option2", "Option3", "Option4", "Option7", "Option8",
                             "Option6", "Option12", "Option11", "Check2"}) {
       QVERIFY2(!Checked(w.get(), off), off);
     }
+    // clang-format off
     const char* standard[20] = {"GCN", "TGY", "GAY", "GAR", "TTY", "GGN", "CAY",
                                 "ATH", "AAR", "CTN or TTR (YTN)", "ATG", "AAY", "CCN", "CAR",
                                 "CGN or AGR (MGN)", "AGY or TCN (WSN)", "ACN", "GTN", "TGG", "TAY"};
+    // clang-format on
     for (int i = 0; i < 20; ++i) {
-      QCOMPARE(Text(w.get(), QStringLiteral("Text16(%1)").arg(i)), QString::fromLatin1(standard[i]));
+      QCOMPARE(Text(w.get(), QStringLiteral("Text16(%1)").arg(i)),
+               QString::fromLatin1(standard[i]));
     }
     auto* combo = Child<QComboBox>(w.get(), "Combo1");
     QCOMPARE(combo->currentIndex(), -1);
@@ -68,6 +72,7 @@ class TestDesignWindow : public QObject {
   }
 
   void menus() {
+    // clang-format off
     const QStringList expected = {"Amino acids -> Nucleotides", "Nucleotides -> Amino acids",
                                   "Delete gaps in forward primer", "Delete gaps in reverse primer",
                                   "Forward primer-> Reverse primer", "Reverse primer-> Forward primer",
@@ -75,6 +80,7 @@ class TestDesignWindow : public QObject {
                                   "Search reverse primer with lowest Tm", "Search reverse primer with highest Tm",
                                   "N -> I (forward)", "I -> N (forward)", "N -> I (reverse)",
                                   "I -> N (reverse)", "Sequence decoder"};
+    // clang-format on
     const QString keys = "ABDEFGHIJKLMNOS";
     QCOMPARE(int(w->commandActions().size()), 15);
     for (int i = 0; i < 15; ++i) {
@@ -94,14 +100,16 @@ class TestDesignWindow : public QObject {
     QTest::addColumn<QString>("expected");
     for (auto [field, label] : {std::pair{"Text2", "Label24"}, std::pair{"Text5", "Label25"}}) {
       const QString f = field, l = label;
-      QTest::newRow(qPrintable(f + " degenerate")) << f << l << "GAYTTYAARATHGG" << "degeneracy 24 ;  14nt";
-      QTest::newRow(qPrintable(f + " lower case")) << f << l << "nnn" << "degeneracy 64 ;  3nt";
-      QTest::newRow(qPrintable(f + " exponent")) << f << l << QString(25, 'N')
-                                                << "degeneracy 1.12589990684262E+15 ;  25nt";
-      QTest::newRow(qPrintable(f + " below 1e15")) << f << l << QString(24, 'N')
-                                                  << "degeneracy 281474976710656 ;  24nt";
-      QTest::newRow(qPrintable(f + " overflow")) << f << l << QString(500, 'N')
-                                                << "degeneracyOverflow ;  500nt";
+      QTest::newRow(qPrintable(f + " degenerate")) << f << l << "GAYTTYAARATHGG"
+                                                   << "degeneracy 24 ;  14nt";
+      QTest::newRow(qPrintable(f + " lower case")) << f << l << "nnn"
+                                                   << "degeneracy 64 ;  3nt";
+      QTest::newRow(qPrintable(f + " exponent"))
+          << f << l << QString(25, 'N') << "degeneracy 1.12589990684262E+15 ;  25nt";
+      QTest::newRow(qPrintable(f + " below 1e15"))
+          << f << l << QString(24, 'N') << "degeneracy 281474976710656 ;  24nt";
+      QTest::newRow(qPrintable(f + " overflow"))
+          << f << l << QString(500, 'N') << "degeneracyOverflow ;  500nt";
     }
   }
   void primerLabels() {

@@ -22,9 +22,7 @@ using quillabet::ui::FoldWindow;
 
 namespace {
 
-QString Cell(FoldWindow* w, int row, int column) {
-  return w->table()->item(row, column)->text();
-}
+QString Cell(FoldWindow* w, int row, int column) { return w->table()->item(row, column)->text(); }
 
 int RowNamed(FoldWindow* w, const QString& name) {
   for (int r = 0; r < w->table()->rowCount(); ++r)

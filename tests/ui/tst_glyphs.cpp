@@ -78,7 +78,8 @@ void AddActions(QList<Shown>& out, QWidget* menu, const QList<QAction*>& actions
 
 QList<Shown> TextsOf(QWidget* window) {
   QList<Shown> out;
-  out.append({QApplication::font(), window->windowTitle(), QStringLiteral("title of ") + window->objectName()});
+  out.append({QApplication::font(), window->windowTitle(),
+              QStringLiteral("title of ") + window->objectName()});
   QList<QWidget*> widgets = window->findChildren<QWidget*>();
   widgets.prepend(window);
   for (QWidget* w : widgets) {
@@ -137,8 +138,8 @@ class TestGlyphs : public QObject {
 
     QStringList faults;
     int texts = 0;
-    for (QWidget* window : std::initializer_list<QWidget*>{&design, decoder, &overview, &guide,
-                                                          about, &progress}) {
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{&design, decoder, &overview, &guide, about, &progress}) {
       for (const Shown& shown : TextsOf(window)) {
         ++texts;
         const QString missing = Missing(shown.font, shown.text);

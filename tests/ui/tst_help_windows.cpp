@@ -22,8 +22,8 @@
 #include "ui/about_window.h"
 #include "ui/controls.h"
 #include "ui/guide_window.h"
-#include "ui/overview_window.h"
 #include "ui/icon.h"
+#include "ui/overview_window.h"
 
 using quillabet::ui::AboutWindow;
 using quillabet::ui::GuideWindow;
@@ -42,51 +42,69 @@ struct ExpectedPopup {
 const QList<ExpectedPopup>& GuidePopups() {
   static const QList<ExpectedPopup> popups = {
       {"Command14", QStringLiteral("Translate\u2193 (aa-> forwardNT)"), "Text3",
-       "Reverse translate protein \r\nsequence into degenerate DNAs\r\nIf the protein sequence cannot be \r\n"
+       "Reverse translate protein \r\nsequence into degenerate DNAs\r\nIf the protein sequence "
+       "cannot be \r\n"
        "translated, gaps \"---\" are inserted.\r\n"},
       {"Command12", QStringLiteral("Translate\u2191 (forwardNT->aa)"), "Text4",
-       "Translate degenerate DNA (shown in \r\nthe forward primer box) into a protein \r\nsequence. If the degenerate "
+       "Translate degenerate DNA (shown in \r\nthe forward primer box) into a protein "
+       "\r\nsequence. If the degenerate "
        "DNA cannot \r\nbe translated, a gap \"-\" is inserted. \r\n"},
       {"Frame3", "Auto-translation", "Text41",
-       "Select the direction of translation. If you choose 'none', all sequences are not changed until you click "
+       "Select the direction of translation. If you choose 'none', all sequences are not changed "
+       "until you click "
        "'Translate\" button.\r\n"},
       {"Option1", "N->I", "Text24",
-       "All universal base codes (N) in the forward \r\nprimer are replaced by deoxyinosines (I).\r\n"},
+       "All universal base codes (N) in the forward \r\nprimer are replaced by deoxyinosines "
+       "(I).\r\n"},
       {"Option2", "I->N", "Text26",
        "All deoxyinosines (I) in the forward primer are replaced by universal bases (N).\r\n"},
       {"Command10", "Delete gaps", "Text14", "Delete gaps in the forward primer\r\n"},
-      {"Command6", "Search", "Text19", "Search a non-degenerate sequence of the \r\nlowest melting temperature.\r\n"},
-      {"Command7", "Search", "Text21", "Search a non-degenerate sequence of the highest melting temperature.\r\n"},
+      {"Command6", "Search", "Text19",
+       "Search a non-degenerate sequence of the \r\nlowest melting temperature.\r\n"},
+      {"Command7", "Search", "Text21",
+       "Search a non-degenerate sequence of the highest melting temperature.\r\n"},
       {"Label23", "Max seeking time (second)", "Text23",
        "For a long degenerate sequence, maximum seeking time need to be set before a search.\r\n"},
-      {"Command5", "Translate (forward->reverse)", "Text16", "Translate forward primer into reverse \r\nprimer\r\n"},
-      {"Command4", "Translate(reverse->forward)", "Text17", "Translate reverse primer into forward \r\nprimer\r\n"},
+      {"Command5", "Translate (forward->reverse)", "Text16",
+       "Translate forward primer into reverse \r\nprimer\r\n"},
+      {"Command4", "Translate(reverse->forward)", "Text17",
+       "Translate reverse primer into forward \r\nprimer\r\n"},
       {"Option3", "N->I", "Text38",
-       "All universal base codes (N) in the reverse \r\nprimer are replaced by deoxyinosines (I).\r\n"},
+       "All universal base codes (N) in the reverse \r\nprimer are replaced by deoxyinosines "
+       "(I).\r\n"},
       {"Option4", "I->N", "Text37",
        "All deoxyinosines (I) in the reverse primer \r\nare replaced by universal bases (N).\r\n"},
       {"Command11", "Delete gaps", "Text15", "Delete gaps in the reverse primer\r\n"},
-      {"Command8", "Search", "Text40", "Search a non-degenerate sequence of the \r\nlowest melting temperature.\r\n"},
-      {"Command9", "Search", "Text39", "Search a non-degenerate sequence of the highest melting temperature.\r\n"},
+      {"Command8", "Search", "Text40",
+       "Search a non-degenerate sequence of the \r\nlowest melting temperature.\r\n"},
+      {"Command9", "Search", "Text39",
+       "Search a non-degenerate sequence of the highest melting temperature.\r\n"},
       {"Command33", "Search dimers", "Text35",
-       "Search all of possible dimer \r\npairs within a degenerate primer \r\nor in the primer set. \r\n"},
+       "Search all of possible dimer \r\npairs within a degenerate primer \r\nor in the primer "
+       "set. \r\n"},
       {"Check2", "Search dimers automatically", "Text33",
-       "Search dimers automatically.\r\nThis option may lower the performance, \r\nbecause the search repeats at any "
+       "Search dimers automatically.\r\nThis option may lower the performance, \r\nbecause the "
+       "search repeats at any "
        "\r\nmodifications in the sequences.\r\n"},
       {"Text28", "70", "Text29",
-       "Set the maximum allowable complementation to \r\ndetect primer dimers. For example, the pair of \r\n\"AAAA\" "
+       "Set the maximum allowable complementation to \r\ndetect primer dimers. For example, the "
+       "pair of \r\n\"AAAA\" "
        "with \"TTTT\" is reported as a dimer \r\nbelow 99% allowable complementation.\r\n"},
       {"Command20", "clear", "Text34", "Clear notes.\r\n"},
-      {"Frame2", "Tm prediction", "Text22", "Select a prediction equation for melting temperatures of DNA duplexes\r\n"},
+      {"Frame2", "Tm prediction", "Text22",
+       "Select a prediction equation for melting temperatures of DNA duplexes\r\n"},
       {"Frame1", "Application", "Text30",
-       "Select an application of the DNAs, if the target DNA concentration is very low, please select \"PCR\"\r\n"},
+       "Select an application of the DNAs, if the target DNA concentration is very low, please "
+       "select \"PCR\"\r\n"},
       {"Command1", "possible annealing temperature Ta =          C", "Text31",
-       "Calculate possible range of annealing temperature of the DNA duplex. For normal applications, the lowest "
+       "Calculate possible range of annealing temperature of the DNA duplex. For normal "
+       "applications, the lowest "
        "value is used.\r\n"},
       {"Combo2", "Standard Codon", "Text25",
        "Select a codon usage table to translate between amino acids and DNAs.\r\n"},
       {"Command52", "sequence decoder", "Text32",
-       "This tool reports whole of possible amino \r\nacids for a degenerate nucleotide triplet.\r\n"},
+       "This tool reports whole of possible amino \r\nacids for a degenerate nucleotide "
+       "triplet.\r\n"},
   };
   return popups;
 }
@@ -105,7 +123,8 @@ QString CaptionOf(QWidget* part) {
 // options inside.
 void ClickPart(QWidget* part) {
   QPoint point = part->rect().center();
-  if (qobject_cast<QRadioButton*>(part) || qobject_cast<QCheckBox*>(part)) point.setX(qMin(8, point.x()));
+  if (qobject_cast<QRadioButton*>(part) || qobject_cast<QCheckBox*>(part))
+    point.setX(qMin(8, point.x()));
   if (qobject_cast<QGroupBox*>(part)) {
     point = QPoint(part->width() - 3, part->height() - 3);
     QVERIFY2(part->childAt(point) == nullptr, "no free spot on the frame");
@@ -200,8 +219,8 @@ void TestHelpWindows::guidePartShowsItsPopupBesideIt_data() {
   QTest::addColumn<QString>("text");
   for (const ExpectedPopup& expected : GuidePopups())
     QTest::addRow("%s shows %s", expected.part, expected.popup)
-        << QString::fromLatin1(expected.part) << expected.caption << QString::fromLatin1(expected.popup)
-        << expected.text;
+        << QString::fromLatin1(expected.part) << expected.caption
+        << QString::fromLatin1(expected.popup) << expected.text;
 }
 
 void TestHelpWindows::guidePartShowsItsPopupBesideIt() {
@@ -221,16 +240,20 @@ void TestHelpWindows::guidePartShowsItsPopupBesideIt() {
   QCOMPARE(VisiblePopups(guide_.get()), QStringList{popup});
   QVERIFY(popupWidget->isReadOnly());
   // The line breaks of the text are shown as line breaks.
-  QCOMPARE(popupWidget->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  QCOMPARE(popupWidget->toPlainText(),
+           QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
   // Inside the picture, not covering the part it explains.
   QWidget* picture = popupWidget->parentWidget();
   const QRect popupRect = popupWidget->geometry();
-  QVERIFY2(picture->rect().contains(popupRect), qPrintable(QStringLiteral("pop-up outside the picture")));
+  QVERIFY2(picture->rect().contains(popupRect),
+           qPrintable(QStringLiteral("pop-up outside the picture")));
   QVERIFY2(!popupRect.intersects(RectIn(partWidget, picture)), "pop-up covers its part");
   const QRect partRect = RectIn(partWidget, picture);
-  const int dx = qMax(0, qMax(popupRect.left() - partRect.right(), partRect.left() - popupRect.right()));
-  const int dy = qMax(0, qMax(popupRect.top() - partRect.bottom(), partRect.top() - popupRect.bottom()));
+  const int dx =
+      qMax(0, qMax(popupRect.left() - partRect.right(), partRect.left() - popupRect.right()));
+  const int dy =
+      qMax(0, qMax(popupRect.top() - partRect.bottom(), partRect.top() - popupRect.bottom()));
   // Beside it, or where the picture is crowded, at the nearest free place.
   QVERIFY2(dx + dy < 120, qPrintable(QStringLiteral("pop-up %1 px from its part").arg(dx + dy)));
 
@@ -240,9 +263,10 @@ void TestHelpWindows::guidePartShowsItsPopupBesideIt() {
     const bool clickable = w->inherits("QAbstractButton") || w->inherits("QGroupBox") ||
                            w->inherits("QComboBox") || w->objectName() == QLatin1String("Text28") ||
                            w->objectName() == QLatin1String("Label23");
-    const bool legend = w->objectName() == QLatin1String("Label16") || w->objectName() == QLatin1String("Label22");
-    if (!(clickable || legend) || !w->isVisible() || w == partWidget || partWidget->isAncestorOf(w) ||
-        w->isAncestorOf(partWidget)) {
+    const bool legend =
+        w->objectName() == QLatin1String("Label16") || w->objectName() == QLatin1String("Label22");
+    if (!(clickable || legend) || !w->isVisible() || w == partWidget ||
+        partWidget->isAncestorOf(w) || w->isAncestorOf(partWidget)) {
       continue;
     }
     if (popupRect.intersects(RectIn(w, picture))) covered << w->objectName();
@@ -257,7 +281,8 @@ void TestHelpWindows::doubleClickHidesOnlyThatPopup() {
   QCOMPARE(VisiblePopups(guide_.get()), (QStringList{"Text3", "Text23", "Text22"}));
 
   QTextEdit* popup = Popup("Text23");
-  QTest::mouseDClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier, popup->viewport()->rect().center());
+  QTest::mouseDClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier,
+                     popup->viewport()->rect().center());
   QCOMPARE(VisiblePopups(guide_.get()), (QStringList{"Text3", "Text22"}));
 
   ClickPart(Part("Label23"));
@@ -298,7 +323,8 @@ void TestHelpWindows::guideShowsSampleContents() {
   QCOMPARE(guide_->objectName(), QStringLiteral("Form4"));
   QCOMPARE(guide_->windowTitle(), QStringLiteral("Guide on the window"));
   QCOMPARE(qobject_cast<QLabel*>(Part("Label1"))->text(),
-           QStringLiteral("Quillabet -Vindralux-\nPlease click an item which you need to know.  Each pop-up text can "
+           QStringLiteral("Quillabet -Vindralux-\nPlease click an item which you need to know.  "
+                          "Each pop-up text can "
                           "be hidden by a double-click."));
   const QList<QPair<const char*, QString>> samples = {
       {"Text13", "2"},   {"Text11", "115"}, {"Text18", "1.5"}, {"Text20", "0.8"},
@@ -345,17 +371,22 @@ void TestHelpWindows::overviewShowsItsTextAndCloseHidesIt() {
   QVERIFY(QTest::qWaitForWindowExposed(overview_.get()));
   QCOMPARE(overview_->objectName(), QStringLiteral("Form3"));
   QCOMPARE(overview_->windowTitle(), QStringLiteral("Overview of this software"));
-  QVERIFY(!(overview_->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  QVERIFY(
+      !(overview_->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
   auto* label = overview_->findChild<QLabel*>(QStringLiteral("Label1"));
   QVERIFY(label);
   const QString text = label->text();
   QVERIFY(text.startsWith(QStringLiteral("Quillabet -Vindralux-\n")));
   const QStringList passages = {
-      "This software helps to find and design degenerate oligoDNA probes and PCR primers by analysing the melting "
-      "temperatures of every sequences contained in degenerate DNAs. Melting temperatures of degenerate oligoDNAs "
-      "containing dexyinosines are calculated based on the nearest-neighbor thermodynamics parameters by Watkins and "
-      "SantaLucia (2005). An original equation for the prediction of melting temperatures with molar fraction "
+      "This software helps to find and design degenerate oligoDNA probes and PCR primers by "
+      "analysing the melting "
+      "temperatures of every sequences contained in degenerate DNAs. Melting temperatures of "
+      "degenerate oligoDNAs "
+      "containing dexyinosines are calculated based on the nearest-neighbor thermodynamics "
+      "parameters by Watkins and "
+      "SantaLucia (2005). An original equation for the prediction of melting temperatures with "
+      "molar fraction "
       "correction of DNA concentration is incorporated in this software.\n",
       "\nThe main functions of this software are\n"
       "1. translate amino acid sequence into degenerate DNA sequences,\n"
@@ -364,16 +395,20 @@ void TestHelpWindows::overviewShowsItsTextAndCloseHidesIt() {
       "by searching all of the possible sequences in the degenerate DNA.\n",
       "\nReferences\nNearest-neighbor thermodynamics of deoxyinosinepairs in DNA duplexes\n",
       "\nNucleic Acids Research, 2005, Vol. 33, pp. 6258-6267\n",
-      "\nA unified view of polymer, dumbbell, and oligonucleotide DNA nearest-neighbor thermodynamics\n",
+      "\nA unified view of polymer, dumbbell, and oligonucleotide DNA nearest-neighbor "
+      "thermodynamics\n",
       "\nProceedings of National Academy of Sciences of USA, 1998, Vol. 95, pp. 1460-1465\n",
       "\nOptimization of the annealing temperature for DNA amplification in vitro\n",
       "\nNucleic Acids Research, 1990, Vol. 18, 6409-6412\n",
-      "\nOligonucleotide melting temperatures under PCR conditions: Nearest-Neighber corrections for Mg2+, "
-      "deoxynucleotide triphosphate, and dimethyl sulfoxide concentrations with comparison to alternative\n"
+      "\nOligonucleotide melting temperatures under PCR conditions: Nearest-Neighber corrections "
+      "for Mg2+, "
+      "deoxynucleotide triphosphate, and dimethyl sulfoxide concentrations with comparison to "
+      "alternative\n"
       "empirical formulas\n",
       "\nClinical Chemistry, 2001, Vol. 47, 1956-1961\n",
       "\n(NOTE)\n",
-      "Please use this software at your own risk. Dimers and structural analyses are optional, please use other "
+      "Please use this software at your own risk. Dimers and structural analyses are optional, "
+      "please use other "
       "softwares for detailed structural information."};
   qsizetype from = 0;
   for (const QString& passage : passages) {
@@ -399,7 +434,8 @@ void TestHelpWindows::aboutWindowParts() {
   QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
   QCOMPARE(about.minimumSize(), about.maximumSize());  // fixed frame
 
-  const QList<QPair<const char*, QString>> labels = {{"lblTitle", "Quillabet Vindralux"}, {"Label1", "Version 1.20"}};
+  const QList<QPair<const char*, QString>> labels = {{"lblTitle", "Quillabet Vindralux"},
+                                                     {"Label1", "Version 1.20"}};
   for (const auto& [name, caption] : labels)
     QCOMPARE(about.findChild<QLabel*>(QString::fromLatin1(name))->text(), caption);
   QVERIFY(!about.findChild<QLabel*>(QStringLiteral("lblDescription"))->text().isEmpty());
@@ -478,8 +514,9 @@ void TestHelpWindows::showCentredCentresOnlyOnFirstShow() {
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   const QPoint screenCentre = window.screen()->availableGeometry().center();
   QVERIFY2((window.frameGeometry().center() - screenCentre).manhattanLength() <= 4,
-           qPrintable(QStringLiteral("centre %1,%2").arg(window.frameGeometry().center().x()).arg(
-               window.frameGeometry().center().y())));
+           qPrintable(QStringLiteral("centre %1,%2")
+                          .arg(window.frameGeometry().center().x())
+                          .arg(window.frameGeometry().center().y())));
 
   window.hide();
   window.move(20, 30);

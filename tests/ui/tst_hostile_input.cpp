@@ -26,9 +26,9 @@ QString Junk(int size) {
   return s;
 }
 
-const char* const kFields[] = {"Text1", "Text2", "Text5", "Text6", "Text7", "Text8", "Text9",
-                               "Text10", "Text11", "Text3", "Text4", "Text12", "Text13",
-                               "Text14", "Text15", "Text16(0)"};
+const char* const kFields[] = {"Text1",  "Text2",  "Text5",  "Text6",    "Text7", "Text8",
+                               "Text9",  "Text10", "Text11", "Text3",    "Text4", "Text12",
+                               "Text13", "Text14", "Text15", "Text16(0)"};
 
 }  // namespace
 
@@ -63,7 +63,8 @@ class TestHostileInput : public QObject {
   void pasteIntoEveryField_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("content");
-    const QString letters = QString("GAYTTYAARATHGGNNIWS-x ").repeated(100000 / 22 + 1).left(100000);
+    const QString letters =
+        QString("GAYTTYAARATHGGNNIWS-x ").repeated(100000 / 22 + 1).left(100000);
     const QString breaks = QStringLiteral("\n").repeated(100000);
     for (const char* mode : {"Option8", "Option7"}) {
       QTest::newRow(qPrintable(QString(mode) + " letters")) << mode << letters;

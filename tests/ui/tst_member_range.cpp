@@ -24,8 +24,8 @@ void Members(const std::string& primer, std::size_t at, std::string& current,
     return;
   }
   static const std::map<char, std::string> kBases = {
-      {'A', "A"},  {'C', "C"},  {'G', "G"},   {'T', "T"},   {'R', "AG"},  {'Y', "CT"},
-      {'K', "GT"}, {'M', "AC"}, {'S', "CG"},  {'W', "AT"},  {'B', "CGT"}, {'D', "AGT"},
+      {'A', "A"},   {'C', "C"},   {'G', "G"},    {'T', "T"},  {'R', "AG"},  {'Y', "CT"},
+      {'K', "GT"},  {'M', "AC"},  {'S', "CG"},   {'W', "AT"}, {'B', "CGT"}, {'D', "AGT"},
       {'H', "ACT"}, {'V', "ACG"}, {'N', "ACGT"}, {'I', "I"}};
   for (char b : kBases.at(primer[at])) {
     current[at] = b;
@@ -99,9 +99,11 @@ class TestMemberRange : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("degenerate") << "GAYTTYAARATHGG"
                                 << "Forward primer: 24 members, Tm 23.5 to 36.2 \u00B0C";
-    QTest::newRow("negative, with a gap") << "AC-GT"
+    QTest::newRow("negative, with a gap")
+        << "AC-GT"
         << "Forward primer: 4 members (a gap taken as any base), Tm -44.2 to -32.0 \u00B0C";
-    QTest::newRow("one member") << "ACGTACGTAC" << "Forward primer: 1 member, Tm 20.4 \u00B0C";
+    QTest::newRow("one member") << "ACGTACGTAC"
+                                << "Forward primer: 1 member, Tm 20.4 \u00B0C";
   }
   void readsAsABiologistWritesIt() {
     QFETCH(QString, primer);

@@ -196,7 +196,8 @@ class TestProfileWindow : public QObject {
     const TmHistogram f = ProfileMemberTms(kForward, InosineSet::Low, {}).Histogram(0.5);
     const TmHistogram r = ProfileMemberTms(kReverse, InosineSet::Low, {}).Histogram(0.5);
     const double first = std::min(f.start, r.start);
-    const double last = std::max(f.start + 0.5 * f.fractions.size(), r.start + 0.5 * r.fractions.size());
+    const double last =
+        std::max(f.start + 0.5 * f.fractions.size(), r.start + 0.5 * r.fractions.size());
     QCOMPARE(lines.size() - 1, qRound((last - first) / 0.5));
     double forwardSum = 0, reverseSum = 0;
     for (int i = 1; i < lines.size(); ++i) {
@@ -211,7 +212,8 @@ class TestProfileWindow : public QObject {
     QVERIFY(std::abs(reverseSum - 1) < 1e-6);
     // The forward histogram's first bin, where it starts.
     const int row = qRound((f.start - first) / 0.5) + 1;
-    QCOMPARE(lines[row].split(',')[2].toDouble(), QString::number(f.fractions[0], 'f', 8).toDouble());
+    QCOMPARE(lines[row].split(',')[2].toDouble(),
+             QString::number(f.fractions[0], 'f', 8).toDouble());
   }
 };
 

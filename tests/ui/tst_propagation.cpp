@@ -72,7 +72,8 @@ class TestPropagation : public QObject {
     QCOMPARE(Text(w.get(), "Text7"), QString());
     QCOMPARE(Text(w.get(), "Label8"), QString());
     QCOMPARE(Text(w.get(), "Label17"), QString());
-    for (const char* o : {"Option1", "Option2", "Option3", "Option4"}) QVERIFY(!Checked(w.get(), o));
+    for (const char* o : {"Option1", "Option2", "Option3", "Option4"})
+      QVERIFY(!Checked(w.get(), o));
     // The primer is not translated back: Text1 keeps what was typed.
     QCOMPARE(Text(w.get(), "Text1"), QStringLiteral("mk"));
     // Emptying the amino acids empties the primer and its label.
@@ -172,18 +173,22 @@ class TestPropagation : public QObject {
     Type(w.get(), "Text12", "500");
     Type(w.get(), "Text3", "0");
     Type(w.get(), "Text11", QString());
-    QCOMPARE(Child<QLabel>(w.get(), "Label8")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(Child<QLabel>(w.get(), "Label8")->palette().color(QPalette::WindowText),
+             QColor(Qt::red));
     QVERIFY(Text(w.get(), "Label8").contains(QStringLiteral("C(Wallace);")));
   }
 
   void reportsUpperCaseAndColour() {
     Type(w.get(), "Text6", "acgtac");
     QCOMPARE(Text(w.get(), "Text6"), QStringLiteral("ACGTAC"));
-    QCOMPARE(Text(w.get(), "Label8"), QStringLiteral("Tm 18C(Wallace);-18.4C(Nearest Neighbor); 6nt"));
-    QCOMPARE(Child<QLabel>(w.get(), "Label8")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(Text(w.get(), "Label8"),
+             QStringLiteral("Tm 18C(Wallace);-18.4C(Nearest Neighbor); 6nt"));
+    QCOMPARE(Child<QLabel>(w.get(), "Label8")->palette().color(QPalette::WindowText),
+             QColor(Qt::red));
     Type(w.get(), "Text7", "CCIGGIAAIGATTAC");
     QCOMPARE(Text(w.get(), "Label17"), QStringLiteral("Tm 23.2C(Nearest Neighbor); 15nt"));
-    QCOMPARE(Child<QLabel>(w.get(), "Label17")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(Child<QLabel>(w.get(), "Label17")->palette().color(QPalette::WindowText),
+             QColor(Qt::black));
     Type(w.get(), "Text6", QString());
     QCOMPARE(Text(w.get(), "Label8"), QString());
   }
@@ -287,8 +292,8 @@ class TestPropagation : public QObject {
     Type(w.get(), "Text5", "aaaacgt");
     Click(w.get(), "Command13");
     const QString notes = Text(w.get(), "Text10");
-    const QString setReport = "Stable dimer pair(s) has(have) been found in the primer set." + kCrLf +
-                              "Max complementation is  100%." + kCrLf +
+    const QString setReport = "Stable dimer pair(s) has(have) been found in the primer set." +
+                              kCrLf + "Max complementation is  100%." + kCrLf +
                               "The sequences are acgt and acgt." + kCrLf;
     QVERIFY2(notes.startsWith(forwardReport + setReport), qPrintable(notes));
     QVERIFY(notes.endsWith(setReport));

@@ -29,10 +29,12 @@ QStringList Hidden(QWidget* window, QScrollArea* scroll) {
   QStringList hidden;
   const QRect visible(scroll->viewport()->mapTo(window, QPoint(0, 0)), scroll->viewport()->size());
   for (QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
-    if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) {
+    if (!w->isVisible() || w->objectName().isEmpty() ||
+        w->objectName().startsWith(QLatin1String("qt_"))) {
       continue;
     }
-    if (!w->isVisibleTo(scroll->widget()) || w->parentWidget()->inherits("QAbstractScrollArea")) continue;
+    if (!w->isVisibleTo(scroll->widget()) || w->parentWidget()->inherits("QAbstractScrollArea"))
+      continue;
     const QRect rect(w->mapTo(window, QPoint(0, 0)), w->size());
     if (!visible.contains(rect) || !window->rect().contains(rect)) {
       hidden << QStringLiteral("%1 at (%2,%3 %4x%5)")
