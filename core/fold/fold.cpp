@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/fold/fold_parameters.h"
+#include "core/sequence/sequence.h"
 
 namespace quillabet {
 namespace {
@@ -28,26 +29,15 @@ constexpr char kBaseLetters[] = "ACGT";
 
 int Complement(int base) { return 3 - base; }
 
+// One bit per base (A C G T) the code may stand for, from the shared table;
+// inosine pairs as whichever base pairs best.
 std::uint8_t MaskOf(char code) {
-  switch (code) {
-    case 'A': return 1;
-    case 'C': return 2;
-    case 'G': return 4;
-    case 'T': return 8;
-    case 'R': return 1 | 4;
-    case 'Y': return 2 | 8;
-    case 'K': return 4 | 8;
-    case 'M': return 1 | 2;
-    case 'S': return 2 | 4;
-    case 'W': return 1 | 8;
-    case 'B': return 2 | 4 | 8;
-    case 'D': return 1 | 4 | 8;
-    case 'H': return 1 | 2 | 8;
-    case 'V': return 1 | 2 | 4;
-    case 'N':
-    case 'I': return 15;  // inosine: whichever base pairs best
-    default: return 0;
+  if (code == 'I') return 15;
+  std::uint8_t mask = 0;
+  for (char b : CodeBases(code)) {
+    mask |= static_cast<std::uint8_t>(1u << (std::strchr(kBaseLetters, b) - kBaseLetters));
   }
+  return mask;
 }
 
 bool Has(std::uint8_t mask, int base) { return base >= 0 && (mask >> base) & 1; }
