@@ -28,15 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (members > 4096) return 0;
 
   std::vector<double> tms;
-  std::string member(text.size(), ' ');
-  std::vector<std::size_t> choice(text.size(), 0);
-  for (;;) {
-    for (std::size_t i = 0; i < text.size(); ++i) member[i] = MemberLetters(text[i])[choice[i]];
+  ForEachMember(text, [&](const std::string& member) {
     tms.push_back(NearestNeighborTm(member, set, conditions));
-    std::size_t i = text.size();
-    while (i > 0 && ++choice[i - 1] == MemberLetters(text[i - 1]).size()) choice[--i] = 0;
-    if (i == 0) break;
-  }
+  });
   std::sort(tms.begin(), tms.end());
   const std::uint64_t n = tms.size();
   FUZZ_CHECK(p.Counted() == n);

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include <string_view>
 
@@ -134,6 +135,7 @@ QLayout* DesignWindow::buildSequenceColumn() {
     QPushButton* deleteGaps;
     QRadioButton* toInosine;
     QRadioButton* toN;
+    auto parts() const { return std::tie(field, label, deleteGaps, toInosine, toN); }
   };
   auto addPrimer = [&](const char* headName, const char* head, const char* fieldName,
                        const char* labelName, const char* gapsName, const char* nToIName,
@@ -153,14 +155,10 @@ QLayout* DesignWindow::buildSequenceColumn() {
     return r;
   };
 
-  const PrimerRow forward =
-      addPrimer("Label4", "Nucleotide sequence of degenerate primer (forward)", "Text2", "Label24",
-                "Command10", "Option1", "Option2", 0);
-  forwardPrimerField_ = forward.field;
-  forwardDegeneracy_ = forward.label;
-  forwardGapsButton_ = forward.deleteGaps;
-  forwardNToI_ = forward.toInosine;
-  forwardIToN_ = forward.toN;
+  std::tie(forwardPrimerField_, forwardDegeneracy_, forwardGapsButton_, forwardNToI_,
+           forwardIToN_) = addPrimer("Label4", "Nucleotide sequence of degenerate primer (forward)",
+                                     "Text2", "Label24", "Command10", "Option1", "Option2", 0)
+                               .parts();
 
   static const char* const kResultHeads[4] = {
       "Nucleotide sequence of the lowest melting temperature (forward)",
@@ -202,14 +200,11 @@ QLayout* DesignWindow::buildSequenceColumn() {
   middleRow->addWidget(reverseToForwardButton_);
   sequence->addLayout(middleRow);
 
-  const PrimerRow reverse =
+  std::tie(reversePrimerField_, reverseDegeneracy_, reverseGapsButton_, reverseNToI_,
+           reverseIToN_) =
       addPrimer("Label26", "Nucleotide sequence of degenerate primer (reverse)", "Text5", "Label25",
-                "Command11", "Option3", "Option4", 2);
-  reversePrimerField_ = reverse.field;
-  reverseDegeneracy_ = reverse.label;
-  reverseGapsButton_ = reverse.deleteGaps;
-  reverseNToI_ = reverse.toInosine;
-  reverseIToN_ = reverse.toN;
+                "Command11", "Option3", "Option4", 2)
+          .parts();
   addResult(2);
   addResult(3);
 

@@ -13,6 +13,7 @@
 #include "core/fold/checks.h"
 #include "core/fold/fold.h"
 #include "tests/support/members.h"
+#include "tests/support/test_data.h"
 
 namespace quillabet {
 namespace {
@@ -54,8 +55,7 @@ bool IsMemberOf(const std::string& member, const std::string& code) {
 //  - ntthal picks structures by Tm at several steps, so it can miss the
 //    structure of lowest free energy; then ours must be the more stable one.
 TEST(FoldReferenceTest, AgreesWithNtthalOnPlainSequences) {
-  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "data" /
-                    "fold_ntthal_reference.tsv";
+  const auto path = TestDataFile("fold_ntthal_reference.tsv");
   std::ifstream file(path);
   ASSERT_TRUE(file) << path;
   std::string line;

@@ -22,15 +22,7 @@ std::string Choices(char code) { return std::string(MemberLetters(code)); }
 std::vector<double> EnumeratedTms(const std::string& input, InosineSet set,
                                   const ReactionConditions& c) {
   std::vector<double> tms;
-  std::vector<std::size_t> index(input.size(), 0);
-  for (;;) {
-    std::string m(input.size(), '-');
-    for (std::size_t p = 0; p < input.size(); ++p) m[p] = Choices(input[p])[index[p]];
-    tms.push_back(NearestNeighborTm(m, set, c));
-    std::size_t p = input.size();
-    while (p > 0 && ++index[p - 1] == Choices(input[p - 1]).size()) index[--p] = 0;
-    if (p == 0) break;
-  }
+  ForEachMember(input, [&](const std::string& m) { tms.push_back(NearestNeighborTm(m, set, c)); });
   std::sort(tms.begin(), tms.end());
   return tms;
 }

@@ -1,5 +1,6 @@
 #include "core/thermo/thermo.h"
 #include "core/thermo/thermo_internal.h"
+#include "tests/support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -508,8 +509,7 @@ TEST(AnnealingTest, ClosedFormEqualsTheLiteralProduct) {
 // conditions; tests/data/thermo_primer3_reference.py tells how the rows were
 // made and how its equations map onto ours.
 TEST(ReferenceTest, AgreesWithPrimer3OnPlainSequences) {
-  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "data" /
-                    "thermo_primer3_reference.tsv";
+  const auto path = TestDataFile("thermo_primer3_reference.tsv");
   std::ifstream file(path);
   ASSERT_TRUE(file) << path;
   std::string line;

@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
+#include <memory>
+
+#include "ui/design_window.h"
 
 namespace testing_ui {
 
@@ -95,6 +98,16 @@ inline void Shortcut(QObject* parent, const QString& focusName, Qt::Key key) {
   QWidget* w = Widget(parent, focusName);
   Focus(w);
   QTest::keyClick(w, key, Qt::ControlModifier);
+}
+
+// A shown design window whose searches run on a fake clock that advances
+// `step` seconds at every reading, so that a search's limit passes quickly.
+inline std::unique_ptr<quillabet::ui::DesignWindow> ShownDesignWindow(double step) {
+  auto w = std::make_unique<quillabet::ui::DesignWindow>();
+  w->setSearchClock([step, t = 0.0]() mutable { return t += step; });
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
+  return w;
 }
 
 }  // namespace testing_ui

@@ -53,10 +53,8 @@ class TestHostileInput : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<DesignWindow>();
-    w->setSearchClock([t = 0.0]() mutable { return t += 0.01; });
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w = ShownDesignWindow(0.01);
+    QVERIFY(w);
   }
   void cleanup() { w.reset(); }
 

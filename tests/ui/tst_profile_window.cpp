@@ -78,10 +78,8 @@ class TestProfileWindow : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<DesignWindow>();
-    w->setSearchClock([t = 0.0]() mutable { return t += 0.001; });
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w = ShownDesignWindow(0.001);
+    QVERIFY(w);
   }
   void cleanup() { w.reset(); }
 
