@@ -10,6 +10,16 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+void SkipBlanks(std::string_view text, std::size_t& at) {
+  while (at < text.size() && IsBlank(text[at])) ++at;
+}
+
+// Moves past an optional sign; true for a minus.
+bool ReadSign(std::string_view text, std::size_t& at) {
+  if (at >= text.size() || (text[at] != '+' && text[at] != '-')) return false;
+  return text[at++] == '-';
+}
+
 }  // namespace
 
 double ReadNumber(std::string_view text) {
@@ -17,15 +27,9 @@ double ReadNumber(std::string_view text) {
   // from_chars, which ignores the C locale ("." is always the point).
   std::string number;
   std::size_t i = 0;
-  auto skip = [&] {
-    while (i < text.size() && IsBlank(text[i])) ++i;
-  };
+  auto skip = [&] { SkipBlanks(text, i); };
   skip();
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const bool negative = ReadSign(text, i);
   long long intDigits = 0;     // significant digits before the point
   long long leadingZeros = 0;  // zeros right after the point, before any digit
   bool anyDigit = false;
@@ -49,16 +53,10 @@ double ReadNumber(std::string_view text) {
   long long exponent = 0;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
-    auto skipAt = [&] {
-      while (j < text.size() && IsBlank(text[j])) ++j;
-    };
+    auto skipAt = [&] { SkipBlanks(text, j); };
     skipAt();
-    bool expNegative = false;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-      expNegative = text[j] == '-';
-      ++j;
-      skipAt();
-    }
+    const bool expNegative = ReadSign(text, j);
+    skipAt();
     if (j < text.size() && IsDigit(text[j])) {
       std::string exponentText;
       for (; j < text.size() && IsDigit(text[j]); ++j, skipAt()) {
