@@ -110,4 +110,13 @@ inline std::unique_ptr<quillabet::ui::DesignWindow> ShownDesignWindow(double ste
   return w;
 }
 
+// The same, made the active window, for tests that press keys into it.
+inline std::unique_ptr<quillabet::ui::DesignWindow> ActiveDesignWindow(double step) {
+  auto w = ShownDesignWindow(step);
+  if (!w) return nullptr;
+  w->activateWindow();
+  if (!QTest::qWaitForWindowActive(w.get())) return nullptr;
+  return w;
+}
+
 }  // namespace testing_ui

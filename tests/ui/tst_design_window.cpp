@@ -21,13 +21,7 @@ class TestDesignWindow : public QObject {
   std::unique_ptr<DesignWindow> w;
 
  private slots:
-  void init() {
-    w = std::make_unique<DesignWindow>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-  }
+  void init() { QVERIFY((w = ActiveDesignWindow(0.001))); }
   void cleanup() { w.reset(); }
 
   void startState() {

@@ -52,10 +52,7 @@ class TestHostileInput : public QObject {
   }
 
  private slots:
-  void init() {
-    w = ShownDesignWindow(0.01);
-    QVERIFY(w);
-  }
+  void init() { QVERIFY((w = ShownDesignWindow(0.01))); }
   void cleanup() { w.reset(); }
 
   void pasteIntoEveryField_data() {

@@ -62,10 +62,7 @@ class TestMemberRange : public QObject {
   QString line() const { return Text(w.get(), "MemberRange"); }
 
  private slots:
-  void init() {
-    w = ShownDesignWindow(0.001);
-    QVERIFY(w);
-  }
+  void init() { QVERIFY((w = ShownDesignWindow(0.001))); }
   void cleanup() { w.reset(); }
 
   void followsPrimersAndConditions() {

@@ -77,10 +77,7 @@ class TestProfileWindow : public QObject {
   }
 
  private slots:
-  void init() {
-    w = ShownDesignWindow(0.001);
-    QVERIFY(w);
-  }
+  void init() { QVERIFY((w = ShownDesignWindow(0.001))); }
   void cleanup() { w.reset(); }
 
   void menuItemSitsBetweenCommandsAndHelpWithItsOwnShortcut() {

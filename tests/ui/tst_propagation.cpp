@@ -25,7 +25,6 @@ class TestPropagation : public QObject {
 
  private:
   std::unique_ptr<DesignWindow> w;
-  double fakeSeconds = 0;
 
   void chooseCode(int listPosition) {
     auto* combo = Child<QComboBox>(w.get(), "Combo1");
@@ -34,17 +33,9 @@ class TestPropagation : public QObject {
   }
 
  private slots:
-  void init() {
-    w = std::make_unique<DesignWindow>();
-    // Searches run on a clock that advances a little at every reading, so
-    // that a two-second search takes no real time.
-    fakeSeconds = 0;
-    w->setSearchClock([this] { return fakeSeconds += 0.001; });
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-  }
+  // Searches run on a clock that advances a little at every reading, so
+  // that a two-second search takes no real time.
+  void init() { QVERIFY((w = ActiveDesignWindow(0.001))); }
   void cleanup() { w.reset(); }
 
   void forwardAutoTranslation() {
