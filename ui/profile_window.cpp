@@ -79,7 +79,6 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("TmProfile"));
   setWindowTitle(QStringLiteral("Tm profile"));
   setAttribute(Qt::WA_DeleteOnClose);
-  pool_.setMaxThreadCount(1);
 
   chart_ = new QChart;
   chart_->setTitle(QStringLiteral("Tm of the primers' members"));
@@ -143,7 +142,7 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     redraw();
   });
   connect(width_, &QLineEdit::textEdited, this, [this] { redraw(); });
-  connect(set_, &QComboBox::currentIndexChanged, this, [this] { startIfIdle(); });
+  connect(set_, &QComboBox::currentIndexChanged, this, [this] { start(); });
   connect(saveImageButton, &QPushButton::clicked, this, [this] {
     QString filter;
     const QString path = QFileDialog::getSaveFileName(
@@ -166,35 +165,30 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   redraw();
 }
 
-ProfileWindow::~ProfileWindow() {
-  // The running computation reports to this window: let it finish first.
-  pool_.waitForDone();
-}
-
 void ProfileWindow::setInputs(const ProfileInputs& inputs) {
   if (inputs == inputs_ && shown_) return;
   inputs_ = inputs;
-  startIfIdle();
+  start();
 }
 
 ProfileWindow::Request ProfileWindow::currentRequest() const {
   return Request{inputs_, set_->currentIndex() == 1 ? InosineSet::High : InosineSet::Low};
 }
 
-bool ProfileWindow::isCurrent() const { return !busy_ && shown_ && *shown_ == currentRequest(); }
+bool ProfileWindow::isCurrent() const {
+  return !job_.busy() && shown_ && *shown_ == currentRequest();
+}
 
-void ProfileWindow::startIfIdle() {
-  if (busy_) return;  // finished() starts the latest request
-  busy_ = true;
+void ProfileWindow::start() {
   const Request request = currentRequest();
   const Side previousForward = forward_;
   const Side previousReverse = reverse_;
-  pool_.start([this, request, previousForward, previousReverse] {
+  job_.request([this, request, previousForward,
+                previousReverse](std::stop_token stop) -> BackgroundJob::Delivery {
     const Side forward = ProfileOf(request.inputs.forward, request, previousForward);
+    if (stop.stop_requested()) return nullptr;
     const Side reverse = ProfileOf(request.inputs.reverse, request, previousReverse);
-    QMetaObject::invokeMethod(
-        this, [this, request, forward, reverse] { finished(request, forward, reverse); },
-        Qt::QueuedConnection);
+    return [this, request, forward, reverse] { finished(request, forward, reverse); };
   });
 }
 
@@ -214,13 +208,8 @@ ProfileWindow::Side ProfileWindow::ProfileOf(const QString& text, const Request&
 }
 
 void ProfileWindow::finished(const Request& request, const Side& forward, const Side& reverse) {
-  busy_ = false;
   forward_ = forward;
   reverse_ = reverse;
-  if (!(request == currentRequest())) {
-    startIfIdle();  // stale: the inputs changed meanwhile
-    return;
-  }
   shown_ = request;
   followDefaultAnneal();
   redraw();

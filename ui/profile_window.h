@@ -3,7 +3,6 @@
 // a Tm at or above a chosen annealing temperature.
 #pragma once
 
-#include <QThreadPool>
 #include <QWidget>
 
 #include <array>
@@ -12,6 +11,7 @@
 
 #include "core/search/profile.h"
 #include "core/thermo/thermo.h"
+#include "ui/background_job.h"
 
 class QChart;
 class QChartView;
@@ -35,7 +35,6 @@ class ProfileWindow : public QWidget {
 
  public:
   explicit ProfileWindow(QWidget* parent = nullptr);
-  ~ProfileWindow() override;
 
   // Recomputes off the UI thread when anything changed; a result that no
   // longer matches the latest inputs is dropped.
@@ -72,7 +71,7 @@ class ProfileWindow : public QWidget {
   // The profile of one primer; the previous one when nothing it depends on changed.
   static Side ProfileOf(const QString& text, const Request& request, const Side& previous);
   Request currentRequest() const;
-  void startIfIdle();
+  void start();
   void finished(const Request& request, const Side& forward, const Side& reverse);
   double binWidth() const;
   std::array<std::optional<TmHistogram>, 2> histograms() const;
@@ -89,12 +88,11 @@ class ProfileWindow : public QWidget {
   QLabel* note_;
 
   ProfileInputs inputs_;
-  bool busy_ = false;
   bool annealEdited_ = false;
   std::optional<Request> shown_;
   Side forward_;
   Side reverse_;
-  QThreadPool pool_;
+  BackgroundJob job_;  // last: stopped before anything its result shows in goes
 };
 
 }  // namespace quillabet::ui

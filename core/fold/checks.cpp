@@ -26,7 +26,7 @@ FoldConditions FoldConditionsFrom(const ReactionConditions& c, double celsius) {
 
 std::vector<FoldCheck> PrimerPairChecks(std::string_view forward, std::string_view reverse,
                                         const ReactionConditions& conditions,
-                                        double annealingCelsius) {
+                                        double annealingCelsius, std::stop_token stop) {
   const std::string f = DeleteGaps(ToUpper(forward)), r = DeleteGaps(ToUpper(reverse));
   const FoldConditions at37 = FoldConditionsFrom(conditions, 37);
   const FoldConditions atTa = FoldConditionsFrom(conditions, annealingCelsius);
@@ -55,9 +55,10 @@ std::vector<FoldCheck> PrimerPairChecks(std::string_view forward, std::string_vi
     c.rule = Rule(c.threshold, anchored ? "3'-end dimer" : "dimer");
     c.skipped = !usable || !IsFoldable(*d.a) || !IsFoldable(*d.b);
     if (!c.skipped) {
-      c.at37 = MostStableDuplex(*d.a, *d.b, d.mode, at37);
-      if (auto ta = MostStableDuplex(*d.a, *d.b, d.mode, atTa)) c.dGAnnealing = ta->DeltaG;
+      c.at37 = MostStableDuplex(*d.a, *d.b, d.mode, at37, stop);
+      if (auto ta = MostStableDuplex(*d.a, *d.b, d.mode, atTa, stop)) c.dGAnnealing = ta->DeltaG;
     }
+    if (stop.stop_requested()) return checks;
     checks.push_back(std::move(c));
   }
   for (const auto& [name, primer] :
@@ -66,9 +67,10 @@ std::vector<FoldCheck> PrimerPairChecks(std::string_view forward, std::string_vi
     c.name = name;
     c.skipped = !usable || !IsFoldable(*primer);
     if (!c.skipped) {
-      c.at37 = MostStableHairpin(*primer, at37);
-      if (auto ta = MostStableHairpin(*primer, atTa)) c.dGAnnealing = ta->DeltaG;
+      c.at37 = MostStableHairpin(*primer, at37, stop);
+      if (auto ta = MostStableHairpin(*primer, atTa, stop)) c.dGAnnealing = ta->DeltaG;
     }
+    if (stop.stop_requested()) return checks;
     // The drawing's first line marks the 3' base '\' when it pairs.
     const bool endPaired = c.at37 && !c.at37->Drawing.empty() && !c.at37->Drawing[0].empty() &&
                            c.at37->Drawing[0].back() == '\\';

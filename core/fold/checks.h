@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,10 @@ struct FoldCheck {
 };
 
 // Forward and reverse primers as typed (gaps are dropped, case ignored).
+// Once a stop is requested through `stop` the checks left are not computed
+// and the result is incomplete: for a caller that no longer wants it.
 std::vector<FoldCheck> PrimerPairChecks(std::string_view forward, std::string_view reverse,
                                         const ReactionConditions& conditions,
-                                        double annealingCelsius);
+                                        double annealingCelsius, std::stop_token stop = {});
 
 }  // namespace quillabet

@@ -6,8 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFontInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -47,6 +50,7 @@ class TestFoldWindow : public QObject {
   }
   void cleanup() {
     if (fold_) fold_->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete design_;
     QApplication::processEvents();
   }
@@ -97,9 +101,34 @@ class TestFoldWindow : public QObject {
     QCOMPARE(fold_->annealing()->value(), 61.0);
   }
 
+  // Two 100-letter N primers take seconds: meanwhile the window says so
+  // instead of showing rows, and closing it stops the work and returns at once.
+  void busyWhileComputingAndClosesAtOnce() {
+    Type(design_, "Text2", "ACGTAGCGGATCC");
+    QTRY_VERIFY(!fold_->busy());
+    QVERIFY(fold_->table()->rowCount() > 0);
+    QVERIFY(!fold_->busyLine()->isVisible());
+    const QString n100(100, QLatin1Char('N'));
+    Child<QPlainTextEdit>(design_, "Text2")->setPlainText(n100);
+    Child<QPlainTextEdit>(design_, "Text5")->setPlainText(n100);
+    QVERIFY(fold_->busy());
+    QVERIFY(fold_->busyLine()->isVisible());
+    QCOMPARE(fold_->table()->rowCount(), 0);
+    QVERIFY(fold_->drawings()->toPlainText().isEmpty());
+    QTest::qWait(200);
+    QVERIFY(fold_->busy());
+    QElapsedTimer timer;
+    timer.start();
+    fold_->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!fold_);
+    QVERIFY2(timer.elapsed() < 500,
+             qPrintable(QStringLiteral("closing took %1 ms").arg(timer.elapsed())));
+  }
+
  private:
   DesignWindow* design_ = nullptr;
-  FoldWindow* fold_ = nullptr;
+  QPointer<FoldWindow> fold_;
 };
 
 QTEST_MAIN(TestFoldWindow)
