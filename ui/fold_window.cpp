@@ -59,7 +59,8 @@ FoldWindow::FoldWindow(QWidget* parent) : QWidget(parent) {
   drawings_->setLineWrapMode(QPlainTextEdit::NoWrap);
   drawings_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   layout->addWidget(drawings_, 2);
-  resize(1120, 720);
+  // Fits a 1366x768 laptop screen with a panel and the title bar.
+  resize(1120, 640);
   connect(annealing_, &QDoubleSpinBox::valueChanged, this, [this] { start(); });
   connect(&job_, &BackgroundJob::delivered, this, [this] {
     busyLine_->hide();
@@ -103,8 +104,7 @@ void FoldWindow::show(const std::vector<FoldCheck>& checks) {
     if (c.skipped) {
       cells << "-"
             << "-"
-            << "-"
-            << "no primer" << QString::fromStdString(c.rule);
+            << "-" << QString::fromStdString(c.why) << QString::fromStdString(c.rule);
     } else if (!c.at37) {
       cells << "none" << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none") << "-"
             << "-"

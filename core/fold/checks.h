@@ -28,6 +28,7 @@ struct FoldCheck {
   std::string rule;                   // "dG37 <= -5 kcal/mol (3'-end dimer)"
   bool stable = false;                // at37 reaches the threshold
   bool skipped = false;               // a primer is empty or not foldable
+  std::string why;                    // why it was skipped: "no primer", ...
 };
 
 // Forward and reverse primers as typed (gaps are dropped, case ignored).

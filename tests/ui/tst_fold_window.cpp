@@ -101,6 +101,39 @@ class TestFoldWindow : public QObject {
     QCOMPARE(fold_->annealing()->value(), 61.0);
   }
 
+  // A check that cannot be made says why in the members column.
+  void saysWhyACheckIsSkipped_data() {
+    QTest::addColumn<QString>("forward");
+    QTest::addColumn<QString>("reverse");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("why");
+    const QString long101(101, QLatin1Char('A')), long150(150, QLatin1Char('C'));
+    const QString longer = QStringLiteral("longer than 100 letters");
+    QTest::newRow("long forward, its self-dimer")
+        << long101 << QString() << "Forward self-dimer, 3' end" << longer;
+    QTest::newRow("long forward, the cross-dimer") << long101 << "ACGT"
+                                                   << "Forward x reverse" << longer;
+    QTest::newRow("long forward, no reverse") << long101 << QString() << "Reverse hairpin"
+                                              << "no primer";
+    QTest::newRow("long reverse, the cross-dimer")
+        << "ACGTAGCGGATCC" << long150 << "Forward 3' end x reverse" << longer;
+    QTest::newRow("long reverse, its hairpin")
+        << "ACGTAGCGGATCC" << long150 << "Reverse hairpin" << longer;
+  }
+  void saysWhyACheckIsSkipped() {
+    QFETCH(QString, forward);
+    QFETCH(QString, reverse);
+    QFETCH(QString, row);
+    QFETCH(QString, why);
+    Child<QPlainTextEdit>(design_, "Text2")->setPlainText(forward);
+    Child<QPlainTextEdit>(design_, "Text5")->setPlainText(reverse);
+    QTRY_VERIFY(!fold_->busy());
+    const int r = RowNamed(fold_, row);
+    QVERIFY(r >= 0);
+    QCOMPARE(Cell(fold_, r, 4), why);
+    QCOMPARE(Cell(fold_, r, 1), QStringLiteral("-"));
+  }
+
   // Two 100-letter N primers take seconds: meanwhile the window says so
   // instead of showing rows, and closing it stops the work and returns at once.
   void busyWhileComputingAndClosesAtOnce() {
