@@ -12,6 +12,7 @@
 #include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgGenerator>
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 #include "ui/fields.h"
 
@@ -32,9 +32,32 @@ namespace {
 const QColor kForwardColour(31, 119, 180);
 const QColor kReverseColour(230, 110, 20);
 constexpr double kDefaultBinWidth = 0.5;
-constexpr double kNarrowestBin = 0.05;
+// What the fields accept: a temperature above absolute zero and no hotter
+// than any reaction runs, and a bin width a histogram can draw.
+constexpr double kAbsoluteZero = -273.15;
+constexpr double kHottest = 150;
+constexpr double kNarrowestBin = 0.01;
+constexpr double kWidestBin = 50;
 
 QString OneDecimal(double v) { return QString::number(v, 'f', 1); }
+
+// A number typed whole: no trailing text, no infinity.
+std::optional<double> ReadWhole(const QString& text) {
+  bool ok = false;
+  const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// A field whose text is not used: tinted, with the reason as its tip.
+void MarkField(QLineEdit* field, const QString& problem) {
+  const bool invalid = !problem.isEmpty();
+  field->setProperty("invalid", invalid);
+  field->setToolTip(problem);
+  QPalette palette = field->parentWidget() ? field->parentWidget()->palette() : QPalette();
+  if (invalid) palette.setColor(QPalette::Base, QColor(255, 205, 205));
+  field->setPalette(palette);
+}
 
 // A vertical line from 0 to top at x.
 QLineSeries* Marker(const QString& name, double x, double top, const QColor& colour,
@@ -75,7 +98,8 @@ QAreaSeries* Steps(const QString& name, const TmHistogram& h, const QColor& colo
 
 }  // namespace
 
-ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+ProfileWindow::ProfileWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), widthKept_(kDefaultBinWidth) {
   setObjectName(QStringLiteral("TmProfile"));
   setWindowTitle(QStringLiteral("Tm profile"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -127,21 +151,28 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   note_->setObjectName(QStringLiteral("note"));
   note_->setWordWrap(true);
   note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  fieldProblems_ = new QLabel;
+  fieldProblems_->setObjectName(QStringLiteral("fieldProblems"));
+  fieldProblems_->setWordWrap(true);
+  fieldProblems_->setStyleSheet(QStringLiteral("color: #b00000"));
+  fieldProblems_->hide();
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_, 1);
   layout->addLayout(controls);
+  layout->addWidget(fieldProblems_);
   layout->addWidget(sentence_);
   layout->addWidget(note_);
   resize(820, 560);
 
-  connect(anneal_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    // An emptied field follows the default again.
-    annealEdited_ = !text.trimmed().isEmpty();
-    followDefaultAnneal();
+  connect(anneal_, &QLineEdit::textEdited, this, [this] {
+    readAnneal();
     redraw();
   });
-  connect(width_, &QLineEdit::textEdited, this, [this] { redraw(); });
+  connect(width_, &QLineEdit::textEdited, this, [this] {
+    readWidth();
+    redraw();
+  });
   connect(set_, &QComboBox::currentIndexChanged, this, [this] { start(); });
   connect(saveImageButton, &QPushButton::clicked, this, [this] {
     QString filter;
@@ -216,16 +247,46 @@ void ProfileWindow::finished(const Request& request, const Side& forward, const 
   emit profilesShown();
 }
 
-double ProfileWindow::binWidth() const {
-  const double w = ReadNumber(ToCore(width_->text()));
-  return std::isfinite(w) && w >= kNarrowestBin ? w : kDefaultBinWidth;
+void ProfileWindow::readAnneal() {
+  // An emptied field follows the default again.
+  annealEdited_ = !anneal_->text().trimmed().isEmpty();
+  if (!annealEdited_) {
+    followDefaultAnneal();
+    return;
+  }
+  const std::optional<double> t = ReadWhole(anneal_->text());
+  const bool valid = t && *t > kAbsoluteZero && *t <= kHottest;
+  if (valid) annealKept_ = t;
+  MarkField(
+      anneal_,
+      valid ? QString()
+            : QStringLiteral("Anneal at takes a temperature above %1 °C and up to %2 °C; %3.")
+                  .arg(kAbsoluteZero)
+                  .arg(kHottest)
+                  .arg(annealKept_ ? QStringLiteral("showing %1 °C").arg(OneDecimal(*annealKept_))
+                                   : QStringLiteral("no temperature shown")));
+  showFieldProblems();
 }
 
-std::optional<double> ProfileWindow::annealTemperature() const {
-  if (anneal_->text().trimmed().isEmpty()) return std::nullopt;
-  const double t = ReadNumber(ToCore(anneal_->text()));
-  if (!std::isfinite(t)) return std::nullopt;
-  return t;
+void ProfileWindow::readWidth() {
+  const std::optional<double> w = ReadWhole(width_->text());
+  const bool valid = w && *w >= kNarrowestBin && *w <= kWidestBin;
+  if (valid) widthKept_ = *w;
+  MarkField(width_, valid ? QString()
+                          : QStringLiteral("Bin width takes %1 to %2 °C; showing %3 °C bins.")
+                                .arg(kNarrowestBin)
+                                .arg(kWidestBin)
+                                .arg(widthKept_));
+  showFieldProblems();
+}
+
+void ProfileWindow::showFieldProblems() {
+  QStringList problems;
+  for (const QLineEdit* field : {anneal_, width_}) {
+    if (!field->toolTip().isEmpty()) problems << field->toolTip();
+  }
+  fieldProblems_->setText(problems.join(QLatin1Char(' ')));
+  fieldProblems_->setVisible(!problems.isEmpty());
 }
 
 void ProfileWindow::followDefaultAnneal() {
@@ -236,7 +297,11 @@ void ProfileWindow::followDefaultAnneal() {
       if (side->profile) t = t ? std::min(*t, side->profile->lowest) : side->profile->lowest;
     }
   }
+  // The value drawn is the one the field shows.
+  annealKept_ = t ? std::optional<double>(OneDecimal(*t).toDouble()) : std::nullopt;
   anneal_->setText(t ? OneDecimal(*t) : QString());
+  MarkField(anneal_, QString());
+  showFieldProblems();
 }
 
 std::array<std::optional<TmHistogram>, 2> ProfileWindow::histograms() const {

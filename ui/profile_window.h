@@ -73,10 +73,15 @@ class ProfileWindow : public QWidget {
   Request currentRequest() const;
   void start();
   void finished(const Request& request, const Side& forward, const Side& reverse);
-  double binWidth() const;
+  double binWidth() const { return widthKept_; }
   std::array<std::optional<TmHistogram>, 2> histograms() const;
-  std::optional<double> annealTemperature() const;
+  std::optional<double> annealTemperature() const { return annealKept_; }
   void followDefaultAnneal();
+  // Reads a typed temperature or bin width; one outside its range marks the
+  // field and leaves the value kept as it was.
+  void readAnneal();
+  void readWidth();
+  void showFieldProblems();
   void redraw();
 
   QChartView* view_;
@@ -86,9 +91,13 @@ class ProfileWindow : public QWidget {
   QLineEdit* width_;
   QLabel* sentence_;
   QLabel* note_;
+  QLabel* fieldProblems_;
 
   ProfileInputs inputs_;
   bool annealEdited_ = false;
+  // The values shown: the last valid ones typed (or the defaults).
+  std::optional<double> annealKept_;
+  double widthKept_;
   std::optional<Request> shown_;
   Side forward_;
   Side reverse_;
