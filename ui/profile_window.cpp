@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgGenerator>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/sequence/sequence.h"
 #include "ui/fields.h"
@@ -47,6 +49,21 @@ std::optional<double> ReadWhole(const QString& text) {
   const double v = QLocale::c().toDouble(text.trimmed(), &ok);
   if (!ok || !std::isfinite(v)) return std::nullopt;
   return v;
+}
+
+// Writes a file through `write`; empty when every byte reached it, else why
+// not. A full disk shows only once the buffers are flushed.
+QString WriteWhole(const QString& path, const std::function<bool(QIODevice&)>& write) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return file.errorString();
+  const bool written = write(file);
+  if (!file.flush() || !written || file.error() != QFileDevice::NoError) {
+    return file.error() != QFileDevice::NoError ? file.errorString()
+                                                : QStringLiteral("the file was not written whole");
+  }
+  file.close();
+  if (file.error() != QFileDevice::NoError) return file.errorString();
+  return {};
 }
 
 // A field whose text is not used: tinted, with the reason as its tip.
@@ -436,10 +453,23 @@ void ProfileWindow::redraw() {
   note_->setText(notes.join(QLatin1Char('\n')));
 }
 
+bool ProfileWindow::saveFailed(const QString& what, const QString& path, const QString& reason) {
+  auto* box = new QMessageBox(QMessageBox::Warning, what,
+                              QStringLiteral("Could not save %1: %2.").arg(path, reason),
+                              QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("saveFailed"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+  return false;
+}
+
 bool ProfileWindow::saveImage(const QString& path) {
-  if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+  const QString failure = WriteWhole(path, [this, &path](QIODevice& file) {
+    if (!path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+      return view_->grab().save(&file, "PNG");
+    }
     QSvgGenerator svg;
-    svg.setFileName(path);
+    svg.setOutputDevice(&file);
     svg.setSize(view_->size());
     svg.setViewBox(QRect(QPoint(0, 0), view_->size()));
     svg.setTitle(QStringLiteral("Tm profile"));
@@ -447,13 +477,16 @@ bool ProfileWindow::saveImage(const QString& path) {
     if (!painter.begin(&svg)) return false;
     view_->render(&painter);
     return painter.end();
-  }
-  return view_->grab().save(path, "PNG");
+  });
+  return failure.isEmpty() || saveFailed(QStringLiteral("Save image"), path, failure);
 }
 
-bool ProfileWindow::saveData(const QString& path) const {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
+bool ProfileWindow::saveData(const QString& path) {
+  const QString failure = WriteWhole(path, [this](QIODevice& file) { return writeData(file); });
+  return failure.isEmpty() || saveFailed(QStringLiteral("Save data"), path, failure);
+}
+
+bool ProfileWindow::writeData(QIODevice& file) const {
   QTextStream out(&file);
   out << "bin start,bin end,forward fraction,reverse fraction\n";
   const auto bins = histograms();
@@ -479,7 +512,8 @@ bool ProfileWindow::saveData(const QString& path) const {
     }
     out << '\n';
   }
-  return file.error() == QFile::NoError;
+  out.flush();
+  return out.status() == QTextStream::Ok;
 }
 
 }  // namespace quillabet::ui

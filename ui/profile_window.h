@@ -16,6 +16,7 @@
 class QChart;
 class QChartView;
 class QComboBox;
+class QIODevice;
 class QLabel;
 class QLineEdit;
 
@@ -43,10 +44,12 @@ class ProfileWindow : public QWidget {
   // Whether the plot shows the latest inputs.
   bool isCurrent() const;
   QChart* chart() const { return chart_; }
-  // PNG, or SVG when the name ends in ".svg".
+  // PNG, or SVG when the name ends in ".svg". A failed write (a full disk, a
+  // folder that cannot be written) says so in a message box and returns false.
   bool saveImage(const QString& path);
-  // CSV: bin start, bin end, forward fraction, reverse fraction.
-  bool saveData(const QString& path) const;
+  // CSV: bin start, bin end, forward fraction, reverse fraction; failures as
+  // for saveImage.
+  bool saveData(const QString& path);
 
   // Primers longer than this are not profiled (the sample's cost grows with
   // the length).
@@ -82,6 +85,9 @@ class ProfileWindow : public QWidget {
   void readAnneal();
   void readWidth();
   void showFieldProblems();
+  // Shows why a save failed, without blocking; returns false.
+  bool saveFailed(const QString& what, const QString& path, const QString& reason);
+  bool writeData(QIODevice& file) const;
   void redraw();
 
   QChartView* view_;

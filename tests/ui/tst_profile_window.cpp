@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -239,6 +240,39 @@ class TestProfileWindow : public QObject {
     Type(p, field, field == "annealAt" ? "45" : "1");
     QVERIFY(!edit->property("invalid").toBool());
     QVERIFY(!Widget(p, "fieldProblems")->isVisible());
+  }
+
+  // A write that fails (a full disk, a missing folder) says so and why.
+  void saysWhenASaveFails_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("reason");
+    for (const char* kind : {"png", "svg", "csv"}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1 to a full disk").arg(QLatin1String(kind))))
+          << kind << true << "No space left on device";
+      QTest::newRow(qPrintable(QStringLiteral("%1 to a missing folder").arg(QLatin1String(kind))))
+          << kind << false << "No such file or directory";
+    }
+  }
+  void saysWhenASaveFails() {
+    QFETCH(QString, kind);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
+    Type(w.get(), "Text2", kForward);
+    Type(w.get(), "Text5", kReverse);
+    ProfileWindow* p = open();
+    QVERIFY(p);
+    // The full disk is /dev/full under a name with the kind's ending.
+    QTemporaryDir dir;
+    const QString path =
+        fullDisk ? dir.filePath("profile." + kind) : dir.filePath("missing/profile." + kind);
+    if (fullDisk) QVERIFY(QFile::link("/dev/full", path));
+    QVERIFY(!(kind == "csv" ? p->saveData(path) : p->saveImage(path)));
+    auto* box = p->findChild<QMessageBox*>(QStringLiteral("saveFailed"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY2(box->text().contains(path) && box->text().contains(reason), qPrintable(box->text()));
+    box->close();
   }
 
   void savesImageAndData() {
