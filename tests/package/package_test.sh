@@ -34,6 +34,22 @@ dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "desktop entry invalid"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" >/dev/null ||
   fail "metainfo invalid"
+# The licence: GPL-3.0-or-later in the machine-readable copyright file, the
+# metainfo (with a homepage and a screenshot) and the source's LICENSE.
+copyright="$root/usr/share/doc/quillabet/copyright"
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright file is not in the machine-readable format"
+awk '/^Files: \*$/ { files = 1; next } files && /^License:/ { print $2; exit }' "$copyright" |
+  grep -qx 'GPL-3+' || fail "copyright: the files are not under GPL-3+"
+grep -qx 'License: GPL-3+' "$copyright" || fail "copyright lacks the GPL-3+ licence paragraph"
+metainfo="$root/usr/share/metainfo/$app.metainfo.xml"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "metainfo lacks project_license GPL-3.0-or-later"
+grep -q '<url type="homepage">https://' "$metainfo" || fail "metainfo lacks a homepage"
+grep -q '<image>https://.*\.png</image>' "$metainfo" || fail "metainfo lacks a screenshot"
+source_root="$(cd "$(dirname "$0")/../.." && pwd)"
+cmp -s "$source_root/LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE is not the GPL-3 text"
+
 grep -qx 'Categories=Science;Biology;' "$root/usr/share/applications/$app.desktop" ||
   fail "desktop entry not under Science/Biology"
 icon_name="$(sed -n 's/^Icon=//p' "$root/usr/share/applications/$app.desktop")"
