@@ -21,10 +21,14 @@ for f in /usr/bin/quillabet /usr/bin/quillabet-cli /usr/share/applications/$app.
   grep -qx -- "$f" <<<"$files" || fail "missing $f"
 done
 
-depends="$(dpkg-deb -f "$deb" Depends)"
-for d in libqt6widgets6 fonts-wqy-microhei qt6-qpa-plugins; do
-  grep -qE "(^|, )$d( |,|$)" <<<"$depends" || fail "Depends lacks $d: $depends"
+# Needed, recommended (any CJK font will do), of use with bash completion.
+has() { grep -qE "(^|, )$2( |,|$)" <<<"$(dpkg-deb -f "$deb" "$1")"; }
+for d in libqt6widgets6 qt6-qpa-plugins; do
+  has Depends "$d" || fail "Depends lacks $d"
 done
+has Depends fonts-wqy-microhei && fail "fonts-wqy-microhei is a Depends, not a Recommends"
+has Recommends fonts-wqy-microhei || fail "Recommends lacks fonts-wqy-microhei"
+has Suggests bash-completion || fail "Suggests lacks bash-completion"
 [ "$(dpkg-deb -f "$deb" Section)" = science ] || fail "section is not science"
 
 root="$(mktemp -d)"
