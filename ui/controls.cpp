@@ -90,6 +90,9 @@ QHBoxLayout* MakeRow(std::initializer_list<QWidget*> widgets, int stretchAfter) 
 
 namespace {
 
+// The height a window manager's title bar and frame take, at most.
+constexpr int kFrameAllowance = 48;
+
 QScreen* TargetScreen(const QWidget* window) {
   if (const QWidget* owner = window->parentWidget()) return owner->window()->screen();
   if (const QWidget* active = QApplication::activeWindow()) return active->screen();
@@ -106,6 +109,12 @@ void ShowCentred(QWidget* window) {
     if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
     if (QScreen* screen = TargetScreen(window)) {
       const QRect available = screen->availableGeometry();
+      // No larger than the screen leaves, with room for a title bar and frame,
+      // which are not known before the window is first shown.
+      const QSize room = available.size() - QSize(kFrameAllowance / 4, kFrameAllowance);
+      if (window->width() > room.width() || window->height() > room.height()) {
+        window->resize(window->size().boundedTo(room).expandedTo(window->minimumSizeHint()));
+      }
       QRect frame(QPoint(), window->frameGeometry().size());
       frame.moveCenter(available.center());
       // A window larger than the screen keeps its title bar reachable.

@@ -9,7 +9,6 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace quillabet::ui {
 namespace {
@@ -42,6 +41,10 @@ FoldWindow::FoldWindow(QWidget* parent) : QWidget(parent) {
   row->addWidget(annealing_);
   row->addStretch();
   layout->addLayout(row);
+  busyLine_ = new QLabel(QStringLiteral("Computing the dimers and hairpins\u2026"));
+  busyLine_->setObjectName(QStringLiteral("busy"));
+  busyLine_->hide();
+  layout->addWidget(busyLine_);
   table_ = new QTableWidget(0, int(kHeads.size()));
   table_->setObjectName(QStringLiteral("checks"));
   table_->setHorizontalHeaderLabels(kHeads);
@@ -56,13 +59,14 @@ FoldWindow::FoldWindow(QWidget* parent) : QWidget(parent) {
   drawings_->setLineWrapMode(QPlainTextEdit::NoWrap);
   drawings_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   layout->addWidget(drawings_, 2);
-  resize(1120, 720);
+  // Fits a 1366x768 laptop screen with a panel and the title bar.
+  resize(1120, 640);
   connect(annealing_, &QDoubleSpinBox::valueChanged, this, [this] { start(); });
-  connect(&watcher_, &QFutureWatcher<std::vector<FoldCheck>>::finished, this,
-          [this] { finished(); });
+  connect(&job_, &BackgroundJob::delivered, this, [this] {
+    busyLine_->hide();
+    emit updated();
+  });
 }
-
-FoldWindow::~FoldWindow() { watcher_.waitForFinished(); }
 
 void FoldWindow::setInputs(const QString& forward, const QString& reverse,
                            const ReactionConditions& conditions, std::optional<double> taLowest) {
@@ -77,30 +81,18 @@ void FoldWindow::setInputs(const QString& forward, const QString& reverse,
   start();
 }
 
-bool FoldWindow::busy() const { return computing_; }
-
 void FoldWindow::start() {
-  // One computation at a time; the newest inputs run when it ends.
-  if (computing_) {
-    pending_ = true;
-    return;
-  }
-  computing_ = true;
-  pending_ = false;
+  // No rows of older inputs while the new ones are computed.
+  busyLine_->show();
+  table_->setRowCount(0);
+  drawings_->clear();
   const std::string f = forward_.toStdString(), r = reverse_.toStdString();
   const ReactionConditions c = conditions_;
   const double ta = annealing_->value();
-  watcher_.setFuture(QtConcurrent::run([f, r, c, ta] { return PrimerPairChecks(f, r, c, ta); }));
-}
-
-void FoldWindow::finished() {
-  computing_ = false;
-  if (pending_) {
-    start();
-    return;
-  }
-  show(watcher_.result());
-  emit updated();
+  job_.request([this, f, r, c, ta](std::stop_token stop) -> BackgroundJob::Delivery {
+    auto checks = PrimerPairChecks(f, r, c, ta, stop);
+    return [this, checks = std::move(checks)] { show(checks); };
+  });
 }
 
 void FoldWindow::show(const std::vector<FoldCheck>& checks) {
@@ -112,8 +104,7 @@ void FoldWindow::show(const std::vector<FoldCheck>& checks) {
     if (c.skipped) {
       cells << "-"
             << "-"
-            << "-"
-            << "no primer" << QString::fromStdString(c.rule);
+            << "-" << QString::fromStdString(c.why) << QString::fromStdString(c.rule);
     } else if (!c.at37) {
       cells << "none" << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none") << "-"
             << "-"

@@ -3,14 +3,15 @@
 // conditions or the annealing temperature change.
 #pragma once
 
-#include <QFutureWatcher>
 #include <QWidget>
 #include <optional>
 #include <vector>
 
 #include "core/fold/checks.h"
+#include "ui/background_job.h"
 
 class QDoubleSpinBox;
+class QLabel;
 class QPlainTextEdit;
 class QTableWidget;
 
@@ -21,7 +22,6 @@ class FoldWindow : public QWidget {
 
  public:
   explicit FoldWindow(QWidget* parent = nullptr);
-  ~FoldWindow() override;
 
   // A newly computed Ta range of the design window moves the annealing
   // temperature to its lower end; a temperature typed here stays otherwise.
@@ -32,26 +32,26 @@ class FoldWindow : public QWidget {
   QTableWidget* table() const { return table_; }
   QPlainTextEdit* drawings() const { return drawings_; }
   QDoubleSpinBox* annealing() const { return annealing_; }
+  // Says that the checks are being computed; hidden otherwise.
+  QLabel* busyLine() const { return busyLine_; }
   // True until the newest inputs' result is shown.
-  bool busy() const;
+  bool busy() const { return job_.busy(); }
 
  signals:
   void updated();
 
  private:
   void start();
-  void finished();
   void show(const std::vector<FoldCheck>& checks);
 
   QTableWidget* table_;
   QPlainTextEdit* drawings_;
   QDoubleSpinBox* annealing_;
-  QFutureWatcher<std::vector<FoldCheck>> watcher_;
-  bool computing_ = false;  // until its result is shown
-  bool pending_ = false;    // newer inputs wait for the running computation
+  QLabel* busyLine_;
   QString forward_, reverse_;
   ReactionConditions conditions_;
   std::optional<double> taLowest_;
+  BackgroundJob job_;  // last: stopped before anything its result shows in goes
 };
 
 }  // namespace quillabet::ui

@@ -1,5 +1,6 @@
 #include "ui/icon.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -63,6 +64,12 @@ QIcon ProgramIcon() {
     icon.addPixmap(pixmap);
   }
   return icon;
+}
+
+void PresentToDesktop() {
+  QGuiApplication::setApplicationName(QStringLiteral("Quillabet"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUILLABET_APP_ID));
+  QGuiApplication::setWindowIcon(ProgramIcon());
 }
 
 }  // namespace quillabet::ui

@@ -16,4 +16,9 @@ void PaintIcon(QPainter& painter, int size);
 // The program's icon at every size of kIconSizes. Needs a QGuiApplication.
 QIcon ProgramIcon();
 
+// Names the program to the desktop: its name, its icon and its desktop entry,
+// so that docks and task bars match its windows to the launcher. Needs a
+// QGuiApplication.
+void PresentToDesktop();
+
 }  // namespace quillabet::ui

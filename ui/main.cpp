@@ -28,7 +28,7 @@ bool AsksOnlyForText(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (AsksOnlyForText(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Quillabet"));
+  quillabet::ui::PresentToDesktop();
   QApplication::setApplicationVersion(QStringLiteral(QUILLABET_VERSION));
 
   // Qt has already taken its own options (-platform, -style, ...) off the
@@ -43,7 +43,6 @@ int main(int argc, char** argv) {
   parser.addVersionOption();
   parser.process(app);
 
-  QApplication::setWindowIcon(quillabet::ui::ProgramIcon());
   quillabet::ui::DesignWindow window;
   window.resize(window.sizeHint());
   window.move(QGuiApplication::primaryScreen()->availableGeometry().center() -

@@ -12,6 +12,8 @@
 #include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgGenerator>
@@ -21,8 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
-#include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 #include "ui/fields.h"
 
@@ -32,9 +34,47 @@ namespace {
 const QColor kForwardColour(31, 119, 180);
 const QColor kReverseColour(230, 110, 20);
 constexpr double kDefaultBinWidth = 0.5;
-constexpr double kNarrowestBin = 0.05;
+// What the fields accept: a temperature above absolute zero and no hotter
+// than any reaction runs, and a bin width a histogram can draw.
+constexpr double kAbsoluteZero = -273.15;
+constexpr double kHottest = 150;
+constexpr double kNarrowestBin = 0.01;
+constexpr double kWidestBin = 50;
 
 QString OneDecimal(double v) { return QString::number(v, 'f', 1); }
+
+// A number typed whole: no trailing text, no infinity.
+std::optional<double> ReadWhole(const QString& text) {
+  bool ok = false;
+  const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// Writes a file through `write`; empty when every byte reached it, else why
+// not. A full disk shows only once the buffers are flushed.
+QString WriteWhole(const QString& path, const std::function<bool(QIODevice&)>& write) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return file.errorString();
+  const bool written = write(file);
+  if (!file.flush() || !written || file.error() != QFileDevice::NoError) {
+    return file.error() != QFileDevice::NoError ? file.errorString()
+                                                : QStringLiteral("the file was not written whole");
+  }
+  file.close();
+  if (file.error() != QFileDevice::NoError) return file.errorString();
+  return {};
+}
+
+// A field whose text is not used: tinted, with the reason as its tip.
+void MarkField(QLineEdit* field, const QString& problem) {
+  const bool invalid = !problem.isEmpty();
+  field->setProperty("invalid", invalid);
+  field->setToolTip(problem);
+  QPalette palette = field->parentWidget() ? field->parentWidget()->palette() : QPalette();
+  if (invalid) palette.setColor(QPalette::Base, QColor(255, 205, 205));
+  field->setPalette(palette);
+}
 
 // A vertical line from 0 to top at x.
 QLineSeries* Marker(const QString& name, double x, double top, const QColor& colour,
@@ -75,11 +115,11 @@ QAreaSeries* Steps(const QString& name, const TmHistogram& h, const QColor& colo
 
 }  // namespace
 
-ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+ProfileWindow::ProfileWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), widthKept_(kDefaultBinWidth) {
   setObjectName(QStringLiteral("TmProfile"));
   setWindowTitle(QStringLiteral("Tm profile"));
   setAttribute(Qt::WA_DeleteOnClose);
-  pool_.setMaxThreadCount(1);
 
   chart_ = new QChart;
   chart_->setTitle(QStringLiteral("Tm of the primers' members"));
@@ -128,22 +168,29 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   note_->setObjectName(QStringLiteral("note"));
   note_->setWordWrap(true);
   note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  fieldProblems_ = new QLabel;
+  fieldProblems_->setObjectName(QStringLiteral("fieldProblems"));
+  fieldProblems_->setWordWrap(true);
+  fieldProblems_->setStyleSheet(QStringLiteral("color: #b00000"));
+  fieldProblems_->hide();
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_, 1);
   layout->addLayout(controls);
+  layout->addWidget(fieldProblems_);
   layout->addWidget(sentence_);
   layout->addWidget(note_);
   resize(820, 560);
 
-  connect(anneal_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    // An emptied field follows the default again.
-    annealEdited_ = !text.trimmed().isEmpty();
-    followDefaultAnneal();
+  connect(anneal_, &QLineEdit::textEdited, this, [this] {
+    readAnneal();
     redraw();
   });
-  connect(width_, &QLineEdit::textEdited, this, [this] { redraw(); });
-  connect(set_, &QComboBox::currentIndexChanged, this, [this] { startIfIdle(); });
+  connect(width_, &QLineEdit::textEdited, this, [this] {
+    readWidth();
+    redraw();
+  });
+  connect(set_, &QComboBox::currentIndexChanged, this, [this] { start(); });
   connect(saveImageButton, &QPushButton::clicked, this, [this] {
     QString filter;
     const QString path = QFileDialog::getSaveFileName(
@@ -166,35 +213,30 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   redraw();
 }
 
-ProfileWindow::~ProfileWindow() {
-  // The running computation reports to this window: let it finish first.
-  pool_.waitForDone();
-}
-
 void ProfileWindow::setInputs(const ProfileInputs& inputs) {
   if (inputs == inputs_ && shown_) return;
   inputs_ = inputs;
-  startIfIdle();
+  start();
 }
 
 ProfileWindow::Request ProfileWindow::currentRequest() const {
   return Request{inputs_, set_->currentIndex() == 1 ? InosineSet::High : InosineSet::Low};
 }
 
-bool ProfileWindow::isCurrent() const { return !busy_ && shown_ && *shown_ == currentRequest(); }
+bool ProfileWindow::isCurrent() const {
+  return !job_.busy() && shown_ && *shown_ == currentRequest();
+}
 
-void ProfileWindow::startIfIdle() {
-  if (busy_) return;  // finished() starts the latest request
-  busy_ = true;
+void ProfileWindow::start() {
   const Request request = currentRequest();
   const Side previousForward = forward_;
   const Side previousReverse = reverse_;
-  pool_.start([this, request, previousForward, previousReverse] {
+  job_.request([this, request, previousForward,
+                previousReverse](std::stop_token stop) -> BackgroundJob::Delivery {
     const Side forward = ProfileOf(request.inputs.forward, request, previousForward);
+    if (stop.stop_requested()) return nullptr;
     const Side reverse = ProfileOf(request.inputs.reverse, request, previousReverse);
-    QMetaObject::invokeMethod(
-        this, [this, request, forward, reverse] { finished(request, forward, reverse); },
-        Qt::QueuedConnection);
+    return [this, request, forward, reverse] { finished(request, forward, reverse); };
   });
 }
 
@@ -214,29 +256,54 @@ ProfileWindow::Side ProfileWindow::ProfileOf(const QString& text, const Request&
 }
 
 void ProfileWindow::finished(const Request& request, const Side& forward, const Side& reverse) {
-  busy_ = false;
   forward_ = forward;
   reverse_ = reverse;
-  if (!(request == currentRequest())) {
-    startIfIdle();  // stale: the inputs changed meanwhile
-    return;
-  }
   shown_ = request;
   followDefaultAnneal();
   redraw();
   emit profilesShown();
 }
 
-double ProfileWindow::binWidth() const {
-  const double w = ReadNumber(ToCore(width_->text()));
-  return std::isfinite(w) && w >= kNarrowestBin ? w : kDefaultBinWidth;
+void ProfileWindow::readAnneal() {
+  // An emptied field follows the default again.
+  annealEdited_ = !anneal_->text().trimmed().isEmpty();
+  if (!annealEdited_) {
+    followDefaultAnneal();
+    return;
+  }
+  const std::optional<double> t = ReadWhole(anneal_->text());
+  const bool valid = t && *t > kAbsoluteZero && *t <= kHottest;
+  if (valid) annealKept_ = t;
+  MarkField(
+      anneal_,
+      valid ? QString()
+            : QStringLiteral("Anneal at takes a temperature above %1 °C and up to %2 °C; %3.")
+                  .arg(kAbsoluteZero)
+                  .arg(kHottest)
+                  .arg(annealKept_ ? QStringLiteral("showing %1 °C").arg(OneDecimal(*annealKept_))
+                                   : QStringLiteral("no temperature shown")));
+  showFieldProblems();
 }
 
-std::optional<double> ProfileWindow::annealTemperature() const {
-  if (anneal_->text().trimmed().isEmpty()) return std::nullopt;
-  const double t = ReadNumber(ToCore(anneal_->text()));
-  if (!std::isfinite(t)) return std::nullopt;
-  return t;
+void ProfileWindow::readWidth() {
+  const std::optional<double> w = ReadWhole(width_->text());
+  const bool valid = w && *w >= kNarrowestBin && *w <= kWidestBin;
+  if (valid) widthKept_ = *w;
+  MarkField(width_, valid ? QString()
+                          : QStringLiteral("Bin width takes %1 to %2 °C; showing %3 °C bins.")
+                                .arg(kNarrowestBin)
+                                .arg(kWidestBin)
+                                .arg(widthKept_));
+  showFieldProblems();
+}
+
+void ProfileWindow::showFieldProblems() {
+  QStringList problems;
+  for (const QLineEdit* field : {anneal_, width_}) {
+    if (!field->toolTip().isEmpty()) problems << field->toolTip();
+  }
+  fieldProblems_->setText(problems.join(QLatin1Char(' ')));
+  fieldProblems_->setVisible(!problems.isEmpty());
 }
 
 void ProfileWindow::followDefaultAnneal() {
@@ -247,7 +314,11 @@ void ProfileWindow::followDefaultAnneal() {
       if (side->profile) t = t ? std::min(*t, side->profile->lowest) : side->profile->lowest;
     }
   }
+  // The value drawn is the one the field shows.
+  annealKept_ = t ? std::optional<double>(OneDecimal(*t).toDouble()) : std::nullopt;
   anneal_->setText(t ? OneDecimal(*t) : QString());
+  MarkField(anneal_, QString());
+  showFieldProblems();
 }
 
 std::array<std::optional<TmHistogram>, 2> ProfileWindow::histograms() const {
@@ -382,10 +453,23 @@ void ProfileWindow::redraw() {
   note_->setText(notes.join(QLatin1Char('\n')));
 }
 
+bool ProfileWindow::saveFailed(const QString& what, const QString& path, const QString& reason) {
+  auto* box = new QMessageBox(QMessageBox::Warning, what,
+                              QStringLiteral("Could not save %1: %2.").arg(path, reason),
+                              QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("saveFailed"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+  return false;
+}
+
 bool ProfileWindow::saveImage(const QString& path) {
-  if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+  const QString failure = WriteWhole(path, [this, &path](QIODevice& file) {
+    if (!path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+      return view_->grab().save(&file, "PNG");
+    }
     QSvgGenerator svg;
-    svg.setFileName(path);
+    svg.setOutputDevice(&file);
     svg.setSize(view_->size());
     svg.setViewBox(QRect(QPoint(0, 0), view_->size()));
     svg.setTitle(QStringLiteral("Tm profile"));
@@ -393,13 +477,16 @@ bool ProfileWindow::saveImage(const QString& path) {
     if (!painter.begin(&svg)) return false;
     view_->render(&painter);
     return painter.end();
-  }
-  return view_->grab().save(path, "PNG");
+  });
+  return failure.isEmpty() || saveFailed(QStringLiteral("Save image"), path, failure);
 }
 
-bool ProfileWindow::saveData(const QString& path) const {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
+bool ProfileWindow::saveData(const QString& path) {
+  const QString failure = WriteWhole(path, [this](QIODevice& file) { return writeData(file); });
+  return failure.isEmpty() || saveFailed(QStringLiteral("Save data"), path, failure);
+}
+
+bool ProfileWindow::writeData(QIODevice& file) const {
   QTextStream out(&file);
   out << "bin start,bin end,forward fraction,reverse fraction\n";
   const auto bins = histograms();
@@ -425,7 +512,8 @@ bool ProfileWindow::saveData(const QString& path) const {
     }
     out << '\n';
   }
-  return file.error() == QFile::NoError;
+  out.flush();
+  return out.status() == QTextStream::Ok;
 }
 
 }  // namespace quillabet::ui

@@ -3,7 +3,6 @@
 // a Tm at or above a chosen annealing temperature.
 #pragma once
 
-#include <QThreadPool>
 #include <QWidget>
 
 #include <array>
@@ -12,10 +11,12 @@
 
 #include "core/search/profile.h"
 #include "core/thermo/thermo.h"
+#include "ui/background_job.h"
 
 class QChart;
 class QChartView;
 class QComboBox;
+class QIODevice;
 class QLabel;
 class QLineEdit;
 
@@ -35,7 +36,6 @@ class ProfileWindow : public QWidget {
 
  public:
   explicit ProfileWindow(QWidget* parent = nullptr);
-  ~ProfileWindow() override;
 
   // Recomputes off the UI thread when anything changed; a result that no
   // longer matches the latest inputs is dropped.
@@ -44,10 +44,12 @@ class ProfileWindow : public QWidget {
   // Whether the plot shows the latest inputs.
   bool isCurrent() const;
   QChart* chart() const { return chart_; }
-  // PNG, or SVG when the name ends in ".svg".
+  // PNG, or SVG when the name ends in ".svg". A failed write (a full disk, a
+  // folder that cannot be written) says so in a message box and returns false.
   bool saveImage(const QString& path);
-  // CSV: bin start, bin end, forward fraction, reverse fraction.
-  bool saveData(const QString& path) const;
+  // CSV: bin start, bin end, forward fraction, reverse fraction; failures as
+  // for saveImage.
+  bool saveData(const QString& path);
 
   // Primers longer than this are not profiled (the sample's cost grows with
   // the length).
@@ -72,12 +74,20 @@ class ProfileWindow : public QWidget {
   // The profile of one primer; the previous one when nothing it depends on changed.
   static Side ProfileOf(const QString& text, const Request& request, const Side& previous);
   Request currentRequest() const;
-  void startIfIdle();
+  void start();
   void finished(const Request& request, const Side& forward, const Side& reverse);
-  double binWidth() const;
+  double binWidth() const { return widthKept_; }
   std::array<std::optional<TmHistogram>, 2> histograms() const;
-  std::optional<double> annealTemperature() const;
+  std::optional<double> annealTemperature() const { return annealKept_; }
   void followDefaultAnneal();
+  // Reads a typed temperature or bin width; one outside its range marks the
+  // field and leaves the value kept as it was.
+  void readAnneal();
+  void readWidth();
+  void showFieldProblems();
+  // Shows why a save failed, without blocking; returns false.
+  bool saveFailed(const QString& what, const QString& path, const QString& reason);
+  bool writeData(QIODevice& file) const;
   void redraw();
 
   QChartView* view_;
@@ -87,14 +97,17 @@ class ProfileWindow : public QWidget {
   QLineEdit* width_;
   QLabel* sentence_;
   QLabel* note_;
+  QLabel* fieldProblems_;
 
   ProfileInputs inputs_;
-  bool busy_ = false;
   bool annealEdited_ = false;
+  // The values shown: the last valid ones typed (or the defaults).
+  std::optional<double> annealKept_;
+  double widthKept_;
   std::optional<Request> shown_;
   Side forward_;
   Side reverse_;
-  QThreadPool pool_;
+  BackgroundJob job_;  // last: stopped before anything its result shows in goes
 };
 
 }  // namespace quillabet::ui

@@ -12,6 +12,24 @@ std::string Rule(double threshold, const char* what) {
   return "dG37 <= " + t + " kcal/mol (" + what + ")";
 }
 
+// Why a primer cannot be checked; empty when it can.
+std::string Unfoldable(const std::string& primer) {
+  if (primer.empty()) return "no primer";
+  if (primer.size() > kFoldMaxLength) {
+    return "longer than " + std::to_string(kFoldMaxLength) + " letters";
+  }
+  if (!IsFoldable(primer)) return "a letter that is not a code";
+  return {};
+}
+
+// Why a check of these primers is skipped; empty when it is not.
+std::string SkipReason(bool usable, const std::string& a, const std::string* b = nullptr) {
+  if (!usable) return "the conditions are unusable";
+  std::string why = Unfoldable(a);
+  if (why.empty() && b) why = Unfoldable(*b);
+  return why;
+}
+
 }  // namespace
 
 FoldConditions FoldConditionsFrom(const ReactionConditions& c, double celsius) {
@@ -26,7 +44,7 @@ FoldConditions FoldConditionsFrom(const ReactionConditions& c, double celsius) {
 
 std::vector<FoldCheck> PrimerPairChecks(std::string_view forward, std::string_view reverse,
                                         const ReactionConditions& conditions,
-                                        double annealingCelsius) {
+                                        double annealingCelsius, std::stop_token stop) {
   const std::string f = DeleteGaps(ToUpper(forward)), r = DeleteGaps(ToUpper(reverse));
   const FoldConditions at37 = FoldConditionsFrom(conditions, 37);
   const FoldConditions atTa = FoldConditionsFrom(conditions, annealingCelsius);
@@ -53,22 +71,26 @@ std::vector<FoldCheck> PrimerPairChecks(std::string_view forward, std::string_vi
     const bool anchored = d.mode != DuplexMode::Any;
     c.threshold = anchored ? kEndDimer : kInternalDimer;
     c.rule = Rule(c.threshold, anchored ? "3'-end dimer" : "dimer");
-    c.skipped = !usable || !IsFoldable(*d.a) || !IsFoldable(*d.b);
+    c.why = SkipReason(usable, *d.a, d.b);
+    c.skipped = !c.why.empty();
     if (!c.skipped) {
-      c.at37 = MostStableDuplex(*d.a, *d.b, d.mode, at37);
-      if (auto ta = MostStableDuplex(*d.a, *d.b, d.mode, atTa)) c.dGAnnealing = ta->DeltaG;
+      c.at37 = MostStableDuplex(*d.a, *d.b, d.mode, at37, stop);
+      if (auto ta = MostStableDuplex(*d.a, *d.b, d.mode, atTa, stop)) c.dGAnnealing = ta->DeltaG;
     }
+    if (stop.stop_requested()) return checks;
     checks.push_back(std::move(c));
   }
   for (const auto& [name, primer] :
        {std::pair{"Forward hairpin", &f}, std::pair{"Reverse hairpin", &r}}) {
     FoldCheck c;
     c.name = name;
-    c.skipped = !usable || !IsFoldable(*primer);
+    c.why = SkipReason(usable, *primer);
+    c.skipped = !c.why.empty();
     if (!c.skipped) {
-      c.at37 = MostStableHairpin(*primer, at37);
-      if (auto ta = MostStableHairpin(*primer, atTa)) c.dGAnnealing = ta->DeltaG;
+      c.at37 = MostStableHairpin(*primer, at37, stop);
+      if (auto ta = MostStableHairpin(*primer, atTa, stop)) c.dGAnnealing = ta->DeltaG;
     }
+    if (stop.stop_requested()) return checks;
     // The drawing's first line marks the 3' base '\' when it pairs.
     const bool endPaired = c.at37 && !c.at37->Drawing.empty() && !c.at37->Drawing[0].empty() &&
                            c.at37->Drawing[0].back() == '\\';

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +28,14 @@ struct FoldCheck {
   std::string rule;                   // "dG37 <= -5 kcal/mol (3'-end dimer)"
   bool stable = false;                // at37 reaches the threshold
   bool skipped = false;               // a primer is empty or not foldable
+  std::string why;                    // why it was skipped: "no primer", ...
 };
 
 // Forward and reverse primers as typed (gaps are dropped, case ignored).
+// Once a stop is requested through `stop` the checks left are not computed
+// and the result is incomplete: for a caller that no longer wants it.
 std::vector<FoldCheck> PrimerPairChecks(std::string_view forward, std::string_view reverse,
                                         const ReactionConditions& conditions,
-                                        double annealingCelsius);
+                                        double annealingCelsius, std::stop_token stop = {});
 
 }  // namespace quillabet

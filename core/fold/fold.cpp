@@ -423,7 +423,7 @@ struct DuplexAnswer {
 // Top: A 5'->3'. Bottom: B 3'->5' (reversed), so that top i pairs bottom j
 // and the next pair of a stack is (i+1, j+1).
 std::optional<DuplexAnswer> SolveDuplex(std::string_view a, std::string_view b, bool anchorTopEnd,
-                                        const Setting& set) {
+                                        const Setting& set, const std::stop_token& stop) {
   std::string bRev(b.rbegin(), b.rend());
   const std::vector<std::uint8_t> top = Masks(a), bot = Masks(bRev);
   const int n1 = static_cast<int>(top.size()), n2 = static_cast<int>(bot.size());
@@ -440,6 +440,7 @@ std::optional<DuplexAnswer> SolveDuplex(std::string_view a, std::string_view b, 
   auto pairs = [&](int i, int j, int x) { return Has(top[i], x) && Has(bot[j], Complement(x)); };
 
   for (int i = 0; i < n1; ++i) {
+    if (stop.stop_requested()) return std::nullopt;
     for (int j = 0; j < n2; ++j) {
       for (int x = 0; x < 4; ++x) {
         if (!pairs(i, j, x)) continue;
@@ -594,7 +595,8 @@ struct FoldAnswer {
   std::vector<std::pair<int, int>> pairs;
 };
 
-std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set) {
+std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set,
+                                       const std::stop_token& stop) {
   const std::vector<std::uint8_t> m = Masks(text);
   const int n = static_cast<int>(m.size());
   Scorer sc(set.kelvin);
@@ -608,6 +610,7 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
   std::vector<LoopSide>&inward = w.sideA, &outward = w.sideB;
 
   for (int span = kMinHairpinLoop + 1; span < n; ++span) {
+    if (stop.stop_requested()) return std::nullopt;
     for (int i = 0; i + span < n; ++i) {
       int j = i + span;
       for (int x = 0; x < 4; ++x) {
@@ -813,13 +816,14 @@ bool UsableFoldConditions(const FoldConditions& conditions) {
 }
 
 std::optional<FoldResult> MostStableDuplex(std::string_view a, std::string_view b, DuplexMode mode,
-                                           const FoldConditions& conditions) {
+                                           const FoldConditions& conditions, std::stop_token stop) {
   auto set = SettingOf(conditions);
   if (!set || !IsFoldable(a) || !IsFoldable(b)) return std::nullopt;
   // The 3' end of B paired: B on top.
   bool swapped = mode == DuplexMode::End2;
   auto solve = [&](const Setting& at) {
-    return swapped ? SolveDuplex(b, a, true, at) : SolveDuplex(a, b, mode == DuplexMode::End1, at);
+    return swapped ? SolveDuplex(b, a, true, at, stop)
+                   : SolveDuplex(a, b, mode == DuplexMode::End1, at, stop);
   };
   auto ans = solve(*set);
   if (!ans) return std::nullopt;
@@ -846,10 +850,11 @@ std::optional<FoldResult> MostStableDuplex(std::string_view a, std::string_view 
 }
 
 std::optional<FoldResult> MostStableHairpin(std::string_view primer,
-                                            const FoldConditions& conditions) {
+                                            const FoldConditions& conditions,
+                                            std::stop_token stop) {
   auto set = SettingOf(conditions);
   if (!set || !IsFoldable(primer)) return std::nullopt;
-  auto ans = SolveHairpin(primer, *set);
+  auto ans = SolveHairpin(primer, *set, stop);
   if (!ans) return std::nullopt;
   FoldResult r;
   r.MemberA = ans->member;

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,12 +66,15 @@ bool IsFoldable(std::string_view primer);
 bool UsableFoldConditions(const FoldConditions& conditions);
 
 // nullopt when no base pair can form (or a text or the conditions are not
-// usable). Texts are 5'->3'.
+// usable). Texts are 5'->3'. A stop requested through `stop` ends the
+// programme early with nullopt: the caller no longer wants the result.
 std::optional<FoldResult> MostStableDuplex(std::string_view a, std::string_view b, DuplexMode mode,
-                                           const FoldConditions& conditions);
+                                           const FoldConditions& conditions,
+                                           std::stop_token stop = {});
 // nullopt when no fold is more stable than the open strand at the given
-// temperature.
+// temperature (or when a stop was requested).
 std::optional<FoldResult> MostStableHairpin(std::string_view primer,
-                                            const FoldConditions& conditions);
+                                            const FoldConditions& conditions,
+                                            std::stop_token stop = {});
 
 }  // namespace quillabet

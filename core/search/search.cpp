@@ -337,8 +337,10 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
 
   if (exactFinish) {
     // The best value may come from the partner parameter set; the exact member
-    // must beat the best sequence's own judging Tm.
-    auto exact = FindExtremeMemberWithin(input, direction, conditions, kExactFinishBudget, clock);
+    // must beat the best sequence's own judging Tm. Its budget is judged by
+    // the cost estimates alone, not by the caller's clock: a stalled or fast
+    // clock must not drop an exact member that is cheap to find.
+    auto exact = FindExtremeMemberWithin(input, direction, conditions, kExactFinishBudget);
     if (exact) {
       const double exactValue = JudgingTm(*exact, d, conditions);
       if (Better(d, exactValue, JudgingTm(best, d, conditions))) {

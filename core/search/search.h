@@ -68,7 +68,9 @@ constexpr int kTimedBuildLength = 256;
 // exactFinish: after the improvement phase, FindExtremeMember's member replaces
 // the best sequence when its Tm is strictly better (the random search alone
 // can miss the optimum where several neighbouring letters must change at once);
-// skipped when the exact member would take more than kExactFinishBudget seconds.
+// skipped when the exact member is estimated to take more than
+// kExactFinishBudget seconds (an estimate, so that the result does not depend
+// on the clock or the machine's load).
 std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
                             double timeLimitSeconds, const ReactionConditions& conditions,
                             SearchObserver& observer, const RandomSource& random,

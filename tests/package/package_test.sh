@@ -21,10 +21,14 @@ for f in /usr/bin/quillabet /usr/bin/quillabet-cli /usr/share/applications/$app.
   grep -qx -- "$f" <<<"$files" || fail "missing $f"
 done
 
-depends="$(dpkg-deb -f "$deb" Depends)"
-for d in libqt6widgets6 fonts-wqy-microhei qt6-qpa-plugins; do
-  grep -qE "(^|, )$d( |,|$)" <<<"$depends" || fail "Depends lacks $d: $depends"
+# Needed, recommended (any CJK font will do), of use with bash completion.
+has() { grep -qE "(^|, )$2( |,|$)" <<<"$(dpkg-deb -f "$deb" "$1")"; }
+for d in libqt6widgets6 qt6-qpa-plugins; do
+  has Depends "$d" || fail "Depends lacks $d"
 done
+has Depends fonts-wqy-microhei && fail "fonts-wqy-microhei is a Depends, not a Recommends"
+has Recommends fonts-wqy-microhei || fail "Recommends lacks fonts-wqy-microhei"
+has Suggests bash-completion || fail "Suggests lacks bash-completion"
 [ "$(dpkg-deb -f "$deb" Section)" = science ] || fail "section is not science"
 
 root="$(mktemp -d)"
@@ -34,6 +38,22 @@ dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "desktop entry invalid"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" >/dev/null ||
   fail "metainfo invalid"
+# The licence: GPL-3.0-or-later in the machine-readable copyright file, the
+# metainfo (with a homepage and a screenshot) and the source's LICENSE.
+copyright="$root/usr/share/doc/quillabet/copyright"
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright file is not in the machine-readable format"
+awk '/^Files: \*$/ { files = 1; next } files && /^License:/ { print $2; exit }' "$copyright" |
+  grep -qx 'GPL-3+' || fail "copyright: the files are not under GPL-3+"
+grep -qx 'License: GPL-3+' "$copyright" || fail "copyright lacks the GPL-3+ licence paragraph"
+metainfo="$root/usr/share/metainfo/$app.metainfo.xml"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "metainfo lacks project_license GPL-3.0-or-later"
+grep -q '<url type="homepage">https://' "$metainfo" || fail "metainfo lacks a homepage"
+grep -q '<image>https://.*\.png</image>' "$metainfo" || fail "metainfo lacks a screenshot"
+source_root="$(cd "$(dirname "$0")/../.." && pwd)"
+cmp -s "$source_root/LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE is not the GPL-3 text"
+
 grep -qx 'Categories=Science;Biology;' "$root/usr/share/applications/$app.desktop" ||
   fail "desktop entry not under Science/Biology"
 icon_name="$(sed -n 's/^Icon=//p' "$root/usr/share/applications/$app.desktop")"

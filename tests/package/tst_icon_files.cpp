@@ -1,6 +1,8 @@
 // The installed icon files: each PNG is the window's own icon at that size,
-// and the scalable SVG, rendered back, looks like the largest drawing.
+// and the scalable SVG, rendered back, looks like the largest drawing. The
+// program names its desktop entry to the desktop.
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -47,6 +49,15 @@ class IconFiles : public QObject {
   Q_OBJECT
 
  private slots:
+  // Docks match windows to launchers by the desktop entry's file name.
+  void namesItsDesktopEntry() {
+    quillabet::ui::PresentToDesktop();
+    const QString entry = QStringLiteral(QUILLABET_PACKAGING_DIR "/%1.desktop")
+                              .arg(QGuiApplication::desktopFileName());
+    QVERIFY2(QFile::exists(entry), qPrintable(entry));
+    QVERIFY(!QGuiApplication::windowIcon().isNull());
+  }
+
   void pngsAreTheWindowsIcon() {
     for (int size : quillabet::ui::kIconSizes) {
       const QImage file(IconPath(QStringLiteral("%1x%1").arg(size), ".png"));
@@ -74,5 +85,5 @@ class IconFiles : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(IconFiles)
+QTEST_MAIN(IconFiles)
 #include "tst_icon_files.moc"

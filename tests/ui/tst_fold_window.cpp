@@ -6,8 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFontInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -47,6 +50,7 @@ class TestFoldWindow : public QObject {
   }
   void cleanup() {
     if (fold_) fold_->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete design_;
     QApplication::processEvents();
   }
@@ -97,9 +101,67 @@ class TestFoldWindow : public QObject {
     QCOMPARE(fold_->annealing()->value(), 61.0);
   }
 
+  // A check that cannot be made says why in the members column.
+  void saysWhyACheckIsSkipped_data() {
+    QTest::addColumn<QString>("forward");
+    QTest::addColumn<QString>("reverse");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("why");
+    const QString long101(101, QLatin1Char('A')), long150(150, QLatin1Char('C'));
+    const QString longer = QStringLiteral("longer than 100 letters");
+    QTest::newRow("long forward, its self-dimer")
+        << long101 << QString() << "Forward self-dimer, 3' end" << longer;
+    QTest::newRow("long forward, the cross-dimer") << long101 << "ACGT"
+                                                   << "Forward x reverse" << longer;
+    QTest::newRow("long forward, no reverse") << long101 << QString() << "Reverse hairpin"
+                                              << "no primer";
+    QTest::newRow("long reverse, the cross-dimer")
+        << "ACGTAGCGGATCC" << long150 << "Forward 3' end x reverse" << longer;
+    QTest::newRow("long reverse, its hairpin")
+        << "ACGTAGCGGATCC" << long150 << "Reverse hairpin" << longer;
+  }
+  void saysWhyACheckIsSkipped() {
+    QFETCH(QString, forward);
+    QFETCH(QString, reverse);
+    QFETCH(QString, row);
+    QFETCH(QString, why);
+    Child<QPlainTextEdit>(design_, "Text2")->setPlainText(forward);
+    Child<QPlainTextEdit>(design_, "Text5")->setPlainText(reverse);
+    QTRY_VERIFY(!fold_->busy());
+    const int r = RowNamed(fold_, row);
+    QVERIFY(r >= 0);
+    QCOMPARE(Cell(fold_, r, 4), why);
+    QCOMPARE(Cell(fold_, r, 1), QStringLiteral("-"));
+  }
+
+  // Two 100-letter N primers take seconds: meanwhile the window says so
+  // instead of showing rows, and closing it stops the work and returns at once.
+  void busyWhileComputingAndClosesAtOnce() {
+    Type(design_, "Text2", "ACGTAGCGGATCC");
+    QTRY_VERIFY(!fold_->busy());
+    QVERIFY(fold_->table()->rowCount() > 0);
+    QVERIFY(!fold_->busyLine()->isVisible());
+    const QString n100(100, QLatin1Char('N'));
+    Child<QPlainTextEdit>(design_, "Text2")->setPlainText(n100);
+    Child<QPlainTextEdit>(design_, "Text5")->setPlainText(n100);
+    QVERIFY(fold_->busy());
+    QVERIFY(fold_->busyLine()->isVisible());
+    QCOMPARE(fold_->table()->rowCount(), 0);
+    QVERIFY(fold_->drawings()->toPlainText().isEmpty());
+    QTest::qWait(200);
+    QVERIFY(fold_->busy());
+    QElapsedTimer timer;
+    timer.start();
+    fold_->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!fold_);
+    QVERIFY2(timer.elapsed() < 500,
+             qPrintable(QStringLiteral("closing took %1 ms").arg(timer.elapsed())));
+  }
+
  private:
   DesignWindow* design_ = nullptr;
-  FoldWindow* fold_ = nullptr;
+  QPointer<FoldWindow> fold_;
 };
 
 QTEST_MAIN(TestFoldWindow)

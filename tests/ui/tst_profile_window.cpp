@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -168,6 +170,109 @@ class TestProfileWindow : public QObject {
     Type(w.get(), "Text12", "500");
     QTRY_VERIFY_WITH_TIMEOUT(p->isCurrent(), 10000);
     QCOMPARE(Text(p, "annealAt"), QString("61"));
+  }
+
+  // Anneal at takes -273.15 < T <= 150 °C, the bin width 0.01 to 50 °C.
+  // Anything else marks the field, keeps its text, says which value is shown,
+  // and the window goes on showing the last valid value.
+  void refusesValuesOutsideTheirRange_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("shown");
+    const QString huge = QStringLiteral("1") + QString(308, QLatin1Char('0'));
+    const struct {
+      const char* text;
+      bool valid;
+      double shown;
+    } anneal[] = {{"1e308", false, 40},  {"abc", false, 40},       {"-273.15", false, 40},
+                  {"-300", false, 40},   {"150.01", false, 40},    {"12abc", false, 40},
+                  {"inf", false, 40},    {"-273.1", true, -273.1}, {"150", true, 150},
+                  {" 61.5 ", true, 61.5}},
+      width[] = {{"0", false, 2},      {"-1", false, 2},   {"abc", false, 2},
+                 {"0.009", false, 2},  {"50.5", false, 2}, {"1e308", false, 2},
+                 {"0.01", true, 0.01}, {"50", true, 50},   {"0.25", true, 0.25}};
+    for (const auto& c : anneal) {
+      QTest::newRow(qPrintable(QStringLiteral("anneal at %1").arg(QLatin1String(c.text))))
+          << "annealAt" << QString::fromLatin1(c.text) << c.valid << c.shown;
+    }
+    QTest::newRow("anneal at 309 digits") << "annealAt" << huge << false << 40.0;
+    for (const auto& c : width) {
+      QTest::newRow(qPrintable(QStringLiteral("bin width %1").arg(QLatin1String(c.text))))
+          << "binWidth" << QString::fromLatin1(c.text) << c.valid << c.shown;
+    }
+  }
+  void refusesValuesOutsideTheirRange() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(double, shown);
+    Type(w.get(), "Text2", kForward);
+    ProfileWindow* p = open();
+    QVERIFY(p);
+    Type(p, "annealAt", "40");
+    Type(p, "binWidth", "2");
+    const int width = p->width();
+    // Pasted whole: typed key by key, the last valid value would be a prefix.
+    auto* edit = Child<QLineEdit>(p, field);
+    edit->selectAll();
+    edit->insert(text);
+    QCOMPARE(Text(p, field), text);
+    QCOMPARE(edit->property("invalid").toBool(), !valid);
+    QCOMPARE(Widget(p, "fieldProblems")->isVisible(), !valid);
+    if (!valid) {
+      QVERIFY(!edit->toolTip().isEmpty());
+      QCOMPARE(Text(p, "fieldProblems"), edit->toolTip());
+      QVERIFY2(edit->toolTip().contains(QStringLiteral("showing %1").arg(shown)),
+               qPrintable(edit->toolTip()));
+    }
+    const TmProfile f = ProfileMemberTms(kForward, InosineSet::Low, w->conditions());
+    const double anneal = field == "annealAt" ? shown : 40;
+    const double bins = field == "binWidth" ? shown : 2;
+    QCOMPARE(SeriesNamed<QLineSeries>(p->chart(), "anneal at")->at(0).x(), anneal);
+    QVERIFY(Text(p, "sentence").startsWith(QStringLiteral("At %1 °C").arg(anneal, 0, 'f', 1)));
+    QCOMPARE(SeriesNamed<QAreaSeries>(p->chart(), "forward")->upperSeries()->points(),
+             StepPoints(f.Histogram(bins)));
+    // Nothing typed widens the window.
+    QApplication::processEvents();
+    QCOMPARE(p->width(), width);
+    // A valid value clears the mark.
+    Type(p, field, field == "annealAt" ? "45" : "1");
+    QVERIFY(!edit->property("invalid").toBool());
+    QVERIFY(!Widget(p, "fieldProblems")->isVisible());
+  }
+
+  // A write that fails (a full disk, a missing folder) says so and why.
+  void saysWhenASaveFails_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("reason");
+    for (const char* kind : {"png", "svg", "csv"}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1 to a full disk").arg(QLatin1String(kind))))
+          << kind << true << "No space left on device";
+      QTest::newRow(qPrintable(QStringLiteral("%1 to a missing folder").arg(QLatin1String(kind))))
+          << kind << false << "No such file or directory";
+    }
+  }
+  void saysWhenASaveFails() {
+    QFETCH(QString, kind);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
+    Type(w.get(), "Text2", kForward);
+    Type(w.get(), "Text5", kReverse);
+    ProfileWindow* p = open();
+    QVERIFY(p);
+    // The full disk is /dev/full under a name with the kind's ending.
+    QTemporaryDir dir;
+    const QString path =
+        fullDisk ? dir.filePath("profile." + kind) : dir.filePath("missing/profile." + kind);
+    if (fullDisk) QVERIFY(QFile::link("/dev/full", path));
+    QVERIFY(!(kind == "csv" ? p->saveData(path) : p->saveImage(path)));
+    auto* box = p->findChild<QMessageBox*>(QStringLiteral("saveFailed"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY2(box->text().contains(path) && box->text().contains(reason), qPrintable(box->text()));
+    box->close();
   }
 
   void savesImageAndData() {

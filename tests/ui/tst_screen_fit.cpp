@@ -1,6 +1,9 @@
 // The design window and the guide on a 1366x768 laptop screen, less a 30 px
 // title bar and a 30 px panel: every control wholly visible without
-// scrolling. Runs on an X server of that size (see tests/CMakeLists.txt).
+// scrolling. The analysis windows open wholly on that screen. Runs on an X
+// server of that size (see tests/CMakeLists.txt).
+#include <QAction>
+#include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -97,6 +100,46 @@ class TestScreenFit : public QObject {
     // At least three lines of notes.
     auto* notes = Child<QPlainTextEdit>(&w, "Text10");
     QVERIFY(notes->viewport()->height() >= 3 * notes->fontMetrics().lineSpacing());
+  }
+
+  void analysisWindowsFit_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Tm profile") << "tmProfile"
+                                << "Tm profile";
+    QTest::newRow("dimers and hairpins") << "dimersHairpins"
+                                         << "Dimers and hairpins";
+  }
+  void analysisWindowsFit() {
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    DesignWindow w;
+    ShowAtLaptopSize(&w);
+    Child<QAction>(&w, action)->trigger();
+    QWidget* opened = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->isVisible() && top->windowTitle() == title) opened = top;
+    }
+    QVERIFY(opened);
+    QVERIFY(QTest::qWaitForWindowExposed(opened));
+    const QRect screen(0, 0, kClientWidth, 768);
+    QVERIFY2(opened->height() <= kClientHeight, qPrintable(QString::number(opened->height())));
+    QVERIFY2(screen.contains(opened->geometry()), qPrintable(QStringLiteral("at (%1,%2 %3x%4)")
+                                                                 .arg(opened->x())
+                                                                 .arg(opened->y())
+                                                                 .arg(opened->width())
+                                                                 .arg(opened->height())));
+    opened->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // A window asking for more than the screen has is shrunk to it.
+  void oversizedWindowIsShrunk() {
+    QWidget big;
+    big.resize(2000, 1500);
+    ShowCentred(&big);
+    QVERIFY(QTest::qWaitForWindowExposed(&big));
+    QVERIFY(QRect(0, 0, kClientWidth, 768).contains(big.geometry()));
   }
 
   void guideWindowFits() {

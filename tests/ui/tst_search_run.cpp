@@ -1,15 +1,21 @@
 // A running search can be ended early: Esc, or closing the progress window,
 // ends it as if its time limit had run out, with the best member found so far.
 // The progress window is up from the start, the building phase included.
+// Whatever the random phase reached, a search ends on the exact extreme.
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
+#include "core/search/extremes.h"
+#include "core/search/search.h"
+#include "core/thermo/thermo.h"
 #include "helpers.h"
 #include "ui/design_window.h"
 
 using namespace testing_ui;
+using quillabet::ReactionConditions;
+using quillabet::SearchDirection;
 using quillabet::ui::DesignWindow;
 
 namespace {
@@ -64,6 +70,55 @@ class TestSearchRun : public QObject {
     QCOMPARE(Text(w.get(), "Text13").trimmed(), QStringLiteral("1000"));
     TypeAtEnd(w.get(), "Text13", QStringLiteral("0"));
     QCOMPARE(Text(w.get(), "Text13").trimmed(), QStringLiteral("10000"));
+  }
+
+  // Each of the four Searches ends on a member whose judging Tm is the exact
+  // extreme's: on the real clock with a short limit, and on a clock that runs
+  // fast (a loaded machine), which must not cut the exact finish short.
+  void endsOnTheExactExtreme_data() {
+    QTest::addColumn<QString>("primer");
+    QTest::addColumn<double>("clockStep");
+    const char* const primers[] = {"NDM",
+                                   "NNN",
+                                   "ATNNGC",
+                                   "GAYTTYAARATHGG",
+                                   "CCDATYTTRAARTCNN",
+                                   "GAYTTYAARATHGGNGARATGCC",
+                                   "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"};
+    for (const char* primer : primers) {
+      QTest::newRow(primer) << QString::fromLatin1(primer) << 0.0;
+      QTest::newRow(qPrintable(QStringLiteral("%1, fast clock").arg(QLatin1String(primer))))
+          << QString::fromLatin1(primer) << 0.05;
+    }
+  }
+  void endsOnTheExactExtreme() {
+    QFETCH(QString, primer);
+    QFETCH(double, clockStep);
+    auto w = std::make_unique<DesignWindow>();
+    if (clockStep > 0) w->setSearchClock([clockStep, t = 0.0]() mutable { return t += clockStep; });
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    Type(w.get(), "Text13", QStringLiteral("0.2"));
+    Type(w.get(), "Text2", primer);
+    Type(w.get(), "Text5", primer);
+    const ReactionConditions c = w->conditions();
+    const std::string upper = primer.toStdString();
+    const struct {
+      const char* button;
+      const char* result;
+      SearchDirection direction;
+    } searches[] = {{"Command6", "Text6", SearchDirection::Lowest},
+                    {"Command7", "Text7", SearchDirection::Highest},
+                    {"Command8", "Text8", SearchDirection::Lowest},
+                    {"Command9", "Text9", SearchDirection::Highest}};
+    for (const auto& s : searches) {
+      Click(w.get(), QString::fromLatin1(s.button));
+      const std::string found = Text(w.get(), QString::fromLatin1(s.result)).toStdString();
+      const std::string exact = quillabet::FindExtremeMember(upper, s.direction, c);
+      QVERIFY2(IsPlainMemberOfN(QString::fromStdString(found), primer.size()), s.result);
+      QCOMPARE(quillabet::JudgingTm(found, s.direction, c),
+               quillabet::JudgingTm(exact, s.direction, c));
+    }
   }
 };
 

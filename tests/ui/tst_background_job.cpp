@@ -1,0 +1,85 @@
+// Work off the UI thread: only the latest request's result is shown, a
+// running job is asked to stop when a newer request comes, and destroying
+// the owner while a job runs returns at once.
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "ui/background_job.h"
+
+using quillabet::ui::BackgroundJob;
+
+namespace {
+
+// A job that runs until it is asked to stop (or for ten seconds), then
+// records that it saw the stop.
+BackgroundJob::Work UntilStopped(std::shared_ptr<std::atomic<int>> stops, QStringList* shown,
+                                 QString name) {
+  return [stops, shown, name](std::stop_token stop) -> BackgroundJob::Delivery {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!stop.stop_requested() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (stop.stop_requested()) ++*stops;
+    return [shown, name] { *shown << name; };
+  };
+}
+
+BackgroundJob::Work Quick(QStringList* shown, QString name) {
+  return [shown, name](std::stop_token) -> BackgroundJob::Delivery {
+    return [shown, name] { *shown << name; };
+  };
+}
+
+}  // namespace
+
+class TestBackgroundJob : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // A request while a job runs stops it; of the requests made meanwhile only
+  // the last one runs, and only its result is shown.
+  void onlyTheLatestRequestIsShown() {
+    auto stops = std::make_shared<std::atomic<int>>(0);
+    QStringList shown;
+    BackgroundJob job;
+    int delivered = 0;
+    connect(&job, &BackgroundJob::delivered, [&] { ++delivered; });
+    job.request(UntilStopped(stops, &shown, QStringLiteral("first")));
+    job.request(Quick(&shown, QStringLiteral("second")));
+    job.request(Quick(&shown, QStringLiteral("third")));
+    QVERIFY(job.busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!job.busy(), 5000);
+    QCOMPARE(shown, QStringList{QStringLiteral("third")});
+    QCOMPARE(stops->load(), 1);
+    QCOMPARE(delivered, 1);
+    // Idle again: the next request runs and is shown.
+    job.request(Quick(&shown, QStringLiteral("fourth")));
+    QTRY_VERIFY(!job.busy());
+    QCOMPARE(shown.last(), QStringLiteral("fourth"));
+  }
+
+  // The owner goes while its job runs: no wait, the job sees the stop, and
+  // its result goes nowhere.
+  void destroyingStopsWithoutWaiting() {
+    auto stops = std::make_shared<std::atomic<int>>(0);
+    QStringList shown;
+    auto job = std::make_unique<BackgroundJob>();
+    job->request(UntilStopped(stops, &shown, QStringLiteral("running")));
+    QTest::qWait(50);
+    QElapsedTimer timer;
+    timer.start();
+    job.reset();
+    QVERIFY2(timer.elapsed() < 500, "the owner waited for its job");
+    QTRY_COMPARE(stops->load(), 1);
+    QTest::qWait(50);
+    QVERIFY(shown.isEmpty());
+  }
+};
+
+QTEST_MAIN(TestBackgroundJob)
+#include "tst_background_job.moc"
