@@ -170,7 +170,12 @@ class WindowSolver {
     best_.covered = 0;
     nodes_ = 0;
     aborted_ = false;
-    if (!strings.empty()) Search(1.0);
+    if (!strings.empty() && nucleotide_) Search(1.0);
+    if (!strings.empty() && !nucleotide_) {
+      std::vector<std::size_t> alive(strings.size());
+      for (std::size_t i = 0; i < alive.size(); ++i) alive[i] = i;
+      SearchColumns(0, alive, 1.0);
+    }
     if (aborted_) {
       const Solution greedy = Greedy();
       if (best_.Beats(greedy.covered, greedy.degeneracy)) best_ = greedy;
@@ -214,7 +219,9 @@ class WindowSolver {
     for (;;) {
       std::size_t pick = n_;
       for (std::size_t j = 0; j < n_; ++j) {
-        if (size[j] < 4 && (pick == n_ || size[j] > size[pick])) pick = j;  // (k+1)/k falls with k
+        // A first letter costs nothing; after that (k+1)/k falls with k.
+        const auto rank = [&](std::size_t i) { return size[i] == 0 ? 5 : size[i]; };
+        if (size[j] < 4 && (pick == n_ || rank(j) > rank(pick))) pick = j;
       }
       if (pick == n_) return added;
       const double next = degeneracy * static_cast<double>(size[pick] + 1) /
@@ -306,6 +313,77 @@ class WindowSolver {
     state_[branch] = kExcluded;
     Search(degeneracy);
     state_[branch] = kOpen;
+  }
+
+  // Position by position over the sets of residues the still-matched
+  // strings have there: a codon of a set can match residues outside it, so
+  // the strings alone do not decide the sets.
+  void SearchColumns(std::size_t j, const std::vector<std::size_t>& alive, double degeneracy) {
+    if (aborted_) return;
+    if (++nodes_ > budget_) {
+      aborted_ = true;
+      return;
+    }
+    const std::vector<Distinct>& strings = *strings_;
+    std::size_t total = 0;
+    for (std::size_t i : alive) total += strings[i].weight;
+    if (total == 0 || !best_.Beats(total, degeneracy)) return;
+    if (j == n_) {
+      best_.covered = total;
+      best_.degeneracy = degeneracy;
+      best_.sets = sets_;
+      return;
+    }
+    std::vector<std::uint32_t> present;
+    for (std::size_t i : alive) {
+      const std::uint32_t bit = 1u << strings[i].letters[j];
+      if (std::find(present.begin(), present.end(), bit) == present.end()) present.push_back(bit);
+    }
+    // Sets grow one residue at a time; a set over the cap has no cheaper superset.
+    struct Child {
+      std::uint32_t set;
+      double factor;
+      std::vector<std::size_t> alive;
+      std::size_t weight;
+    };
+    std::vector<Child> children;
+    std::vector<std::uint32_t> seen;
+    std::vector<std::pair<std::uint32_t, std::size_t>> frontier = {{0u, 0}};
+    while (!frontier.empty()) {
+      const auto [set, from] = frontier.back();
+      frontier.pop_back();
+      for (std::size_t k = from; k < present.size(); ++k) {
+        const std::uint32_t grown = set | present[k];
+        const auto [factor, matched] = Price(grown);
+        if (degeneracy * factor > cap_) continue;
+        frontier.push_back({grown, k + 1});
+        // Sets that match the same residues differ only in price.
+        const auto same = std::find(seen.begin(), seen.end(), matched);
+        if (same != seen.end()) {
+          Child& held = children[static_cast<std::size_t>(same - seen.begin())];
+          if (factor < held.factor) held.set = grown, held.factor = factor;
+          continue;
+        }
+        seen.push_back(matched);
+        Child c{grown, factor, {}, 0};
+        for (std::size_t i : alive) {
+          if (matched >> strings[i].letters[j] & 1) {
+            c.alive.push_back(i);
+            c.weight += strings[i].weight;
+          }
+        }
+        children.push_back(std::move(c));
+      }
+    }
+    std::stable_sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
+      return a.weight != b.weight ? a.weight > b.weight : a.factor < b.factor;
+    });
+    for (const Child& c : children) {
+      sets_[j] = c.set;
+      SearchColumns(j + 1, c.alive, degeneracy * c.factor);
+      if (aborted_) return;
+    }
+    sets_[j] = 0;
   }
 
   // The commonest letters, then one letter at a time where it matches the
