@@ -238,7 +238,9 @@ class WindowSolver {
   // most the t largest shares.
   bool Promising(std::size_t covered, double degeneracy, std::vector<double>& shares) const {
     const std::vector<double> added = Additions(degeneracy);
-    std::sort(shares.begin(), shares.end(), std::greater<>());
+    const std::size_t top = std::min(added.size(), shares.size());
+    std::partial_sort(shares.begin(), shares.begin() + static_cast<std::ptrdiff_t>(top),
+                      shares.end(), std::greater<>());
     double gain = 0;
     for (std::size_t t = 0; t < added.size() && t < shares.size(); ++t) {
       gain += shares[t];
@@ -339,6 +341,16 @@ class WindowSolver {
       const std::uint32_t bit = 1u << strings[i].letters[j];
       if (std::find(present.begin(), present.end(), bit) == present.end()) present.push_back(bit);
     }
+    // Each later position costs at least its cheapest residue's codon.
+    std::vector<double> cheapest(n_, std::numeric_limits<double>::infinity());
+    double all = 1;
+    for (std::size_t k = j; k < n_; ++k) {
+      for (std::size_t i : alive) {
+        cheapest[k] = std::min(cheapest[k], Price(1u << strings[i].letters[k]).first);
+      }
+      all *= cheapest[k];
+    }
+    const double rest = all / cheapest[j];
     // Sets grow one residue at a time; a set over the cap has no cheaper superset.
     struct Child {
       std::uint32_t set;
@@ -355,7 +367,7 @@ class WindowSolver {
       for (std::size_t k = from; k < present.size(); ++k) {
         const std::uint32_t grown = set | present[k];
         const auto [factor, matched] = Price(grown);
-        if (degeneracy * factor > cap_) continue;
+        if (degeneracy * factor * rest > cap_) continue;
         frontier.push_back({grown, k + 1});
         // Sets that match the same residues differ only in price.
         const auto same = std::find(seen.begin(), seen.end(), matched);
@@ -379,6 +391,8 @@ class WindowSolver {
       return a.weight != b.weight ? a.weight > b.weight : a.factor < b.factor;
     });
     for (const Child& c : children) {
+      if (c.weight < best_.covered) break;  // heaviest first: none of the rest can win
+      if (!best_.Beats(c.weight, degeneracy * c.factor)) continue;
       sets_[j] = c.set;
       SearchColumns(j + 1, c.alive, degeneracy * c.factor);
       if (aborted_) return;
@@ -476,10 +490,11 @@ std::size_t Unit(const AlignmentIndex& index) {
 // split into classes of equal letters column by column, so that each window
 // costs one pass over the sequences per column however long it is.
 void SolveStarts(const AlignmentIndex& index, const PickSettings& settings, std::size_t first,
-                 std::size_t end, std::vector<WindowPrimer>& out) {
+                 std::size_t end, bool shortestOnly, std::vector<WindowPrimer>& out) {
   const std::size_t unit = Unit(index);
   const std::size_t shortest = std::max<std::size_t>(1, (settings.minLength + unit - 1) / unit);
-  const std::size_t longest = settings.maxLength / unit;
+  const std::size_t longest =
+      shortestOnly ? std::min(shortest, settings.maxLength / unit) : settings.maxLength / unit;
   const auto& positions = index.Positions();
   const std::size_t sequences = index.Sequences(), letters = index.Letters();
   const bool nucleotide = index.Kind() == SequenceKind::Nucleotide;
@@ -651,9 +666,11 @@ AlignmentIndex::AlignmentIndex(const Alignment& alignment)
   }
 }
 
-std::vector<WindowPrimer> BestWindowPrimers(const AlignmentIndex& index,
-                                            const PickSettings& settings, std::size_t firstPosition,
-                                            std::size_t endPosition) {
+namespace {
+
+std::vector<WindowPrimer> SolveWindows(const AlignmentIndex& index, const PickSettings& settings,
+                                       std::size_t firstPosition, std::size_t endPosition,
+                                       bool shortestOnly) {
   endPosition = std::min(endPosition, index.Positions().size());
   if (firstPosition >= endPosition) return {};
   const std::size_t threads = std::max<std::size_t>(
@@ -664,11 +681,12 @@ std::vector<WindowPrimer> BestWindowPrimers(const AlignmentIndex& index,
   for (std::size_t t = 1; t < threads; ++t) {
     const std::size_t a = firstPosition + t * span, b = std::min(endPosition, a + span);
     if (a < b) {
-      workers.emplace_back([&, t, a, b] { SolveStarts(index, settings, a, b, parts[t]); });
+      workers.emplace_back(
+          [&, t, a, b] { SolveStarts(index, settings, a, b, shortestOnly, parts[t]); });
     }
   }
   SolveStarts(index, settings, firstPosition, std::min(endPosition, firstPosition + span),
-              parts[0]);
+              shortestOnly, parts[0]);
   for (std::thread& w : workers) w.join();
   std::vector<WindowPrimer> all = std::move(parts[0]);
   for (std::size_t t = 1; t < threads; ++t) {
@@ -676,6 +694,14 @@ std::vector<WindowPrimer> BestWindowPrimers(const AlignmentIndex& index,
                std::make_move_iterator(parts[t].end()));
   }
   return all;
+}
+
+}  // namespace
+
+std::vector<WindowPrimer> BestWindowPrimers(const AlignmentIndex& index,
+                                            const PickSettings& settings, std::size_t firstPosition,
+                                            std::size_t endPosition) {
+  return SolveWindows(index, settings, firstPosition, endPosition, false);
 }
 
 std::vector<std::uint64_t> MatchedSequences(const AlignmentIndex& index,
@@ -741,13 +767,18 @@ PickResult PickPrimerPairs(const AlignmentIndex& index, const PickSettings& sett
   PickResult result;
   const std::size_t count = index.Positions().size(), unit = Unit(index);
   std::vector<WindowPrimer> forward(count), reverse(count);
+  // A longer window at the same start (forward) or end (reverse) never
+  // matches more or needs less degeneracy than the shortest, except in clamp
+  // mode, where the core moves with the length.
+  const bool shortestOnly =
+      index.Kind() == SequenceKind::Nucleotide || settings.mode == ProteinPrimerMode::Degenerate;
   constexpr std::size_t kChunk = 256;
   for (std::size_t first = 0; first < count; first += kChunk) {
     if (settings.progress &&
         !settings.progress(0.9 * static_cast<double>(first) / static_cast<double>(count))) {
       throw PickCancelled();
     }
-    for (WindowPrimer& w : BestWindowPrimers(index, settings, first, first + kChunk)) {
+    for (WindowPrimer& w : SolveWindows(index, settings, first, first + kChunk, shortestOnly)) {
       ++result.windows;
       result.heuristicWindows += !w.exact;
       if (w.covered == 0) continue;

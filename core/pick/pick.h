@@ -58,7 +58,7 @@ struct PickSettings {
   ProteinPrimerMode mode = ProteinPrimerMode::Degenerate;
   std::optional<CodonUsage> codonUsage;  // needed in clamp mode
   ReactionConditions conditions;
-  std::size_t nodeBudget = 4096;
+  std::size_t nodeBudget = 1024;
   unsigned threads = 1;
   // Called now and then with the share done (0 to 1); returning false stops
   // the work, which then ends with PickCancelled.
