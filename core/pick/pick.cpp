@@ -174,6 +174,18 @@ class WindowSolver {
     if (!strings.empty() && !nucleotide_) {
       std::vector<std::size_t> alive(strings.size());
       for (std::size_t i = 0; i < alive.size(); ++i) alive[i] = i;
+      // The positions where the strings disagree most first: their losses
+      // bound the rest early.
+      std::vector<std::size_t> top(n, 0);
+      for (std::size_t j = 0; j < n; ++j) {
+        std::size_t weight[32] = {};
+        for (const Distinct& x : strings) weight[x.letters[j]] += x.weight;
+        top[j] = *std::max_element(weight, weight + 32);
+      }
+      order_.resize(n);
+      for (std::size_t j = 0; j < n; ++j) order_[j] = j;
+      std::stable_sort(order_.begin(), order_.end(),
+                       [&](std::size_t a, std::size_t b) { return top[a] < top[b]; });
       SearchColumns(0, alive, 1.0);
     }
     if (aborted_) {
@@ -320,7 +332,7 @@ class WindowSolver {
   // Position by position over the sets of residues the still-matched
   // strings have there: a codon of a set can match residues outside it, so
   // the strings alone do not decide the sets.
-  void SearchColumns(std::size_t j, const std::vector<std::size_t>& alive, double degeneracy) {
+  void SearchColumns(std::size_t depth, const std::vector<std::size_t>& alive, double degeneracy) {
     if (aborted_) return;
     if (++nodes_ > budget_) {
       aborted_ = true;
@@ -330,36 +342,39 @@ class WindowSolver {
     std::size_t total = 0;
     for (std::size_t i : alive) total += strings[i].weight;
     if (total == 0 || !best_.Beats(total, degeneracy)) return;
-    if (j == n_) {
+    if (depth == n_) {
       best_.covered = total;
       best_.degeneracy = degeneracy;
       best_.sets = sets_;
       return;
     }
-    std::vector<std::uint32_t> present;
+    // The residues present at each open position, and their weights here.
+    const std::size_t j = order_[depth];
+    std::vector<std::uint32_t> seenAt(n_, 0);
+    std::size_t weight[32] = {};
     for (std::size_t i : alive) {
-      const std::uint32_t bit = 1u << strings[i].letters[j];
-      if (std::find(present.begin(), present.end(), bit) == present.end()) present.push_back(bit);
+      for (std::size_t d = depth; d < n_; ++d)
+        seenAt[order_[d]] |= 1u << strings[i].letters[order_[d]];
+      weight[strings[i].letters[j]] += strings[i].weight;
     }
     // Each later position costs at least its cheapest residue's codon.
-    std::vector<double> cheapest(n_, std::numeric_limits<double>::infinity());
-    double all = 1;
-    for (std::size_t k = j; k < n_; ++k) {
-      for (std::size_t i : alive) {
-        cheapest[k] = std::min(cheapest[k], Price(1u << strings[i].letters[k]).first);
+    double rest = 1;
+    for (std::size_t d = depth + 1; d < n_; ++d) {
+      double cheapest = std::numeric_limits<double>::infinity();
+      for (std::uint32_t m = seenAt[order_[d]]; m; m &= m - 1) {
+        cheapest = std::min(cheapest, Price(1u << std::countr_zero(m)).first);
       }
-      all *= cheapest[k];
+      rest *= cheapest;
     }
-    const double rest = all / cheapest[j];
+    std::vector<std::uint32_t> present;
+    for (std::uint32_t m = seenAt[j]; m; m &= m - 1) present.push_back(1u << std::countr_zero(m));
     // Sets grow one residue at a time; a set over the cap has no cheaper superset.
     struct Child {
-      std::uint32_t set;
+      std::uint32_t set, matched;
       double factor;
-      std::vector<std::size_t> alive;
       std::size_t weight;
     };
     std::vector<Child> children;
-    std::vector<std::uint32_t> seen;
     std::vector<std::pair<std::uint32_t, std::size_t>> frontier = {{0u, 0}};
     while (!frontier.empty()) {
       const auto [set, from] = frontier.back();
@@ -370,31 +385,31 @@ class WindowSolver {
         if (degeneracy * factor * rest > cap_) continue;
         frontier.push_back({grown, k + 1});
         // Sets that match the same residues differ only in price.
-        const auto same = std::find(seen.begin(), seen.end(), matched);
-        if (same != seen.end()) {
-          Child& held = children[static_cast<std::size_t>(same - seen.begin())];
-          if (factor < held.factor) held.set = grown, held.factor = factor;
+        const std::uint32_t here = matched & seenAt[j];
+        auto same = std::find_if(children.begin(), children.end(),
+                                 [&](const Child& c) { return c.matched == here; });
+        if (same != children.end()) {
+          if (factor < same->factor) same->set = grown, same->factor = factor;
           continue;
         }
-        seen.push_back(matched);
-        Child c{grown, factor, {}, 0};
-        for (std::size_t i : alive) {
-          if (matched >> strings[i].letters[j] & 1) {
-            c.alive.push_back(i);
-            c.weight += strings[i].weight;
-          }
-        }
-        children.push_back(std::move(c));
+        std::size_t w = 0;
+        for (std::uint32_t m = here; m; m &= m - 1) w += weight[std::countr_zero(m)];
+        children.push_back({grown, here, factor, w});
       }
     }
     std::stable_sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
       return a.weight != b.weight ? a.weight > b.weight : a.factor < b.factor;
     });
+    std::vector<std::size_t> next;
     for (const Child& c : children) {
       if (c.weight < best_.covered) break;  // heaviest first: none of the rest can win
       if (!best_.Beats(c.weight, degeneracy * c.factor)) continue;
+      next.clear();
+      for (std::size_t i : alive) {
+        if (c.matched >> strings[i].letters[j] & 1) next.push_back(i);
+      }
       sets_[j] = c.set;
-      SearchColumns(j + 1, c.alive, degeneracy * c.factor);
+      SearchColumns(depth + 1, next, degeneracy * c.factor);
       if (aborted_) return;
     }
     sets_[j] = 0;
@@ -476,6 +491,7 @@ class WindowSolver {
   std::size_t n_ = 0;
   std::vector<std::uint32_t> sets_, matched_;
   std::vector<double> factor_;
+  std::vector<std::size_t> order_;
   std::vector<std::uint8_t> state_;
   Solution best_;
   std::size_t nodes_ = 0;
@@ -499,7 +515,10 @@ void SolveStarts(const AlignmentIndex& index, const PickSettings& settings, std:
   const std::size_t sequences = index.Sequences(), letters = index.Letters();
   const bool nucleotide = index.Kind() == SequenceKind::Nucleotide;
   OptionTable table(index.Kind(), settings.code);
-  WindowSolver solver(table, nucleotide, settings.maxDegeneracy, settings.nodeBudget);
+  const std::size_t budget = settings.nodeBudget ? settings.nodeBudget
+                             : nucleotide        ? 1024
+                                                 : std::size_t{1} << 18;
+  WindowSolver solver(table, nucleotide, settings.maxDegeneracy, budget);
   const bool clamp = !nucleotide && settings.mode == ProteinPrimerMode::Clamp;
   std::vector<std::int32_t> cls(sequences), renumber;
   std::vector<std::size_t> weight, representative;

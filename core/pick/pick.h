@@ -15,21 +15,23 @@
 // gets the degenerate codon of a set of residues (all their codons under the
 // genetic code, joined position by position into one triplet), and a sequence
 // is matched when each of its residues is one the triplet translates to. In
-// clamp mode the last four residues at the primer's 3' end (three when four
-// would exceed the cap) form that degenerate core and every other position is
-// the most used codon of the window's commonest residue there.
+// clamp mode the last four residues at the primer's 3' end (three when no
+// core of four matches any sequence under the cap) form that degenerate core and every other
+// position is the most used codon of the window's commonest residue there.
 //
-// The search is a branch and bound over the positions: at each step it
-// branches on the position where the still-matched sequences disagree most,
-// over the codes built from the letters they have there, and bounds by the
-// sequences still matched minus the loss the cap forces (at most log2(cap /
-// degeneracy so far) more positions can hold two letters or more, so one of
-// the r+1 positions of largest loss keeps a single letter). It is exact. A
-// window whose search would visit more than `nodeBudget` nodes keeps the best
-// primer found so far or, when better, the greedy one (start from the
-// commonest letters, then add the letter that matches the most further
-// sequences, one at a time, while the cap allows); such windows are counted and
-// marked not exact.
+// The search is exact, a branch and bound over the window's distinct
+// strings (the sequences it matches, grouped by their letters there). For a
+// nucleotide window it decides, heaviest string first, whether the string is
+// matched (its bases join the codes) or never matched; it bounds by sharing
+// each unmatched string's weight over the bases it lacks, since only so many
+// bases fit under the cap. For a protein window it goes position by position
+// over the residue sets the still-matched strings allow, the positions where
+// they disagree most first, bounded by the cheapest codons of the positions
+// left. A window whose search would visit more than `nodeBudget` nodes keeps
+// the better of the best primer found so far and the greedy one (the
+// commonest letters, then the letter that matches the most further sequences,
+// one at a time, while the cap allows); such windows are counted and marked
+// not exact. Ties on coverage go to the lower degeneracy.
 #pragma once
 
 #include <cstddef>
@@ -58,7 +60,9 @@ struct PickSettings {
   ProteinPrimerMode mode = ProteinPrimerMode::Degenerate;
   std::optional<CodonUsage> codonUsage;  // needed in clamp mode
   ReactionConditions conditions;
-  std::size_t nodeBudget = 1024;
+  // Nodes a window's search may visit before it falls back; 0: 1,024 for a
+  // nucleotide alignment, 262,144 for a protein (fewer, wider positions).
+  std::size_t nodeBudget = 0;
   unsigned threads = 1;
   // Called now and then with the share done (0 to 1); returning false stops
   // the work, which then ends with PickCancelled.
