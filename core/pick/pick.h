@@ -16,8 +16,9 @@
 // genetic code, joined position by position into one triplet), and a sequence
 // is matched when each of its residues is one the triplet translates to. In
 // clamp mode the last four residues at the primer's 3' end (three when no
-// core of four matches any sequence under the cap) form that degenerate core and every other
-// position is the most used codon of the window's commonest residue there.
+// core of four matches any sequence under the cap) form that degenerate core,
+// and every other position is the most used codon of the window's commonest
+// residue there.
 //
 // The search is exact, a branch and bound over the window's distinct
 // strings (the sequences it matches, grouped by their letters there). For a
