@@ -160,7 +160,8 @@ const std::vector<Command>& Commands() {
        "PAIR_COVERED (both primers match), then the lower sum of degeneracies, then the smaller "
        "gap between the two member Tm ranges, then the weaker WORST_DG (the most stable self- "
        "or cross-dimer of any members, kcal/mol at 37 C; \"none\" when none forms), and the "
-       "first --pairs N (20) are written. Tm: the exact lowest and highest member, one decimal. "
+       "first --pairs N (20) are written. Tm: the exact lowest and highest member, one decimal "
+       "(\"none\" for a primer too short for a Tm). "
        "--threads N (1) shares the window search. A file that is not a usable alignment gives "
        "one line on standard error and status 1",
        "[--length MIN-MAX] [--degeneracy D] [--product MIN-MAX] [--pairs N] [--code N] "

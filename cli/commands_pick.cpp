@@ -87,6 +87,9 @@ PickSettings Settings(const Invocation& inv, SequenceKind kind) {
 
 std::string Count(double value) { return Fixed(value, 0); }
 
+// A primer too short for a Tm gets none, as a dimer that does not form.
+std::string Celsius(double tm) { return tm >= -273.15 ? Fixed(tm, 1) : "none"; }
+
 }  // namespace
 
 int RunPick(const Invocation& inv) {
@@ -145,9 +148,9 @@ int RunPick(const Invocation& inv) {
                 << p.reverse.primer << '\t' << p.reverse.start + 1 << '\t' << p.product << '\t'
                 << p.forward.covered << '\t' << p.reverse.covered << '\t' << p.covered << '\t'
                 << sequences << '\t' << Count(p.forward.degeneracy) << '\t'
-                << Count(p.reverse.degeneracy) << '\t' << Fixed(p.forwardTmMin, 1) << '\t'
-                << Fixed(p.forwardTmMax, 1) << '\t' << Fixed(p.reverseTmMin, 1) << '\t'
-                << Fixed(p.reverseTmMax, 1) << '\t'
+                << Count(p.reverse.degeneracy) << '\t' << Celsius(p.forwardTmMin) << '\t'
+                << Celsius(p.forwardTmMax) << '\t' << Celsius(p.reverseTmMin) << '\t'
+                << Celsius(p.reverseTmMax) << '\t'
                 << (p.worstDimerDG ? Fixed(*p.worstDimerDG, 2) : std::string("none")) << '\n';
     }
   }

@@ -96,8 +96,8 @@ class OptionTable {
  private:
   std::uint32_t Triplet(std::uint32_t letters) const {
     std::uint32_t m[3] = {0, 0, 0};
-    for (std::size_t r = 0; r < kResidueLetters.size(); ++r) {
-      if (!(letters >> r & 1)) continue;
+    for (; letters; letters &= letters - 1) {
+      const auto r = static_cast<std::size_t>(std::countr_zero(letters));
       for (int i = 0; i < 3; ++i) m[i] |= residueBases_[r][i];
     }
     return m[0] << 8 | m[1] << 4 | m[2];
@@ -404,6 +404,14 @@ class WindowSolver {
     for (const Child& c : children) {
       if (c.weight < best_.covered) break;  // heaviest first: none of the rest can win
       if (!best_.Beats(c.weight, degeneracy * c.factor)) continue;
+      if (depth + 1 == n_) {
+        // The last position: the heaviest, then cheapest, set is the answer here.
+        sets_[j] = c.set;
+        best_.covered = c.weight;
+        best_.degeneracy = degeneracy * c.factor;
+        best_.sets = sets_;
+        break;
+      }
       next.clear();
       for (std::size_t i : alive) {
         if (c.matched >> strings[i].letters[j] & 1) next.push_back(i);

@@ -157,6 +157,14 @@ TEST(PickCli, WindowsListTheBestPrimerOfEveryWindow) {
             "reverse\t6\t5\tGTWCG\t2\t3\t4\n");
 }
 
+TEST(PickCli, PrimersTooShortForATmSayNone) {
+  Scratch scratch;
+  const Result r = RunCommand(
+      {"pick", "--length", "1-2", "--product", "2-2", scratch.Write("two.fa", ">a\nAC\n>b\nAC\n")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "1\tA\t1\tG\t2\t2\t2\t2\t2\t2\t1\t1\tnone\tnone\tnone\tnone\tnone\n");
+}
+
 TEST(PickCli, UnalignedFastaGoesThroughMafft) {
   Scratch scratch;
   const std::string unaligned =
