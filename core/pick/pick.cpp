@@ -1,6 +1,7 @@
 #include "core/pick/pick.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -170,7 +171,12 @@ class WindowSolver {
     best_.covered = 0;
     nodes_ = 0;
     aborted_ = false;
-    if (!strings.empty() && nucleotide_) Search(1.0);
+    if (!strings.empty() && nucleotide_) {
+      Lacking all = {0, 0};
+      for (std::size_t j = 0; j < n; ++j) all[j / 64] |= std::uint64_t{1} << (j % 64);
+      lacking_.assign(strings.size(), all);
+      Search(1.0);
+    }
     if (!strings.empty() && !nucleotide_) {
       std::vector<std::size_t> alive(strings.size());
       for (std::size_t i = 0; i < alive.size(); ++i) alive[i] = i;
@@ -204,22 +210,6 @@ class WindowSolver {
 
  private:
   enum : std::uint8_t { kOpen, kExcluded };
-
-  bool Matches(const Distinct& s) const {
-    for (std::size_t j = 0; j < n_; ++j) {
-      if (!(matched_[j] >> s.letters[j] & 1)) return false;
-    }
-    return true;
-  }
-
-  // The degeneracy once `s` is matched too.
-  double CostWith(const Distinct& s, double degeneracy) {
-    for (std::size_t j = 0; j < n_ && degeneracy <= cap_; ++j) {
-      if (matched_[j] >> s.letters[j] & 1) continue;
-      degeneracy = degeneracy / factor_[j] * Price(sets_[j] | 1u << s.letters[j]).first;
-    }
-    return degeneracy;
-  }
 
   // The degeneracy after each further added letter, cheapest first, while
   // the cap allows: added[t] is the least degeneracy with t + 1 more letters.
@@ -263,6 +253,18 @@ class WindowSolver {
     return false;
   }
 
+  // Marks, for every string, the positions whose code lacks its base.
+  using Lacking = std::array<std::uint64_t, 2>;
+  void MarkLacking(std::size_t j) {
+    const std::vector<Distinct>& strings = *strings_;
+    const std::uint64_t bit = std::uint64_t{1} << (j % 64);
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+      std::uint64_t& word = lacking_[i][j / 64];
+      word = (matched_[j] >> strings[i].letters[j] & 1) ? word & ~bit : word | bit;
+    }
+  }
+
+  // Nucleotide windows: each string in turn, heaviest first.
   void Search(double degeneracy) {
     if (aborted_) return;
     if (++nodes_ > budget_) {
@@ -273,24 +275,30 @@ class WindowSolver {
     const bool started = sets_[0] != 0;
     std::size_t covered = 0, reachable = 0;
     std::size_t branch = strings.size();
-    std::vector<double> shares(nucleotide_ ? n_ * 4 : 0, 0);
+    std::vector<double> shares(n_ * 4, 0);
     for (std::size_t i = 0; i < strings.size(); ++i) {
       if (state_[i] == kExcluded) continue;
-      if (started && Matches(strings[i])) {
+      const Lacking& lack = lacking_[i];
+      if (started && lack[0] == 0 && lack[1] == 0) {
         covered += strings[i].weight;
         continue;
       }
-      if (started && CostWith(strings[i], degeneracy) > cap_) continue;
+      double d = degeneracy;
+      for (std::size_t w = 0; w < 2 && started; ++w) {
+        for (std::uint64_t m = lack[w]; m && d <= cap_; m &= m - 1) {
+          const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(m));
+          d = d / factor_[j] * Price(sets_[j] | 1u << strings[i].letters[j]).first;
+        }
+      }
+      if (d > cap_) continue;
       reachable += strings[i].weight;
       if (branch == strings.size()) branch = i;
-      if (nucleotide_) {
-        std::size_t lacking = 0;
-        for (std::size_t j = 0; j < n_; ++j) lacking += !(matched_[j] >> strings[i].letters[j] & 1);
-        for (std::size_t j = 0; j < n_; ++j) {
-          if (!(matched_[j] >> strings[i].letters[j] & 1)) {
-            shares[j * 4 + strings[i].letters[j]] +=
-                static_cast<double>(strings[i].weight) / static_cast<double>(lacking);
-          }
+      const double share = static_cast<double>(strings[i].weight) /
+                           static_cast<double>(std::popcount(lack[0]) + std::popcount(lack[1]));
+      for (std::size_t w = 0; w < 2; ++w) {
+        for (std::uint64_t m = lack[w]; m; m &= m - 1) {
+          const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(m));
+          shares[j * 4 + strings[i].letters[j]] += share;
         }
       }
     }
@@ -301,29 +309,38 @@ class WindowSolver {
     }
     if (branch == strings.size()) return;
     if (!best_.Beats(covered + reachable, degeneracy)) return;
-    if (nucleotide_ && !Promising(covered, degeneracy, shares)) return;
+    if (!Promising(covered, degeneracy, shares)) return;
     // Either the string is matched (its letters join the sets, and no string
     // set aside may become matched) or it is set aside for good.
-    const std::vector<std::uint32_t> sets = sets_, matched = matched_;
-    const std::vector<double> factor = factor_;
+    std::vector<std::size_t> changed;
+    std::vector<std::uint32_t> oldSets;
+    std::vector<double> oldFactors;
     double d = degeneracy;
     for (std::size_t j = 0; j < n_; ++j) {
       const std::uint32_t grown = sets_[j] | 1u << strings[branch].letters[j];
       if (grown == sets_[j]) continue;
+      changed.push_back(j);
+      oldSets.push_back(sets_[j]);
+      oldFactors.push_back(factor_[j]);
       const auto [f, m] = Price(grown);
       d = d / factor_[j] * f;
       sets_[j] = grown;
       matched_[j] = m;
       factor_[j] = f;
+      MarkLacking(j);
     }
     bool allowed = d <= cap_;
     for (std::size_t i = 0; allowed && i < strings.size(); ++i) {
-      allowed = state_[i] != kExcluded || !Matches(strings[i]);
+      allowed = state_[i] != kExcluded || lacking_[i][0] != 0 || lacking_[i][1] != 0;
     }
     if (allowed) Search(d);
-    sets_ = sets;
-    matched_ = matched;
-    factor_ = factor;
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+      const std::size_t j = changed[k];
+      sets_[j] = oldSets[k];
+      matched_[j] = Price(oldSets[k]).second;
+      factor_[j] = oldFactors[k];
+      MarkLacking(j);
+    }
     state_[branch] = kExcluded;
     Search(degeneracy);
     state_[branch] = kOpen;
@@ -500,6 +517,7 @@ class WindowSolver {
   std::vector<std::uint32_t> sets_, matched_;
   std::vector<double> factor_;
   std::vector<std::size_t> order_;
+  std::vector<Lacking> lacking_;
   std::vector<std::uint8_t> state_;
   Solution best_;
   std::size_t nodes_ = 0;
