@@ -72,9 +72,11 @@ void Pairs(benchmark::State& state, SequenceKind kind, std::size_t sequences, st
 
 BENCHMARK_CAPTURE(Pairs, nucleotide_2000x30000, SequenceKind::Nucleotide, 2000, 30000, 0.05, 0.005)
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Pairs, protein_500x300, SequenceKind::Protein, 500, 300, 0.15, 0.05)
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kSecond);
 
 }  // namespace

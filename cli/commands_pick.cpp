@@ -124,6 +124,8 @@ int RunPick(const Invocation& inv) {
   }
   const PickSettings settings = Settings(inv, alignment.kind);
   const AlignmentIndex index(alignment);
+  const std::size_t columns = alignment.Columns();
+  std::vector<std::string>().swap(alignment.rows);  // the index holds what the search needs
   const std::string sequences = std::to_string(index.Sequences());
   std::size_t windows = 0, heuristic = 0;
   if (inv.Has("windows")) {
@@ -156,7 +158,7 @@ int RunPick(const Invocation& inv) {
   }
   inv.Err() << "quillabet-cli: " << path << ": " << FormatName(alignment.format)
             << (aligned ? " (aligned by mafft)" : "") << ", " << sequences << " sequences, "
-            << alignment.Columns() << " columns, " << KindName(alignment.kind)
+            << columns << " columns, " << KindName(alignment.kind)
             << (alignment.kindDetected ? " (detected)" : " (chosen)") << "; " << windows
             << " windows";
   if (heuristic > 0)

@@ -64,6 +64,8 @@ class OptionTable {
     for (std::uint32_t t = 0; t < 4096; ++t) {
       const std::uint32_t m[3] = {t >> 8, (t >> 4) & 15, t & 15};
       if (!m[0] || !m[1] || !m[2]) continue;
+      tripletFactor_[t] =
+          static_cast<double>(std::popcount(m[0]) * std::popcount(m[1]) * std::popcount(m[2]));
       for (int c = 0; c < 64; ++c) {
         if ((m[0] >> (c / 16) & 1) && (m[1] >> (c / 4 % 4) & 1) && (m[2] >> (c % 4) & 1)) {
           const std::size_t r = kResidueLetters.find(TranslateCodon(CodonAt(c), code));
@@ -89,9 +91,7 @@ class OptionTable {
       return {static_cast<double>(std::popcount(letters)), letters};
     }
     const std::uint32_t t = Triplet(letters);
-    return {static_cast<double>(std::popcount(t >> 8) * std::popcount((t >> 4) & 15) *
-                                std::popcount(t & 15)),
-            tripletResidues_[t]};
+    return {tripletFactor_[t], tripletResidues_[t]};
   }
 
  private:
@@ -114,6 +114,7 @@ class OptionTable {
   SequenceKind kind_;
   std::uint32_t residueBases_[20][3] = {};
   std::uint32_t tripletResidues_[4096] = {};
+  double tripletFactor_[4096] = {};
 };
 
 std::size_t Count(const std::uint64_t* bits, std::size_t words) {
