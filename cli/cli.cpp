@@ -133,6 +133,45 @@ const std::vector<Command>& Commands() {
        "--alignment adds the fold ('/' pairs with a later '\\') over the member and an empty line",
        "[--temperature C] [--alignment] [CONDITIONS] SEQUENCE...",
        Join(ConditionOptions(), {{"temperature", true}, {"alignment", false}}), RunHairpin},
+      {"pick",
+       "degenerate primer pairs from an alignment (aligned FASTA, Clustal or Stockholm, or "
+       "unaligned FASTA, which mafft --auto aligns first). Output, best pair first: "
+       "RANK<TAB>FORWARD<TAB>F_START<TAB>REVERSE<TAB>R_START<TAB>PRODUCT<TAB>F_COVERED<TAB>"
+       "R_COVERED<TAB>PAIR_COVERED<TAB>SEQUENCES<TAB>F_DEGENERACY<TAB>R_DEGENERACY<TAB>F_TM_MIN<TAB>"
+       "F_TM_MAX<TAB>R_TM_MIN<TAB>R_TM_MAX<TAB>WORST_DG; with --windows the best primer of every "
+       "window instead: DIRECTION<TAB>START<TAB>LENGTH<TAB>PRIMER<TAB>DEGENERACY<TAB>COVERED<TAB>"
+       "SEQUENCES (windows no sequence can match are left out). A column where most sequences "
+       "have a gap is an insertion, skipped by the primers; the other columns make the ungapped "
+       "consensus, on which lengths and PRODUCT are counted. START is the 1-based alignment "
+       "column of the primer's 5' end (for a reverse primer the rightmost column of its window). "
+       "A sequence is COVERED when the primer matches it exactly: every code holds its base (or, "
+       "from a protein, every residue is one the codon translates to); a gap or an unknown "
+       "letter in the window, or a base in a skipped insertion column, leaves it unmatched. Each "
+       "window's primer has the most COVERED under --degeneracy D (256), then the lowest "
+       "degeneracy, found exactly by branch and bound; a window whose search exceeds its node "
+       "budget takes the better of the best found and the greedy primer, and the closing "
+       "summary on standard error counts such windows. --kind nucleotide|protein overrides the "
+       "detection. From a protein: --code N, and --mode degenerate (every position the "
+       "degenerate codon of a set of residues) or clamp (a degenerate 3' core of four residues, "
+       "three when four exceed D, and a 5' clamp of the most used codon of each position's "
+       "commonest residue from --codon-usage FILE, an EMBOSS .cut table). Pairs: each column "
+       "offers the best primer of each direction over --length MIN-MAX (18-30 nt); pairs with "
+       "PRODUCT in --product MIN-MAX (80-1500) whose windows do not overlap are ranked by "
+       "PAIR_COVERED (both primers match), then the lower sum of degeneracies, then the smaller "
+       "gap between the two member Tm ranges, then the weaker WORST_DG (the most stable self- "
+       "or cross-dimer of any members, kcal/mol at 37 C; \"none\" when none forms), and the "
+       "first --pairs N (20) are written. Tm: the exact lowest and highest member, one decimal "
+       "(\"none\" for a primer too short for a Tm). "
+       "--threads N (1) shares the window search. A file that is not a usable alignment gives "
+       "one line on standard error and status 1",
+       "[--length MIN-MAX] [--degeneracy D] [--product MIN-MAX] [--pairs N] [--code N] "
+       "[--mode degenerate|clamp] [--codon-usage FILE] [--kind nucleotide|protein] [--windows] "
+       "[--threads N] [CONDITIONS] ALIGNMENT",
+       Join(ConditionOptions(),
+            {{"length", true}, {"degeneracy", true}, {"product", true}, {"pairs", true},
+             {"code", true}, {"mode", true}, {"codon-usage", true}, {"kind", true},
+             {"windows", false}, {"threads", true}}),
+       RunPick},
   };
   return commands;
 }

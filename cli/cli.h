@@ -64,6 +64,8 @@ class Invocation {
 
   const std::string& Command() const { return command_; }
   bool Has(const std::string& name) const { return options_.count(name) != 0; }
+  // The words that are not options (sequences, or a command's file names).
+  const std::vector<std::string>& Sequences() const { return sequences_; }
   std::optional<std::string> Value(const std::string& name) const;
 
   // A strictly parsed number: the whole value must be a finite decimal number.
@@ -140,5 +142,6 @@ int RunProfile(const Invocation&);
 int RunDimers(const Invocation&);
 int RunDuplex(const Invocation&);
 int RunHairpin(const Invocation&);
+int RunPick(const Invocation&);
 
 }  // namespace quillabet::cli

@@ -1,0 +1,170 @@
+#include <charconv>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "cli/aligner.h"
+#include "cli/cli.h"
+#include "core/alignment/alignment.h"
+#include "core/pick/pick.h"
+
+namespace quillabet::cli {
+namespace {
+
+std::size_t WholeNumber(const std::string& option, const std::string& text, std::size_t lowest) {
+  std::size_t value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || value < lowest) {
+    throw UsageError("--" + option + ": '" + text + "' is not a whole number of at least " +
+                     std::to_string(lowest));
+  }
+  return value;
+}
+
+// MIN-MAX, two whole numbers.
+std::pair<std::size_t, std::size_t> Range(const Invocation& inv, const std::string& option,
+                                          std::pair<std::size_t, std::size_t> fallback) {
+  const auto v = inv.Value(option);
+  if (!v) return fallback;
+  const std::size_t dash = v->find('-');
+  if (dash == std::string::npos) throw UsageError("--" + option + ": '" + *v + "' is not MIN-MAX");
+  const std::size_t low = WholeNumber(option, v->substr(0, dash), 1);
+  const std::size_t high = WholeNumber(option, v->substr(dash + 1), 1);
+  if (low > high) throw UsageError("--" + option + ": MIN is above MAX in '" + *v + "'");
+  return {low, high};
+}
+
+std::string ReadFile(const std::string& path, const std::string& what) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  if (!file || !(text << file.rdbuf()) || file.bad()) {
+    // An empty file reads as nothing at all; that is the alignment's message.
+    if (file && !file.bad()) return {};
+    throw UsageError("cannot read the " + what + " '" + path + "'");
+  }
+  return text.str();
+}
+
+PickSettings Settings(const Invocation& inv, SequenceKind kind) {
+  PickSettings s;
+  s.conditions = inv.Conditions();
+  std::tie(s.minLength, s.maxLength) = Range(inv, "length", {18, 30});
+  if (s.maxLength > 100) throw UsageError("--length: primers are at most 100 nt long");
+  std::tie(s.minProduct, s.maxProduct) = Range(inv, "product", {80, 1500});
+  if (const auto d = inv.Value("degeneracy")) {
+    s.maxDegeneracy = static_cast<double>(WholeNumber("degeneracy", *d, 1));
+    if (s.maxDegeneracy > 1e12) throw UsageError("--degeneracy: at most 1000000000000");
+  }
+  if (const auto n = inv.Value("pairs")) s.pairs = WholeNumber("pairs", *n, 1);
+  if (const auto n = inv.Value("threads")) {
+    s.threads = static_cast<unsigned>(std::min<std::size_t>(WholeNumber("threads", *n, 1), 256));
+  }
+  s.code = inv.GeneticCode();
+  s.mode = inv.Choice("mode", {"degenerate", "clamp"}, "degenerate") == "clamp"
+               ? ProteinPrimerMode::Clamp
+               : ProteinPrimerMode::Degenerate;
+  if (kind == SequenceKind::Protein && s.mode == ProteinPrimerMode::Clamp) {
+    const auto path = inv.Value("codon-usage");
+    if (!path) {
+      throw UsageError(
+          "--mode clamp needs --codon-usage FILE, an EMBOSS .cut table such as "
+          "/usr/share/EMBOSS/data/CODONS/Ehuman.cut");
+    }
+    try {
+      s.codonUsage = ReadCodonUsage(ReadFile(*path, "codon usage table"));
+    } catch (const CodonUsageError& e) {
+      throw UsageError("--codon-usage: " + *path + ": " + e.what());
+    }
+  }
+  if (kind == SequenceKind::Protein && s.maxLength / 3 < (s.minLength + 2) / 3) {
+    throw UsageError("--length: a primer from a protein holds whole codons; " +
+                     std::to_string(s.minLength) + "-" + std::to_string(s.maxLength) +
+                     " holds no multiple of 3");
+  }
+  return s;
+}
+
+std::string Count(double value) { return Fixed(value, 0); }
+
+// A primer too short for a Tm gets none, as a dimer that does not form.
+std::string Celsius(double tm) { return tm >= -273.15 ? Fixed(tm, 1) : "none"; }
+
+}  // namespace
+
+int RunPick(const Invocation& inv) {
+  const std::vector<std::string>& files = inv.Sequences();
+  if (files.size() != 1) {
+    throw UsageError("pick: takes one alignment file, got " + std::to_string(files.size()));
+  }
+  std::optional<SequenceKind> kind;
+  if (const auto k = inv.Value("kind")) {
+    kind = inv.Choice("kind", {"nucleotide", "protein"}, "") == "protein"
+               ? SequenceKind::Protein
+               : SequenceKind::Nucleotide;
+  }
+  inv.Choice("mode", {"degenerate", "clamp"}, "degenerate");
+  const std::string& path = files[0];
+  Alignment alignment;
+  bool aligned = false;
+  try {
+    AlignmentText text = ReadAlignment(ReadFile(path, "alignment"), kind);
+    if (text.needsAligning) {
+      text = ReadAlignment(AlignWithMafft(path), kind);
+      aligned = true;
+    }
+    if (!text.alignment) throw AlignmentError("mafft returned no alignment");
+    alignment = std::move(*text.alignment);
+  } catch (const AlignmentError& e) {
+    inv.Err() << "quillabet-cli: " << path << ": " << e.what() << '\n';
+    return 1;
+  } catch (const AlignerError& e) {
+    inv.Err() << "quillabet-cli: " << path << ": " << e.what() << '\n';
+    return 1;
+  }
+  const PickSettings settings = Settings(inv, alignment.kind);
+  const AlignmentIndex index(alignment);
+  const std::size_t columns = alignment.Columns();
+  std::vector<std::string>().swap(alignment.rows);  // the index holds what the search needs
+  const std::string sequences = std::to_string(index.Sequences());
+  std::size_t windows = 0, heuristic = 0;
+  if (inv.Has("windows")) {
+    constexpr std::size_t kChunk = 256;
+    for (std::size_t first = 0; first < index.Positions().size(); first += kChunk) {
+      for (const WindowPrimer& w : BestWindowPrimers(index, settings, first, first + kChunk)) {
+        ++windows;
+        heuristic += !w.exact;
+        if (w.primer.empty()) continue;
+        inv.Out() << (w.direction == PrimerDirection::Forward ? "forward" : "reverse") << '\t'
+                  << w.start + 1 << '\t' << w.length << '\t' << w.primer << '\t'
+                  << Count(w.degeneracy) << '\t' << w.covered << '\t' << sequences << '\n';
+      }
+    }
+  } else {
+    const PickResult result = PickPrimerPairs(index, settings);
+    windows = result.windows;
+    heuristic = result.heuristicWindows;
+    std::size_t rank = 0;
+    for (const PrimerPair& p : result.pairs) {
+      inv.Out() << ++rank << '\t' << p.forward.primer << '\t' << p.forward.start + 1 << '\t'
+                << p.reverse.primer << '\t' << p.reverse.start + 1 << '\t' << p.product << '\t'
+                << p.forward.covered << '\t' << p.reverse.covered << '\t' << p.covered << '\t'
+                << sequences << '\t' << Count(p.forward.degeneracy) << '\t'
+                << Count(p.reverse.degeneracy) << '\t' << Celsius(p.forwardTmMin) << '\t'
+                << Celsius(p.forwardTmMax) << '\t' << Celsius(p.reverseTmMin) << '\t'
+                << Celsius(p.reverseTmMax) << '\t'
+                << (p.worstDimerDG ? Fixed(*p.worstDimerDG, 2) : std::string("none")) << '\n';
+    }
+  }
+  inv.Err() << "quillabet-cli: " << path << ": " << FormatName(alignment.format)
+            << (aligned ? " (aligned by mafft)" : "") << ", " << sequences << " sequences, "
+            << columns << " columns, " << KindName(alignment.kind)
+            << (alignment.kindDetected ? " (detected)" : " (chosen)") << "; " << windows
+            << " windows";
+  if (heuristic > 0)
+    inv.Err() << ", " << heuristic << " by the greedy heuristic (search budget reached)";
+  inv.Err() << '\n';
+  return 0;
+}
+
+}  // namespace quillabet::cli

@@ -1,0 +1,165 @@
+// Where in an aligned family the primers should go: for every window of the
+// alignment, the degenerate primer (degeneracy at most a cap) that matches the
+// most sequences exactly, and the forward/reverse pairs ranked by pair
+// coverage.
+//
+// Positions. A column where most sequences have a gap is an insertion; the
+// other columns, in order, are the positions of the ungapped consensus. A
+// window is a run of consecutive positions; the insertion columns inside it
+// are skipped, and a sequence with a base in one of them, or with a gap or an
+// unknown letter in a used column, is not matched by any primer of the window.
+//
+// The best primer of a window. Nucleotide: each position gets a code (a set
+// of bases); a sequence is matched when every code holds its base; the
+// degeneracy is the product of the code sizes. Protein: each residue position
+// gets the degenerate codon of a set of residues (all their codons under the
+// genetic code, joined position by position into one triplet), and a sequence
+// is matched when each of its residues is one the triplet translates to. In
+// clamp mode the last four residues at the primer's 3' end (three when no
+// core of four matches any sequence under the cap) form that degenerate core,
+// and every other position is the most used codon of the window's commonest
+// residue there.
+//
+// The search is exact, a branch and bound over the window's distinct
+// strings (the sequences it matches, grouped by their letters there). For a
+// nucleotide window it decides, heaviest string first, whether the string is
+// matched (its bases join the codes) or never matched; it bounds by sharing
+// each unmatched string's weight over the bases it lacks, since only so many
+// bases fit under the cap. For a protein window it goes position by position
+// over the residue sets the still-matched strings allow, the positions where
+// they disagree most first, bounded by the cheapest codons of the positions
+// left. A window whose search would visit more than `nodeBudget` nodes keeps
+// the better of the best primer found so far and the greedy one (the
+// commonest letters, then the letter that matches the most further sequences,
+// one at a time, while the cap allows); such windows are counted and marked
+// not exact. Ties on coverage go to the lower degeneracy.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/alignment/alignment.h"
+#include "core/genetic/genetic.h"
+#include "core/pick/codon_usage.h"
+#include "core/thermo/thermo.h"
+
+namespace quillabet {
+
+enum class ProteinPrimerMode { Degenerate, Clamp };
+enum class PrimerDirection { Forward, Reverse };
+
+struct PickSettings {
+  std::size_t minLength = 18, maxLength = 30;  // nt; a protein window holds whole codons
+  double maxDegeneracy = 256;
+  std::size_t minProduct = 80, maxProduct = 1500;  // nt, on the ungapped consensus
+  std::size_t pairs = 20;
+  CodonTableId code = 1;
+  ProteinPrimerMode mode = ProteinPrimerMode::Degenerate;
+  std::optional<CodonUsage> codonUsage;  // needed in clamp mode
+  ReactionConditions conditions;
+  // Nodes a window's search may visit before it falls back; 0: 1,024 for a
+  // nucleotide alignment, 262,144 for a protein (fewer, wider positions).
+  std::size_t nodeBudget = 0;
+  unsigned threads = 1;
+  // Called now and then with the share done (0 to 1); returning false stops
+  // the work, which then ends with PickCancelled.
+  std::function<bool(double)> progress;
+};
+
+struct PickCancelled {};
+
+// The alignment as bit columns: for every column, one bit per sequence for
+// each letter and for "not a gap".
+class AlignmentIndex {
+ public:
+  explicit AlignmentIndex(const Alignment& alignment);
+
+  SequenceKind Kind() const { return kind_; }
+  std::size_t Sequences() const { return sequences_; }
+  std::size_t Words() const { return words_; }
+  std::size_t Letters() const { return letters_; }
+  // The alignment column of each consensus position.
+  const std::vector<std::size_t>& Positions() const { return positions_; }
+  const std::uint64_t* LetterBits(std::size_t column, std::size_t letter) const {
+    return &bits_[(column * (letters_ + 1) + letter) * words_];
+  }
+  const std::uint64_t* BaseBits(std::size_t column) const { return LetterBits(column, letters_); }
+  // Each sequence's letter at a column: its index among the letters, kGap,
+  // or kUnknown for an ambiguous or unexpected letter.
+  const std::uint8_t* ColumnLetters(std::size_t column) const {
+    return &codes_[column * sequences_];
+  }
+  static constexpr std::uint8_t kGap = 255, kUnknown = 254;
+
+ private:
+  SequenceKind kind_;
+  std::size_t sequences_, words_, letters_;
+  std::vector<std::size_t> positions_;
+  std::vector<std::uint64_t> bits_;
+  std::vector<std::uint8_t> codes_;
+};
+
+// The best primer of one window in one direction.
+struct WindowPrimer {
+  PrimerDirection direction = PrimerDirection::Forward;
+  std::size_t start = 0;          // 0-based alignment column of the 5' end
+  std::size_t firstPosition = 0;  // leftmost consensus position of the window
+  std::size_t positions = 0;      // consensus positions (residues for a protein)
+  std::size_t length = 0;         // nt
+  std::string primer;             // 5'->3'; empty when no sequence can be matched
+  double degeneracy = 0;
+  std::size_t covered = 0;
+  bool exact = true;
+  // The letters each position's code matches, in alignment order.
+  std::vector<std::uint32_t> matchedLetters;
+};
+
+// The best primers of the windows whose leftmost position is in
+// [firstPosition, endPosition), every length, forward then reverse for each
+// window, in order of position and length.
+std::vector<WindowPrimer> BestWindowPrimers(const AlignmentIndex& index,
+                                            const PickSettings& settings, std::size_t firstPosition,
+                                            std::size_t endPosition);
+
+// One bit per sequence the primer matches.
+std::vector<std::uint64_t> MatchedSequences(const AlignmentIndex& index,
+                                            const WindowPrimer& primer);
+
+struct PrimerDetails {
+  double tmMin = 0, tmMax = 0;                   // the exact lowest- and highest-Tm members
+  std::optional<double> selfDimerDG, hairpinDG;  // worst over members, kcal/mol at 37 C
+  std::size_t threePrimeCovered = 0;             // matched at the 3'-most five positions
+  double gcPercent = 0;                          // mean over the members
+  std::size_t longestRun = 0;                    // longest run of one letter
+};
+PrimerDetails DescribePrimer(const AlignmentIndex& index, const WindowPrimer& primer,
+                             const ReactionConditions& conditions);
+
+struct PrimerPair {
+  WindowPrimer forward, reverse;
+  std::size_t product = 0;  // nt on the ungapped consensus
+  std::size_t covered = 0;  // sequences both primers match
+  double forwardTmMin = 0, forwardTmMax = 0, reverseTmMin = 0, reverseTmMax = 0;
+  double tmGap = 0;                    // between the two member Tm ranges; 0 when they overlap
+  std::optional<double> worstDimerDG;  // the most stable self- or cross-dimer, kcal/mol at 37 C
+};
+
+struct PickResult {
+  std::vector<PrimerPair> pairs;  // best first
+  std::size_t windows = 0;        // windows searched, each direction counted
+  std::size_t heuristicWindows = 0;
+};
+
+// Ranks the pairs: pair coverage (more first), then total degeneracy (less),
+// then the gap between the two Tm ranges (smaller), then the worst dimer
+// (weaker). Each column offers one primer per direction: of the windows
+// starting (forward) or ending (reverse) there, the one of the highest
+// coverage, then the lowest degeneracy, then the shortest; so no two pairs
+// share both positions. The two windows must not overlap.
+PickResult PickPrimerPairs(const AlignmentIndex& index, const PickSettings& settings);
+
+}  // namespace quillabet

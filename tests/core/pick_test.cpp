@@ -1,0 +1,426 @@
+#include "core/pick/pick.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <tuple>
+
+#include "core/alignment/alignment.h"
+#include "core/genetic/genetic.h"
+#include "core/pick/codon_usage.h"
+#include "core/sequence/sequence.h"
+#include "tests/support/test_data.h"
+
+namespace quillabet {
+namespace {
+
+Alignment Read(const std::string& text, std::optional<SequenceKind> kind = std::nullopt) {
+  AlignmentText t = ReadAlignment(text, kind);
+  EXPECT_TRUE(t.alignment.has_value());
+  return t.alignment.value_or(Alignment());
+}
+
+TEST(AlignmentInput, EachFormatGivesTheSameRows) {
+  const std::vector<std::string> rows = {"AC-GTTAGC", "ACTGTT-GC", "ACTGCTAGC"};
+  const std::vector<std::string> names = {"a", "b", "c"};
+  const std::vector<std::tuple<std::string, AlignmentFormat>> cases = {
+      {">a first\nAC-GT\nTAGC\n>b\nACTGTT.GC\n>c\nactgctagc\n", AlignmentFormat::Fasta},
+      {"\xEF\xBB\xBF"
+       "CLUSTAL W (1.83) multiple sequence alignment\n\n"
+       "a    AC-GT 4\nb    ACTGT 5\nc    ACTGC 5\n     ** *\n\n"
+       "a    TAGC\nb    T-GC\nc    TAGC\n     * **\n",
+       AlignmentFormat::Clustal},
+      {"# STOCKHOLM 1.0\r\n#=GF ID test\r\na AC-GT\r\nb ACTGT\r\nc ACTGC\r\n#=GC SS_cons "
+       ".....\r\n\r\n"
+       "a TAGC\r\nb T.GC\r\nc UAGC\r\n//\r\n",
+       AlignmentFormat::Stockholm},
+  };
+  for (const auto& [text, format] : cases) {
+    SCOPED_TRACE(FormatName(format));
+    const Alignment a = Read(text);
+    EXPECT_EQ(a.format, format);
+    EXPECT_EQ(a.kind, SequenceKind::Nucleotide);
+    EXPECT_TRUE(a.kindDetected);
+    EXPECT_EQ(a.names, names);
+    EXPECT_EQ(a.rows, rows);
+  }
+}
+
+TEST(AlignmentInput, KindIsDetectedFromTheLettersAndCanBeChosen) {
+  const std::vector<std::tuple<std::string, SequenceKind>> cases = {
+      {">a\nACGTNACGTR\n>b\nACGTTACGTA\n", SequenceKind::Nucleotide},
+      {">a\nACGUACGU\n>b\nACGUACGU\n", SequenceKind::Nucleotide},
+      // Every letter is a nucleotide code, but too few are plain bases.
+      {">a\nMKVRSDHAC\n>b\nMKVRSDHAC\n", SequenceKind::Protein},
+      {">a\nMKLWDEF\n>b\nMKLWEEF\n", SequenceKind::Protein},
+  };
+  for (const auto& [text, kind] : cases) {
+    EXPECT_EQ(Read(text).kind, kind) << text;
+  }
+  const Alignment chosen = Read(">a\nACGTACGT\n>b\nACGTACGA\n", SequenceKind::Protein);
+  EXPECT_EQ(chosen.kind, SequenceKind::Protein);
+  EXPECT_FALSE(chosen.kindDetected);
+}
+
+TEST(AlignmentInput, BadFilesGiveOneClearMessage) {
+  const std::vector<std::tuple<std::string, std::string>> cases = {
+      {"", "empty"},
+      {"\n  \n", "empty"},
+      {">only\nACGT\n", "one sequence"},
+      {">a\nAC-GT\n>b\nACGT\n", "differ in length"},
+      {"# STOCKHOLM 1.0\na ACGT\nb ACG\n//\n", "differ in length"},
+      {">a\nAC1GT\n>b\nACCGT\n", "unknown protein letter '1' in sequence a at column 3"},
+      {">a\nMK?W\n>b\nMKLW\n", "unknown protein letter '?'"},
+      {"hello world\n", "not an alignment"},
+      {"ACGT\n>a\nACGT\n", "not an alignment"},
+      {">a\n---\n>b\nACG\n", "gaps only"},
+      {"CLUSTAL\n\na ACGT extra words\n", "Clustal line 3"},
+      {">a\n>b\nACGT\n", "sequence a is empty"},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      ReadAlignment(text);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const AlignmentError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(ReadAlignment(">a\nACGT\n>b\nACGE\n", SequenceKind::Nucleotide), AlignmentError);
+}
+
+TEST(AlignmentInput, PlainFastaOfDifferingLengthsNeedsAligning) {
+  const AlignmentText t = ReadAlignment(">a\nACGTACGT\n>b\nACGTCGT\n");
+  EXPECT_TRUE(t.needsAligning);
+  EXPECT_FALSE(t.alignment.has_value());
+}
+
+// --- the best primer of a window, against plain references ---
+
+// The used columns: those where at most half the sequences have a gap.
+std::vector<std::size_t> UsedColumns(const Alignment& a) {
+  std::vector<std::size_t> used;
+  for (std::size_t c = 0; c < a.Columns(); ++c) {
+    std::size_t gaps = 0;
+    for (const std::string& r : a.rows) gaps += r[c] == '-';
+    if (gaps * 2 <= a.rows.size()) used.push_back(c);
+  }
+  return used;
+}
+
+// The sequence's letters on positions [p, p+n), or nullopt when it has a gap
+// or an unknown letter there or a base in a skipped column.
+std::optional<std::string> WindowLetters(const Alignment& a, const std::string& row,
+                                         const std::vector<std::size_t>& used, std::size_t p,
+                                         std::size_t n, std::string_view alphabet) {
+  std::string letters;
+  for (std::size_t c = used[p]; c <= used[p + n - 1]; ++c) {
+    const bool isUsed = std::find(used.begin(), used.end(), c) != used.end();
+    if (!isUsed && row[c] != '-') return std::nullopt;
+    if (!isUsed) continue;
+    if (alphabet.find(row[c]) == std::string_view::npos) return std::nullopt;
+    letters += row[c];
+  }
+  (void)a;
+  return letters;
+}
+
+std::size_t MatchedByCodes(const std::vector<std::optional<std::string>>& windows,
+                           const std::string& primer) {
+  std::size_t matched = 0;
+  for (const auto& w : windows) {
+    if (!w) continue;
+    bool all = true;
+    for (std::size_t i = 0; i < w->size() && all; ++i) {
+      all = CodeBases(primer[i]).find((*w)[i]) != std::string_view::npos;
+    }
+    matched += all;
+  }
+  return matched;
+}
+
+struct Best {
+  std::size_t covered = 0;
+  double degeneracy = 0;
+};
+
+// Every code string of the window's length.
+Best Exhaustive(const std::vector<std::optional<std::string>>& windows, std::size_t n, double cap) {
+  Best best;
+  std::string primer(n, 'A');
+  std::vector<std::size_t> digit(n, 0);
+  for (;;) {
+    for (std::size_t i = 0; i < n; ++i) primer[i] = kBaseCodes[digit[i]];
+    const double d = CountDegeneracy(primer);
+    if (d <= cap) {
+      const std::size_t c = MatchedByCodes(windows, primer);
+      if (c > best.covered || (c == best.covered && c > 0 && d < best.degeneracy)) best = {c, d};
+    }
+    std::size_t i = 0;
+    while (i < n && ++digit[i] == kBaseCodes.size()) digit[i++] = 0;
+    if (i == n) return best;
+  }
+}
+
+// Start from the commonest bases, then add the base that matches the most
+// further sequences, one at a time, while the cap allows.
+std::size_t Greedy(const std::vector<std::optional<std::string>>& windows, std::size_t n,
+                   double cap) {
+  std::vector<std::string> sets(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t most = 0;
+    char top = 'A';
+    for (char b : std::string_view("ACGT")) {
+      std::size_t count = 0;
+      for (const auto& w : windows) count += w && (*w)[i] == b;
+      if (count > most) most = count, top = b;
+    }
+    sets[i] = std::string(1, top);
+  }
+  const auto primer = [&](const std::vector<std::string>& s) {
+    std::string p;
+    for (const std::string& set : s) {
+      for (char code : kBaseCodes) {
+        if (ListsBasesOf(code, set)) p += code;
+      }
+    }
+    return p;
+  };
+  if (CountDegeneracy(primer(sets)) > cap) return 0;
+  std::size_t covered = MatchedByCodes(windows, primer(sets));
+  for (;;) {
+    std::size_t bestCovered = covered;
+    std::vector<std::string> bestSets;
+    for (std::size_t i = 0; i < n; ++i) {
+      for (char b : std::string_view("ACGT")) {
+        if (sets[i].find(b) != std::string::npos) continue;
+        std::vector<std::string> grown = sets;
+        grown[i] += b;
+        if (CountDegeneracy(primer(grown)) > cap) continue;
+        const std::size_t c = MatchedByCodes(windows, primer(grown));
+        if (c > bestCovered) bestCovered = c, bestSets = grown;
+      }
+    }
+    if (bestSets.empty()) return covered;
+    sets = bestSets;
+    covered = bestCovered;
+  }
+}
+
+std::string RandomFamily(std::mt19937& rng, std::size_t sequences, std::size_t columns) {
+  std::uniform_int_distribution<int> base(0, 3), percent(0, 99);
+  std::string ancestor;
+  for (std::size_t c = 0; c < columns; ++c) ancestor += "ACGT"[base(rng)];
+  std::string text;
+  for (std::size_t s = 0; s < sequences; ++s) {
+    std::string row = ancestor;
+    for (char& x : row) {
+      const int roll = percent(rng);
+      if (roll < 25) x = "ACGT"[base(rng)];
+      else if (roll < 28) x = '-';
+      else if (roll < 30) x = 'N';
+    }
+    text += ">s" + std::to_string(s) + "\n" + row + "\n";
+  }
+  return text;
+}
+
+TEST(WindowPrimers, NucleotideWindowsEqualExhaustiveSearchAndBeatGreedy) {
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 60; ++trial) {
+    const std::size_t sequences = 3 + trial % 9;
+    const Alignment a = Read(RandomFamily(rng, sequences, 7), SequenceKind::Nucleotide);
+    const AlignmentIndex index(a);
+    const std::vector<std::size_t> used = UsedColumns(a);
+    ASSERT_EQ(index.Positions(), used);
+    for (double cap : {1.0, 3.0, 8.0, 24.0}) {
+      for (std::size_t budget : {std::size_t{1} << 20, std::size_t{1}}) {
+        PickSettings settings;
+        settings.minLength = 3;
+        settings.maxLength = 4;
+        settings.maxDegeneracy = cap;
+        settings.nodeBudget = budget;
+        for (const WindowPrimer& w : BestWindowPrimers(index, settings, 0, used.size())) {
+          SCOPED_TRACE(testing::Message() << "trial " << trial << " cap " << cap << " budget "
+                                          << budget << " start " << w.start);
+          std::vector<std::optional<std::string>> windows;
+          for (const std::string& row : a.rows) {
+            windows.push_back(WindowLetters(a, row, used, w.firstPosition, w.positions, "ACGT"));
+          }
+          const std::string forward =
+              w.direction == PrimerDirection::Forward ? w.primer : ReverseComplement(w.primer);
+          EXPECT_EQ(w.start, w.direction == PrimerDirection::Forward
+                                 ? used[w.firstPosition]
+                                 : used[w.firstPosition + w.positions - 1]);
+          if (!w.primer.empty()) {
+            EXPECT_EQ(MatchedByCodes(windows, forward), w.covered);
+            EXPECT_EQ(CountDegeneracy(w.primer), w.degeneracy);
+            EXPECT_LE(w.degeneracy, cap);
+          }
+          EXPECT_GE(w.covered, Greedy(windows, w.positions, cap));
+          if (budget > 1) {
+            EXPECT_TRUE(w.exact);
+            const Best best = Exhaustive(windows, w.positions, cap);
+            EXPECT_EQ(w.covered, best.covered);
+            if (best.covered > 0) {
+              EXPECT_EQ(w.degeneracy, best.degeneracy);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(WindowPrimers, InsertionColumnsAreSkippedAndUnmatchSequencesWithABaseThere) {
+  // Column 3 holds a base in one sequence of four: an insertion.
+  const Alignment a = Read(">a\nACG-TTA\n>b\nACG-TTA\n>c\nACGGTTA\n>d\nACG-TTA\n");
+  const AlignmentIndex index(a);
+  ASSERT_EQ(index.Positions(), (std::vector<std::size_t>{0, 1, 2, 4, 5, 6}));
+  PickSettings settings;
+  settings.minLength = settings.maxLength = 6;
+  const auto windows = BestWindowPrimers(index, settings, 0, 1);
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_EQ(windows[0].primer, "ACGTTA");
+  EXPECT_EQ(windows[0].covered, 3u);
+  EXPECT_EQ(windows[1].primer, "TAACGT");
+  EXPECT_EQ(windows[1].start, 6u);
+  EXPECT_EQ(MatchedSequences(index, windows[0]), std::vector<std::uint64_t>{0b1011});
+}
+
+// The residues a degenerate codon translates to.
+std::string Translations(const std::string& triplet, CodonTableId code) {
+  std::string residues;
+  for (const std::string& codon : ExpandTriplet(triplet)) {
+    const char r = TranslateCodon(codon, code);
+    if (residues.find(r) == std::string::npos) residues += r;
+  }
+  return residues;
+}
+
+// All codons of a set of residues, joined position by position.
+std::string JoinedCodon(const std::string& residues, CodonTableId code) {
+  std::string bases[3];
+  for (const char* b1 = "ACGT"; *b1; ++b1) {
+    for (const char* b2 = "ACGT"; *b2; ++b2) {
+      for (const char* b3 = "ACGT"; *b3; ++b3) {
+        const std::string codon = {*b1, *b2, *b3};
+        if (residues.find(TranslateCodon(codon, code)) == std::string::npos) continue;
+        for (int i = 0; i < 3; ++i) {
+          if (bases[i].find(codon[i]) == std::string::npos) bases[i] += codon[i];
+        }
+      }
+    }
+  }
+  std::string triplet;
+  for (const std::string& set : bases) {
+    for (char c : kBaseCodes) {
+      if (ListsBasesOf(c, set)) triplet += c;
+    }
+  }
+  return triplet;
+}
+
+TEST(WindowPrimers, ProteinWindowsEqualAPlainSearchOverResidueSets) {
+  std::mt19937 rng(11);
+  const std::string pool = "DEKLMSW";
+  for (int trial = 0; trial < 30; ++trial) {
+    const CodonTableId code = trial % 2 ? 1 : 2;
+    std::string text;
+    const std::size_t sequences = 3 + trial % 5;
+    for (std::size_t s = 0; s < sequences; ++s) {
+      std::string row;
+      for (int c = 0; c < 3; ++c)
+        row += pool[std::uniform_int_distribution<std::size_t>(0, 3 + c)(rng)];
+      text += ">p" + std::to_string(s) + "\n" + row + "\n";
+    }
+    const Alignment a = Read(text, SequenceKind::Protein);
+    const AlignmentIndex index(a);
+    PickSettings settings;
+    settings.minLength = settings.maxLength = 6;
+    settings.maxDegeneracy = 64;
+    settings.code = code;
+    for (const WindowPrimer& w : BestWindowPrimers(index, settings, 0, 2)) {
+      if (w.direction != PrimerDirection::Forward) continue;
+      SCOPED_TRACE(text);
+      // Every pair of residue sets drawn from the residues present.
+      std::string present[2];
+      for (const std::string& r : a.rows) {
+        for (int j = 0; j < 2; ++j) {
+          const char x = r[w.firstPosition + static_cast<std::size_t>(j)];
+          if (present[j].find(x) == std::string::npos) present[j] += x;
+        }
+      }
+      Best best;
+      for (unsigned s0 = 1; s0 < 1u << present[0].size(); ++s0) {
+        for (unsigned s1 = 1; s1 < 1u << present[1].size(); ++s1) {
+          std::string primer, translations[2];
+          for (int j = 0; j < 2; ++j) {
+            std::string set;
+            for (std::size_t k = 0; k < present[j].size(); ++k) {
+              if ((j ? s1 : s0) >> k & 1) set += present[j][k];
+            }
+            const std::string triplet = JoinedCodon(set, code);
+            primer += triplet;
+            translations[j] = Translations(triplet, code);
+          }
+          const double d = CountDegeneracy(primer);
+          if (d > settings.maxDegeneracy) continue;
+          std::size_t c = 0;
+          for (const std::string& r : a.rows) {
+            c += translations[0].find(r[w.firstPosition]) != std::string::npos &&
+                 translations[1].find(r[w.firstPosition + 1]) != std::string::npos;
+          }
+          if (c > best.covered || (c == best.covered && c > 0 && d < best.degeneracy))
+            best = {c, d};
+        }
+      }
+      EXPECT_EQ(w.covered, best.covered);
+      EXPECT_EQ(w.degeneracy, best.degeneracy);
+      EXPECT_EQ(CountDegeneracy(w.primer), w.degeneracy);
+    }
+  }
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(WindowPrimers, ClampAndCoreFollowTheCodonUsageTable) {
+  const CodonUsage usage = ReadCodonUsage(ReadText(TestDataFile("Eecoli.cut")));
+  EXPECT_EQ(MostUsedCodon(usage, 'K', 1), "AAA");
+  EXPECT_EQ(MostUsedCodon(usage, 'L', 1), "CTG");
+  const Alignment a = Read(">s1\nMKLWDE\n>s2\nMKLWEE\n>s3\nMKLWDD\n", SequenceKind::Protein);
+  const AlignmentIndex index(a);
+  PickSettings settings;
+  settings.minLength = settings.maxLength = 18;
+  settings.mode = ProteinPrimerMode::Clamp;
+  settings.codonUsage = usage;
+  const auto w = BestWindowPrimers(index, settings, 0, 1);
+  ASSERT_EQ(w.size(), 2u);
+  // Forward: clamp M K as ATG AAA, core L W D/E E/D as YTN TGG GAN GAN.
+  EXPECT_EQ(w[0].primer, "ATGAAAYTNTGGGANGAN");
+  EXPECT_EQ(w[0].degeneracy, 128);
+  EXPECT_EQ(w[0].covered, 3u);
+  // Reverse: the core is M K L W at its 3' end; the clamp D E (the commonest
+  // residues) matches s1 only.
+  EXPECT_EQ(w[1].primer, "TTCATCCCANARYTTCAT");
+  EXPECT_EQ(w[1].degeneracy, 16);
+  EXPECT_EQ(w[1].covered, 1u);
+}
+
+TEST(CodonUsageInput, MalformedTablesAreRefused) {
+  for (const std::string text :
+       {"", "#only comments\n", "GCA A 0.2\n", "GCX A 0.2 20.1 300\n", "GCA A 0.2 abc 300\n"}) {
+    EXPECT_THROW(ReadCodonUsage(text), CodonUsageError) << text;
+  }
+  EXPECT_EQ(ReadCodonUsage("GCA A 0.2 20.1\n").count[static_cast<std::size_t>(CodonIndex("GCA"))],
+            20.1);
+}
+
+}  // namespace
+}  // namespace quillabet
