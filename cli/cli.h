@@ -86,6 +86,15 @@ class Invocation {
   // missing), or the two arguments.
   void ForEachPair(const std::function<void(std::string&, std::string&)>& each) const;
 
+  // The records of standard input with their names, without a name column
+  // in the output: FASTA records, or NAME<TAB>TEXT lines (a line without a
+  // tab has an empty name). A RecordError skips the record as above.
+  void ForEachNamedRecord(const std::function<void(std::string& name, std::string& text)>& each) const;
+  // The arguments as they were given, for commands that take no sequences.
+  const std::vector<std::string>& Arguments() const { return sequences_; }
+  // Marks the run as having skipped something (status 1).
+  void Refused() const { session_.refused = true; }
+
   std::ostream& Out() const { return session_.out; }
   // Text for the output without the stream's formatting, for long results.
   void Write(std::string_view text) const { session_.output.Put(text.data(), text.size()); }
@@ -98,7 +107,7 @@ class Invocation {
   Session& session_;
 
   void ForEachRecord(bool pairs, const std::vector<std::string>& arguments,
-                     const std::function<void(Record&)>& each) const;
+                     const std::function<void(Record&)>& each, bool nameColumn = true) const;
 };
 
 // A number with a fixed count of decimals, "." as the point whatever the C
@@ -140,5 +149,7 @@ int RunProfile(const Invocation&);
 int RunDimers(const Invocation&);
 int RunDuplex(const Invocation&);
 int RunHairpin(const Invocation&);
+int RunOrder(const Invocation&);
+int RunDesign(const Invocation&);
 
 }  // namespace quillabet::cli
