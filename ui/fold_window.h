@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFutureWatcher>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -15,6 +16,11 @@ class QPlainTextEdit;
 class QTableWidget;
 
 namespace quillabet::ui {
+
+// The table's column heads and one check's cells, as the window and the
+// report show them.
+const QStringList& FoldCheckHeads();
+QStringList FoldCheckCells(const FoldCheck& check);
 
 class FoldWindow : public QWidget {
   Q_OBJECT

@@ -141,8 +141,13 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     annealEdited_ = !text.trimmed().isEmpty();
     followDefaultAnneal();
     redraw();
+    emit settingsEdited();
   });
-  connect(width_, &QLineEdit::textEdited, this, [this] { redraw(); });
+  connect(width_, &QLineEdit::textEdited, this, [this] {
+    redraw();
+    emit settingsEdited();
+  });
+  connect(set_, &QComboBox::activated, this, [this] { emit settingsEdited(); });
   connect(set_, &QComboBox::currentIndexChanged, this, [this] { startIfIdle(); });
   connect(saveImageButton, &QPushButton::clicked, this, [this] {
     QString filter;
@@ -180,6 +185,30 @@ void ProfileWindow::setInputs(const ProfileInputs& inputs) {
 ProfileWindow::Request ProfileWindow::currentRequest() const {
   return Request{inputs_, set_->currentIndex() == 1 ? InosineSet::High : InosineSet::Low};
 }
+
+ProfileSettings ProfileWindow::settings() const {
+  ProfileSettings s;
+  s.annealAt = annealEdited_ ? anneal_->text().toStdString() : std::string();
+  s.binWidth = width_->text().toStdString();
+  s.set = set_->currentIndex() == 1 ? InosineSet::High : InosineSet::Low;
+  return s;
+}
+
+void ProfileWindow::setSettings(const ProfileSettings& s) {
+  annealEdited_ = !QString::fromStdString(s.annealAt).trimmed().isEmpty();
+  if (annealEdited_) anneal_->setText(QString::fromStdString(s.annealAt));
+  width_->setText(QString::fromStdString(s.binWidth));
+  set_->setCurrentIndex(s.set == InosineSet::High ? 1 : 0);
+  followDefaultAnneal();
+  redraw();
+}
+
+QImage ProfileWindow::chartImage(const QSize& size) {
+  if (!isVisible()) view_->resize(size);
+  return view_->grab().toImage();
+}
+
+QString ProfileWindow::sentence() const { return sentence_->text(); }
 
 bool ProfileWindow::isCurrent() const { return !busy_ && shown_ && *shown_ == currentRequest(); }
 
