@@ -270,7 +270,9 @@ std::string TmField(double tm) {
 
 std::vector<CommandSummary> CommandTable() {
   std::vector<CommandSummary> table;
-  for (const Command& c : Commands()) table.push_back({c.name, c.options});
+  for (const Command& c : Commands()) {
+    table.push_back({c.name, c.options, c.usage.rfind("FILE", 0) == 0});
+  }
   return table;
 }
 

@@ -89,7 +89,8 @@ class Invocation {
   // The records of standard input with their names, without a name column
   // in the output: FASTA records, or NAME<TAB>TEXT lines (a line without a
   // tab has an empty name). A RecordError skips the record as above.
-  void ForEachNamedRecord(const std::function<void(std::string& name, std::string& text)>& each) const;
+  void ForEachNamedRecord(
+      const std::function<void(std::string& name, std::string& text)>& each) const;
   // The arguments as they were given, for commands that take no sequences.
   const std::vector<std::string>& Arguments() const { return sequences_; }
   // Marks the run as having skipped something (status 1).
@@ -126,6 +127,7 @@ std::vector<OptionInfo> ConditionOptions();
 struct CommandSummary {
   std::string name;
   std::vector<OptionInfo> options;
+  bool fileArguments = false;  // its arguments are file names
 };
 std::vector<CommandSummary> CommandTable();
 

@@ -242,6 +242,8 @@ void DesignWindow::setUpFiles() {
     connect(b, &QAbstractButton::toggled, this, &DesignWindow::markModified);
   }
   connect(conversionGroup_, &QButtonGroup::idToggled, this, &DesignWindow::markModified);
+  // Whether the Ta range is shown is kept too.
+  connect(annealingButton_, &QPushButton::clicked, this, &DesignWindow::markModified);
 
   recoveryTimer_ = new QTimer(this);
   recoveryTimer_->setInterval(kRecoveryIntervalMs);

@@ -33,10 +33,15 @@ const QSize kChartSize(660, 350);
 
 QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
 
+// A table row; the first cell, which names the row, is kept on one line.
 QString Row(const QStringList& cells, bool head = false) {
   const QString tag = head ? QStringLiteral("th") : QStringLiteral("td");
   QString row = QStringLiteral("<tr>");
-  for (const QString& c : cells) row += QStringLiteral("<%1>%2</%1>").arg(tag, Escaped(c));
+  for (qsizetype i = 0; i < cells.size(); ++i) {
+    row += QStringLiteral("<%1%2>%3</%1>")
+               .arg(tag, i == 0 ? QStringLiteral(" style=\"white-space:nowrap\"") : QString(),
+                    Escaped(cells[i]));
+  }
   return row + QStringLiteral("</tr>\n");
 }
 

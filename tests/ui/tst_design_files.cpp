@@ -254,10 +254,16 @@ class TestDesignFiles : public QObject {
       QTest::newRow(option) << Action([option](DesignWindow* w) { Click(w, option); });
     }
     QTest::newRow("code") << Action([](DesignWindow* w) { SelectCode(w, 2); });
-    QTest::newRow("product length") << Action([](DesignWindow* w) {
+    const QString saved = path(QStringLiteral("marks.quillabet"));
+    QTest::newRow("product length") << Action([saved](DesignWindow* w) {
       SearchLowest(w);
-      w->saveDesignFile(QDir::temp().filePath(QStringLiteral("quillabet-marks.quillabet")));
+      QVERIFY(w->saveDesignFile(saved));
       Type(w, "Text14", "900");
+    });
+    QTest::newRow("Ta shown") << Action([saved](DesignWindow* w) {
+      SearchLowest(w);
+      QVERIFY(w->saveDesignFile(saved));
+      Click(w, "Command12");
     });
   }
 
