@@ -254,6 +254,10 @@ DesignParse ParseDesign(std::string_view text) {
     result.error =
         "not a design file: the text is not valid JSON (at byte " + std::to_string(e.byte) + ")";
     return result;
+  } catch (const Json::exception&) {
+    // A number beyond any double, and the like.
+    result.error = "not a design file: the text is not valid JSON (a number out of range)";
+    return result;
   }
   try {
     result.design = Read(root);

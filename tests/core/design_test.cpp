@@ -129,6 +129,7 @@ TEST(DesignFile, BadFilesGiveOneMessageNamingTheProblem) {
       {good.substr(0, good.size() / 2), "not valid JSON"},  // truncated
       {"{\"forward\": \"AC\xff\"}", "not valid JSON"},      // not UTF-8
       {"[1, 2]", "no JSON object"},
+      {R"({"monovalent": 1e308000})", "not valid JSON"},  // beyond any double
       {R"({"format": "something-else"})", "\"format\""},
       {R"({"version": 2})", "newer"},
       {R"({"version": "1"})", "\"version\""},
