@@ -134,8 +134,9 @@ const std::vector<Command>& Commands() {
        "[--temperature C] [--alignment] [CONDITIONS] SEQUENCE...",
        Join(ConditionOptions(), {{"temperature", true}, {"alignment", false}}), RunHairpin},
       {"order",
-       "order sheet: CSV rows Name,Sequence,Scale,Purification after a header line, one per "
-       "record of standard input (NAME<TAB>SEQUENCE lines or FASTA records); sequences upper "
+       "order sheet of the primers on standard input as CSV; a header line "
+       "Name,Sequence,Scale,Purification, then one row per record (NAME<TAB>SEQUENCE lines or "
+       "FASTA records); sequences upper "
        "case with gaps and blanks removed, deoxyinosine as /5deoxyI/ first, /3deoxyI/ last and "
        "/ideoxyI/ inside; fields holding a comma or a quote are quoted (RFC 4180) and a name "
        "starting with = + - or @ gets a leading '. A record without a name, or with a letter "
@@ -145,7 +146,7 @@ const std::vector<Command>& Commands() {
        {{"scale", true}, {"purification", true}},
        RunOrder},
       {"design",
-       "the inputs of saved design files as KEY<TAB>VALUE lines, in the file's key order "
+       "saved designs as KEY<TAB>VALUE lines; the stored inputs in the file's key order "
        "(line breaks, tabs and backslashes in a value written as \\n, \\t and \\\\), "
        "then the computed forward_degeneracy, reverse_degeneracy, forward_tm_lowest, "
        "forward_tm_highest, reverse_tm_lowest, reverse_tm_highest (the exact member Tm range "
