@@ -248,6 +248,8 @@ void DesignWindow::setUpFiles() {
   recoveryTimer_ = new QTimer(this);
   recoveryTimer_->setInterval(kRecoveryIntervalMs);
   connect(recoveryTimer_, &QTimer::timeout, this, &DesignWindow::writeRecoveryCopy);
+  // Only a crash leaves the copy behind.
+  connect(this, &QObject::destroyed, [] { QFile::remove(RecoveryPath()); });
 }
 
 void DesignWindow::markModified() {
