@@ -172,6 +172,29 @@ const std::vector<Command>& Commands() {
              {"code", true}, {"mode", true}, {"codon-usage", true}, {"kind", true},
              {"windows", false}, {"threads", true}}),
        RunPick},
+      {"order",
+       "order sheet of the primers on standard input as CSV; a header line "
+       "Name,Sequence,Scale,Purification, then one row per record (NAME<TAB>SEQUENCE lines or "
+       "FASTA records); sequences upper "
+       "case with gaps and blanks removed, deoxyinosine as /5deoxyI/ first, /3deoxyI/ last and "
+       "/ideoxyI/ inside; fields holding a comma or a quote are quoted (RFC 4180) and a name "
+       "starting with = + - or @ gets a leading '. A record without a name, or with a letter "
+       "that is no nucleotide code, is skipped with an error line",
+       "[--scale SCALE] [--purification PURIFICATION]   (defaults 25nm and STD; records on "
+       "standard input)",
+       {{"scale", true}, {"purification", true}},
+       RunOrder},
+      {"design",
+       "saved designs as KEY<TAB>VALUE lines; the stored inputs in the file's key order "
+       "(line breaks, tabs and backslashes in a value written as \\n, \\t and \\\\), "
+       "then the computed forward_degeneracy, reverse_degeneracy, forward_tm_lowest, "
+       "forward_tm_highest, reverse_tm_lowest, reverse_tm_highest (the exact member Tm range "
+       "under the design's conditions) and ta_range (from the lowest-Tm members); an empty line "
+       "between files. A file that cannot be read or is no design gets one line on standard "
+       "error, and the others are still printed",
+       "FILE...",
+       {},
+       RunDesign},
   };
   return commands;
 }
@@ -287,7 +310,9 @@ std::string TmField(double tm) {
 
 std::vector<CommandSummary> CommandTable() {
   std::vector<CommandSummary> table;
-  for (const Command& c : Commands()) table.push_back({c.name, c.options});
+  for (const Command& c : Commands()) {
+    table.push_back({c.name, c.options, c.usage.rfind("FILE", 0) == 0});
+  }
   return table;
 }
 
@@ -388,13 +413,29 @@ void Invocation::ForEachPair(const std::function<void(std::string&, std::string&
 // Output is flushed whenever the input has nothing more at hand, so that a
 // reader sees each result before the program waits; a failed record leaves no
 // partial line behind.
+void Invocation::ForEachNamedRecord(
+    const std::function<void(std::string&, std::string&)>& each) const {
+  ForEachRecord(
+      true, {},
+      [&each](Record& r) {
+        std::string name = r.name;
+        if (const auto tab = r.text.find('\t'); tab != std::string::npos && name.empty()) {
+          name = r.text.substr(0, tab);
+          r.text.erase(0, tab + 1);
+          TrimBlanks(name);
+        }
+        each(name, r.text);
+      },
+      false);
+}
+
 void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& arguments,
-                               const std::function<void(Record&)>& each) const {
+                               const std::function<void(Record&)>& each, bool nameColumn) const {
   OutputBuffer& output = session_.output;
   Record record;
   std::size_t argument = 0;
   const auto work = [&] {
-    if (!record.name.empty()) output.SetLinePrefix(record.name + "\t");
+    if (nameColumn && !record.name.empty()) output.SetLinePrefix(record.name + "\t");
     const std::size_t mark = output.Mark();
     try {
       each(record);
@@ -408,7 +449,7 @@ void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& argum
       output.SetLinePrefix("");
       throw OutOfMemory{Where(record, argument), record.text.size()};
     }
-    if (!record.name.empty()) output.SetLinePrefix("");
+    if (nameColumn && !record.name.empty()) output.SetLinePrefix("");
   };
   if (!arguments.empty()) {
     for (const std::string& s : arguments) {

@@ -88,6 +88,16 @@ class Invocation {
   // missing), or the two arguments.
   void ForEachPair(const std::function<void(std::string&, std::string&)>& each) const;
 
+  // The records of standard input with their names, without a name column
+  // in the output: FASTA records, or NAME<TAB>TEXT lines (a line without a
+  // tab has an empty name). A RecordError skips the record as above.
+  void ForEachNamedRecord(
+      const std::function<void(std::string& name, std::string& text)>& each) const;
+  // The arguments as they were given, for commands that take no sequences.
+  const std::vector<std::string>& Arguments() const { return sequences_; }
+  // Marks the run as having skipped something (status 1).
+  void Refused() const { session_.refused = true; }
+
   std::ostream& Out() const { return session_.out; }
   // Text for the output without the stream's formatting, for long results.
   void Write(std::string_view text) const { session_.output.Put(text.data(), text.size()); }
@@ -100,7 +110,7 @@ class Invocation {
   Session& session_;
 
   void ForEachRecord(bool pairs, const std::vector<std::string>& arguments,
-                     const std::function<void(Record&)>& each) const;
+                     const std::function<void(Record&)>& each, bool nameColumn = true) const;
 };
 
 // A number with a fixed count of decimals, "." as the point whatever the C
@@ -119,6 +129,7 @@ std::vector<OptionInfo> ConditionOptions();
 struct CommandSummary {
   std::string name;
   std::vector<OptionInfo> options;
+  bool fileArguments = false;  // its arguments are file names
 };
 std::vector<CommandSummary> CommandTable();
 
@@ -143,5 +154,7 @@ int RunDimers(const Invocation&);
 int RunDuplex(const Invocation&);
 int RunHairpin(const Invocation&);
 int RunPick(const Invocation&);
+int RunOrder(const Invocation&);
+int RunDesign(const Invocation&);
 
 }  // namespace quillabet::cli

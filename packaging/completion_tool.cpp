@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
          "    if [[ ${COMP_WORDS[i]} == -- ]]; then return; fi  # only sequences follow\n"
          "    if [[ -z $command && ${COMP_WORDS[i]} != -* ]]; then command=${COMP_WORDS[i]}; fi\n"
          "  done\n"
-         "  local options valued\n"
+         "  local options valued files=''\n"
          "  case $command in\n"
          "    '')\n"
          "      if [[ $cur == -* ]]; then\n"
@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   for (const auto& c : table) {
     const std::string all = Words(c.options, false);
     out << "    " << c.name << ") options='" << all << (all.empty() ? "" : " ")
-        << "--help' valued='" << Words(c.options, true) << "' ;;\n";
+        << "--help' valued='" << Words(c.options, true) << "'"
+        << (c.fileArguments ? " files=1" : "") << " ;;\n";
   }
   out << "    *) return ;;\n"
          "  esac\n"
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
          "  if [[ -n $prev && \" $valued \" == *\" $prev \"* ]]; then return; fi\n"
          "  if [[ $cur == -* ]]; then\n"
          "    mapfile -t COMPREPLY < <(compgen -W \"$options\" -- \"$cur\")\n"
+         "  elif [[ -n $files ]]; then\n"
+         "    compopt -o filenames 2>/dev/null\n"
+         "    mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
          "  fi\n"
          "}\n"
          "complete -F _quillabet_cli quillabet-cli\n";

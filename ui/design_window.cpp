@@ -64,6 +64,7 @@ DesignWindow::DesignWindow(QWidget* parent) : QMainWindow(parent), random_(kSear
   // The load step: the codon display of the Standard code, nothing else.
   writeCodonDisplay(1);
   wire();
+  setUpFiles();
   qApp->installEventFilter(this);
 }
 
@@ -372,6 +373,19 @@ void DesignWindow::buildMenus() {
     std::function<void()> run;
   };
   const Entry kMenuBar[] = {
+      // Design files and what is exported from them (design_files.cpp).
+      {"file",
+       "File",
+       {
+           {"newDesign", "New", Qt::CTRL | Qt::SHIFT | Qt::Key_N, [this] { newDesign(); }},
+           {"openDesign", "Open…", Qt::CTRL | Qt::SHIFT | Qt::Key_O, [this] { openDesign(); }},
+           {"saveDesign", "Save", Qt::CTRL | Qt::SHIFT | Qt::Key_S, [this] { saveDesign(); }},
+           {"saveDesignAs", "Save As…", Qt::CTRL | Qt::ALT | Qt::Key_S,
+            [this] { saveDesignAs(); }},
+           {"exportOrderSheet", "Export order sheet…", {}, [this] { exportOrderSheet(); }},
+           {"exportReport", "Export report…", {}, [this] { exportReport(); }},
+       },
+       {}},
       {"c",
        "Commands",
        {

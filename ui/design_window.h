@@ -10,8 +10,10 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <random>
 
+#include "core/design/design.h"
 #include "core/search/search.h"
 #include "core/thermo/thermo.h"
 
@@ -26,6 +28,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QMenu;
+class QTimer;
 
 namespace quillabet::ui {
 
@@ -37,6 +41,7 @@ class FoldWindow;
 class OverviewWindow;
 class GuideWindow;
 class ProfileWindow;
+struct ProfileInputs;
 
 class DesignWindow : public QMainWindow {
   Q_OBJECT
@@ -58,6 +63,33 @@ class DesignWindow : public QMainWindow {
   // The menu items of the Commands menu, in menu order.
   const std::vector<QAction*>& commandActions() const { return commandActions_; }
 
+  // design_files.cpp: design files, the close prompt, recovery and exports.
+  // Every stored input as the window holds it now.
+  Design design() const;
+  // Puts a design into the window; derived results are computed again.
+  void applyDesign(const Design& design);
+  // Opens a design file; a file that cannot be read or is no design gets a
+  // message and leaves the window as it was.
+  bool openDesignFile(const QString& path);
+  // Saves atomically; a failure gets a message and keeps the unsaved mark.
+  bool saveDesignFile(const QString& path);
+  QString designPath() const { return designPath_; }
+  // Asks Save / Discard / Cancel when there are unsaved changes; false when
+  // the user cancels (or the save fails).
+  bool settleUnsavedChanges();
+  // The copy written while there are unsaved changes.
+  static QString RecoveryPath();
+  void writeRecoveryCopy();
+  // Offers to restore the copy a crashed run left behind.
+  void offerRecovery();
+  // Writes the primers for ordering under their names, CSV or FASTA.
+  bool writeOrderFile(const QString& path, bool fasta);
+  // Writes the report of the design as PDF (a ".pdf" name) or HTML.
+  bool writeReport(const QString& path);
+  // The order sheet's scale and purification, last chosen in its dialog.
+  QString orderScale() const { return orderScale_; }
+  QString orderPurification() const { return orderPurification_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -69,6 +101,26 @@ class DesignWindow : public QMainWindow {
   QLayout* buildConditionsColumn();
   QLayout* buildCodonColumn();
   void buildMenus();
+  // design_files.cpp
+  void setUpFiles();
+  void newDesign();
+  void openDesign();
+  bool saveDesign();
+  bool saveDesignAs();
+  void exportOrderSheet();
+  void exportReport();
+  void rememberRecent(const QString& path);
+  void fillRecentMenu();
+  void markModified();
+  // The window holds the design at `path` (empty: untitled) as saved.
+  void settle(const QString& path);
+  // The unsaved mark and the title that shows it with the file's name.
+  void setModified(bool modified);
+  void showFileMessage(const QString& text);
+  // design_report.cpp: the report's page; the chart is the image at chartSource.
+  QString reportHtml(const QString& chartSource, const QString& profileSentence);
+  // The target-coverage summary for the report, empty while no target set is loaded.
+  QString coverageReportHtml() const;
   void writeCodonDisplay(int code);
 
   // design_wiring.cpp: the change handlers and the command actions.
@@ -105,6 +157,9 @@ class DesignWindow : public QMainWindow {
   // of the primers and the conditions.
   void openProfile();
   void refreshAnalysisWindows();
+  // The lower end of the Ta range once one is shown.
+  std::optional<double> taLowest() const;
+  ProfileInputs profileInputs() const;
 
   // search_run.cpp
   struct SearchRow;
@@ -188,6 +243,21 @@ class DesignWindow : public QMainWindow {
   QPointer<GuideWindow> guide_;
   QPointer<ProfileWindow> profile_;
   ProgressWindow* progress_ = nullptr;
+
+  // design_files.cpp
+  QString designPath_;
+  bool loading_ = false;  // a design is being put into the window
+  QMenu* recentMenu_ = nullptr;
+  QTimer* recoveryTimer_ = nullptr;
+  // The inputs of the analysis windows while they are closed, and the names
+  // the primers are ordered under.
+  ProfileSettings profileSettings_;
+  std::optional<double> dimerWindowTa_;
+  CoverageSettings coverageSettings_;
+  QString forwardName_ = QStringLiteral("forward");
+  QString reverseName_ = QStringLiteral("reverse");
+  QString orderScale_ = QStringLiteral("25nm");
+  QString orderPurification_ = QStringLiteral("STD");
 
   std::mt19937_64 random_;
   std::function<double()> searchClock_;

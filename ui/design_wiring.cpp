@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -296,21 +297,35 @@ void DesignWindow::openProfile() {
   if (!profile_) {
     profile_ = new ProfileWindow(this);
     profile_->setWindowIcon(windowIcon());
+    // Its own inputs belong to the design.
+    profile_->setSettings(profileSettings_);
+    connect(profile_, &ProfileWindow::settingsEdited, this, [this] {
+      profileSettings_ = profile_->settings();
+      markModified();
+    });
   }
   refreshAnalysisWindows();
   ShowCentred(profile_);
 }
 
-void DesignWindow::refreshAnalysisWindows() {
-  if (!profile_ && !foldWindow_) return;
+std::optional<double> DesignWindow::taLowest() const {
   // The caption reads "Ta= LOW - HIGH C" once a range has been computed.
   const QString caption = annealingButton_->text();
-  std::optional<double> taLowest;
   if (caption.startsWith(QStringLiteral("Ta=")) && !caption.contains(QStringLiteral("---"))) {
-    taLowest = ReadNumber(ToCore(caption.mid(3)));
+    return ReadNumber(ToCore(caption.mid(3)));
   }
+  return std::nullopt;
+}
+
+ProfileInputs DesignWindow::profileInputs() const {
+  return {forwardPrimerField_->text(), reversePrimerField_->text(), conditions(), taLowest()};
+}
+
+void DesignWindow::refreshAnalysisWindows() {
+  if (!profile_ && !foldWindow_) return;
+  const std::optional<double> taLowest = this->taLowest();
   const QString forward = forwardPrimerField_->text(), reverse = reversePrimerField_->text();
-  if (profile_) profile_->setInputs({forward, reverse, conditions(), taLowest});
+  if (profile_) profile_->setInputs(profileInputs());
   if (foldWindow_) foldWindow_->setInputs(forward, reverse, conditions(), taLowest);
 }
 
@@ -319,6 +334,14 @@ void DesignWindow::openFoldWindow() {
     foldWindow_ = new FoldWindow;
     foldWindow_->setAttribute(Qt::WA_DeleteOnClose);
     foldWindow_->setWindowIcon(windowIcon());
+    refreshAnalysisWindows();
+    // A temperature typed there belongs to the design.
+    if (dimerWindowTa_) foldWindow_->annealing()->setValue(*dimerWindowTa_);
+    connect(foldWindow_->annealing(), &QDoubleSpinBox::valueChanged, this, [this](double ta) {
+      if (dimerWindowTa_ == ta) return;
+      dimerWindowTa_ = ta;
+      markModified();
+    });
   }
   refreshAnalysisWindows();
   ShowCentred(foldWindow_);
@@ -345,13 +368,20 @@ void DesignWindow::openAbout() {
 }
 
 void DesignWindow::endProgram() {
-  // Ends at once: every other window goes with it, nothing is asked.
+  // Every other window goes with it; only unsaved changes are asked about.
+  if (!settleUnsavedChanges()) return;
+  setModified(false);
   QApplication::closeAllWindows();
   QApplication::quit();
 }
 
 void DesignWindow::closeEvent(QCloseEvent* event) {
   // Closing the design window by its frame ends the program like "End".
+  if (!settleUnsavedChanges()) {
+    event->ignore();
+    return;
+  }
+  settle(designPath_);
   for (QWidget* w :
        {static_cast<QWidget*>(decoder_.data()), static_cast<QWidget*>(overview_.data()),
         static_cast<QWidget*>(guide_.data()), static_cast<QWidget*>(foldWindow_.data()),

@@ -20,6 +20,29 @@ const QStringList kHeads = {"Check",   "\u0394G 37 \u00b0C",  "\u0394G at Ta", "
 
 }  // namespace
 
+const QStringList& FoldCheckHeads() { return kHeads; }
+
+QStringList FoldCheckCells(const FoldCheck& c) {
+  QStringList cells = {QString::fromStdString(c.name)};
+  if (c.skipped) {
+    cells << "-"
+          << "-"
+          << "-" << QString::fromStdString(c.why) << QString::fromStdString(c.rule);
+  } else if (!c.at37) {
+    cells << "none" << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none") << "-"
+          << "-"
+          << "no (" + QString::fromStdString(c.rule) + ")";
+  } else {
+    const FoldResult& r = *c.at37;
+    QString members = QString::fromStdString(r.MemberA);
+    if (!r.MemberB.empty()) members += " / " + QString::fromStdString(r.MemberB);
+    cells << Kcal(r.DeltaG) << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none")
+          << (r.Tm >= -273.15 ? QString::number(r.Tm, 'f', 1) : QStringLiteral("none")) << members
+          << (c.stable ? "yes: " : "no (") + QString::fromStdString(c.rule) + (c.stable ? "" : ")");
+  }
+  return cells;
+}
+
 FoldWindow::FoldWindow(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Dimers and hairpins"));
   auto* layout = new QVBoxLayout(this);
@@ -100,25 +123,12 @@ void FoldWindow::show(const std::vector<FoldCheck>& checks) {
   QString text;
   for (int i = 0; i < int(checks.size()); ++i) {
     const FoldCheck& c = checks[std::size_t(i)];
-    QStringList cells = {QString::fromStdString(c.name)};
-    if (c.skipped) {
-      cells << "-"
-            << "-"
-            << "-" << QString::fromStdString(c.why) << QString::fromStdString(c.rule);
-    } else if (!c.at37) {
-      cells << "none" << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none") << "-"
-            << "-"
-            << "no (" + QString::fromStdString(c.rule) + ")";
-    } else {
-      const FoldResult& r = *c.at37;
-      QString members = QString::fromStdString(r.MemberA);
-      if (!r.MemberB.empty()) members += " / " + QString::fromStdString(r.MemberB);
-      cells << Kcal(r.DeltaG) << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none")
-            << (r.Tm >= -273.15 ? QString::number(r.Tm, 'f', 1) : QStringLiteral("none")) << members
-            << (c.stable ? "yes: " : "no (") + QString::fromStdString(c.rule) +
-                   (c.stable ? "" : ")");
+    const QStringList cells = FoldCheckCells(c);
+    if (!c.skipped && c.at37) {
       text += QString::fromStdString(c.name) + ":\n";
-      for (const std::string& line : r.Drawing) text += "  " + QString::fromStdString(line) + "\n";
+      for (const std::string& line : c.at37->Drawing) {
+        text += "  " + QString::fromStdString(line) + "\n";
+      }
       text += "\n";
     }
     for (int col = 0; col < cells.size(); ++col) {

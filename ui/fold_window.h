@@ -3,6 +3,7 @@
 // conditions or the annealing temperature change.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -16,6 +17,11 @@ class QPlainTextEdit;
 class QTableWidget;
 
 namespace quillabet::ui {
+
+// The table's column heads and one check's cells, as the window and the
+// report show them.
+const QStringList& FoldCheckHeads();
+QStringList FoldCheckCells(const FoldCheck& check);
 
 class FoldWindow : public QWidget {
   Q_OBJECT

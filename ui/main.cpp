@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdio>
 #include <string_view>
 
 #include "ui/design_window.h"
@@ -38,15 +39,28 @@ int main(int argc, char** argv) {
       "Designs degenerate PCR primers and hybridisation probes in one window: reverse and\n"
       "forward translation under seventeen genetic codes, the members of lowest and highest\n"
       "melting temperature, the Tm reports, the annealing-temperature range and primer dimers.\n"
+      "Designs are kept in .quillabet files; the File menu saves, opens and exports them.\n"
       "For scripts and batch work, see quillabet-cli."));
   parser.addHelpOption();
   parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("file"),
+                               QStringLiteral("A design file (.quillabet) to open."),
+                               QStringLiteral("[file]"));
   parser.process(app);
+  if (parser.positionalArguments().size() > 1) {
+    std::fputs("quillabet: give at most one design file\n", stderr);
+    return 2;
+  }
 
   quillabet::ui::DesignWindow window;
   window.resize(window.sizeHint());
   window.move(QGuiApplication::primaryScreen()->availableGeometry().center() -
               window.rect().center());
   window.show();
+  // A copy a crashed run left behind comes first; then the file asked for.
+  window.offerRecovery();
+  if (!parser.positionalArguments().isEmpty() && window.settleUnsavedChanges()) {
+    window.openDesignFile(parser.positionalArguments().first());
+  }
   return app.exec();
 }

@@ -185,11 +185,14 @@ ProfileWindow::ProfileWindow(QWidget* parent)
   connect(anneal_, &QLineEdit::textEdited, this, [this] {
     readAnneal();
     redraw();
+    emit settingsEdited();
   });
   connect(width_, &QLineEdit::textEdited, this, [this] {
     readWidth();
     redraw();
+    emit settingsEdited();
   });
+  connect(set_, &QComboBox::activated, this, [this] { emit settingsEdited(); });
   connect(set_, &QComboBox::currentIndexChanged, this, [this] { start(); });
   connect(saveImageButton, &QPushButton::clicked, this, [this] {
     QString filter;
@@ -222,6 +225,32 @@ void ProfileWindow::setInputs(const ProfileInputs& inputs) {
 ProfileWindow::Request ProfileWindow::currentRequest() const {
   return Request{inputs_, set_->currentIndex() == 1 ? InosineSet::High : InosineSet::Low};
 }
+
+ProfileSettings ProfileWindow::settings() const {
+  ProfileSettings s;
+  s.annealAt = annealEdited_ ? anneal_->text().toStdString() : std::string();
+  s.binWidth = width_->text().toStdString();
+  s.set = set_->currentIndex() == 1 ? InosineSet::High : InosineSet::Low;
+  return s;
+}
+
+void ProfileWindow::setSettings(const ProfileSettings& s) {
+  anneal_->setText(QString::fromStdString(s.annealAt));
+  width_->setText(QString::fromStdString(s.binWidth));
+  set_->setCurrentIndex(s.set == InosineSet::High ? 1 : 0);
+  // Read as if typed: an empty temperature follows the default, and a value
+  // out of range is marked.
+  readAnneal();
+  readWidth();
+  redraw();
+}
+
+QImage ProfileWindow::chartImage(const QSize& size) {
+  if (!isVisible()) view_->resize(size);
+  return view_->grab().toImage();
+}
+
+QString ProfileWindow::sentence() const { return sentence_->text(); }
 
 bool ProfileWindow::isCurrent() const {
   return !job_.busy() && shown_ && *shown_ == currentRequest();

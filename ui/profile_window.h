@@ -9,11 +9,14 @@
 #include <memory>
 #include <optional>
 
+#include "core/design/design.h"
 #include "core/search/profile.h"
 #include "core/thermo/thermo.h"
 #include "ui/background_job.h"
 
 class QChart;
+class QImage;
+class QSize;
 class QChartView;
 class QComboBox;
 class QIODevice;
@@ -41,6 +44,15 @@ class ProfileWindow : public QWidget {
   // longer matches the latest inputs is dropped.
   void setInputs(const ProfileInputs& inputs);
 
+  // The window's own inputs (anneal-at as typed, empty while it follows the
+  // design; bin width; inosine set), for design files.
+  ProfileSettings settings() const;
+  void setSettings(const ProfileSettings& settings);
+  // The chart at the given size, whether or not the window is shown.
+  QImage chartImage(const QSize& size);
+  // The sentence under the chart.
+  QString sentence() const;
+
   // Whether the plot shows the latest inputs.
   bool isCurrent() const;
   QChart* chart() const { return chart_; }
@@ -57,6 +69,8 @@ class ProfileWindow : public QWidget {
 
  signals:
   void profilesShown();
+  // The user changed one of the window's own inputs.
+  void settingsEdited();
 
  private:
   struct Side {

@@ -38,6 +38,13 @@ expect "nothing for an option's value" "" "$(offered tm --method '')"
 expect "nothing after --" "" "$(offered tm -- --)"
 expect "options after a value" "$(printf -- '--method\n--monovalent')" "$(offered tm --divalent 2 --m)"
 
+# Commands that read files complete file names.
+designs="$(mktemp -d)"
+trap 'rm -rf "$designs"' EXIT
+touch "$designs/DFKIG.quillabet"
+expect "file names for design" "$designs/DFKIG.quillabet" "$(offered design "$designs/DF")"
+expect "no file names for sequences" "" "$(offered tm "$designs/DF")"
+
 for c in $commands; do
   documented="$({ "$cli" "$c" --help | grep -o -- '--[a-z][a-z-]*' || true; echo --help; } | sort -u)"
   options="$(offered "$c" --)"

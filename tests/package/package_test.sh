@@ -17,7 +17,8 @@ icons=/usr/share/icons/hicolor
 for f in /usr/bin/quillabet /usr/bin/quillabet-cli /usr/share/applications/$app.desktop \
          /usr/share/metainfo/$app.metainfo.xml $icons/scalable/apps/quillabet.svg \
          /usr/share/man/man1/quillabet.1.gz /usr/share/man/man1/quillabet-cli.1.gz \
-         /usr/share/bash-completion/completions/quillabet-cli /usr/share/doc/quillabet/copyright; do
+         /usr/share/bash-completion/completions/quillabet-cli /usr/share/doc/quillabet/copyright \
+         /usr/share/mime/packages/$app.xml; do
   grep -qx -- "$f" <<<"$files" || fail "missing $f"
 done
 
@@ -57,6 +58,20 @@ cmp -s "$source_root/LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE 
 grep -qx 'Categories=Science;Biology;' "$root/usr/share/applications/$app.desktop" ||
   fail "desktop entry not under Science/Biology"
 icon_name="$(sed -n 's/^Icon=//p' "$root/usr/share/applications/$app.desktop")"
+
+# Design files: the MIME type is registered for *.quillabet, and the desktop
+# entry opens a file of that type given to it.
+mime_type=application/x-quillabet-design
+grep -qx "MimeType=$mime_type;" "$root/usr/share/applications/$app.desktop" ||
+  fail "desktop entry lacks MimeType=$mime_type;"
+grep -qx 'Exec=quillabet %f' "$root/usr/share/applications/$app.desktop" ||
+  fail "desktop entry does not pass the file (Exec=quillabet %f)"
+mime="$root/mime-db"
+mkdir -p "$mime/packages"
+cp "$root/usr/share/mime/packages/$app.xml" "$mime/packages/"
+update-mime-database "$mime" >/dev/null 2>&1 || fail "the MIME type XML does not build a database"
+grep -qx "50:$mime_type:\*.quillabet" "$mime/globs2" || fail "*.quillabet is not $mime_type"
+grep -q "^$mime_type application/json$" "$mime/subclasses" || fail "$mime_type is no JSON"
 
 # Each size folder holds a PNG of that size, under the desktop entry's icon name.
 sizes=0

@@ -84,7 +84,7 @@ class TestDesignWindow : public QObject {
     }
     QStringList top;
     for (QAction* a : w->menuBar()->actions()) top << a->text();
-    QCOMPARE(top, (QStringList{"Commands", "Analysis", "Help", "End"}));
+    QCOMPARE(top, (QStringList{"File", "Commands", "Analysis", "Help", "End"}));
   }
 
   void primerLabels_data() {

@@ -89,7 +89,7 @@ class TestProfileWindow : public QObject {
       top << a->text();
       if (a->text() == "Analysis") analysis = a;
     }
-    QCOMPARE(top, (QStringList{"Commands", "Analysis", "Help", "End"}));
+    QCOMPARE(top, (QStringList{"File", "Commands", "Analysis", "Help", "End"}));
     QVERIFY(analysis && analysis->menu());
     const QList<QAction*> items = analysis->menu()->actions();
     QVERIFY(!items.isEmpty());
