@@ -37,6 +37,7 @@ class FoldWindow;
 class OverviewWindow;
 class GuideWindow;
 class ProfileWindow;
+class CoverageWindow;
 
 class DesignWindow : public QMainWindow {
   Q_OBJECT
@@ -104,6 +105,7 @@ class DesignWindow : public QMainWindow {
   // The analysis windows: opened from the Analysis menu, told of every change
   // of the primers and the conditions.
   void openProfile();
+  void openCoverage();
   void refreshAnalysisWindows();
 
   // search_run.cpp
@@ -187,6 +189,7 @@ class DesignWindow : public QMainWindow {
   QPointer<OverviewWindow> overview_;
   QPointer<GuideWindow> guide_;
   QPointer<ProfileWindow> profile_;
+  QPointer<CoverageWindow> coverage_;
   ProgressWindow* progress_ = nullptr;
 
   std::mt19937_64 random_;

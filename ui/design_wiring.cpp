@@ -23,6 +23,7 @@
 #include "ui/about_window.h"
 #include "ui/code_list.h"
 #include "ui/controls.h"
+#include "ui/coverage_window.h"
 #include "ui/decoder_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
@@ -302,7 +303,7 @@ void DesignWindow::openProfile() {
 }
 
 void DesignWindow::refreshAnalysisWindows() {
-  if (!profile_ && !foldWindow_) return;
+  if (!profile_ && !foldWindow_ && !coverage_) return;
   // The caption reads "Ta= LOW - HIGH C" once a range has been computed.
   const QString caption = annealingButton_->text();
   std::optional<double> taLowest;
@@ -312,6 +313,16 @@ void DesignWindow::refreshAnalysisWindows() {
   const QString forward = forwardPrimerField_->text(), reverse = reversePrimerField_->text();
   if (profile_) profile_->setInputs({forward, reverse, conditions(), taLowest});
   if (foldWindow_) foldWindow_->setInputs(forward, reverse, conditions(), taLowest);
+  if (coverage_) coverage_->setPrimers(forward, reverse, conditions());
+}
+
+void DesignWindow::openCoverage() {
+  if (!coverage_) {
+    coverage_ = new CoverageWindow(this);
+    coverage_->setWindowIcon(windowIcon());
+  }
+  refreshAnalysisWindows();
+  ShowCentred(coverage_);
 }
 
 void DesignWindow::openFoldWindow() {
@@ -355,7 +366,7 @@ void DesignWindow::closeEvent(QCloseEvent* event) {
   for (QWidget* w :
        {static_cast<QWidget*>(decoder_.data()), static_cast<QWidget*>(overview_.data()),
         static_cast<QWidget*>(guide_.data()), static_cast<QWidget*>(foldWindow_.data()),
-        static_cast<QWidget*>(profile_.data())}) {
+        static_cast<QWidget*>(profile_.data()), static_cast<QWidget*>(coverage_.data())}) {
     if (w) w->close();
   }
   event->accept();
