@@ -285,7 +285,10 @@ TieMember CoverageScanner::Impl::BestMember(bool forwardPrimer, const std::strin
     }
     const std::optional<double> tm = r->Tm >= -273.15 ? std::optional<double>(r->Tm) : std::nullopt;
     if (best.member.empty() || (tm && (!best.tm || *tm > *best.tm))) {
+      // The fold writes the base an I pairs as; the member keeps its I.
       best.member = r->MemberA;
+      for (std::size_t i = 0; i < ties.size(); ++i)
+        if (ties[i] == 'I') best.member[i] = 'I';
       best.tm = tm;
     }
   };
@@ -353,19 +356,46 @@ const std::string& CoverageScanner::Forward() const { return impl_->forward; }
 const std::string& CoverageScanner::Reverse() const { return impl_->reverse; }
 const CoverageSettings& CoverageScanner::Settings() const { return impl_->settings; }
 
+namespace {
+
+// The target's codes at a site as the primer reads them.
+std::string SiteText(std::string_view target, const PrimerSite& site, std::size_t m) {
+  std::string text(m, 'N');
+  for (std::size_t i = 0; i < m; ++i) {
+    text[i] = site.onGivenStrand ? TargetCode(target[site.begin + i], false)
+                                 : TargetCode(target[site.begin + m - 1 - i], true);
+  }
+  return text;
+}
+
+bool PositionMatches(char primer, char site) { return (BaseMask(site) & ~PrimerMask(primer)) == 0; }
+
+// Bit p-1 for a mismatch at position p from the 3' end.
+std::uint64_t MismatchBits(std::string_view primer, std::string_view site) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < primer.size(); ++i)
+    if (!PositionMatches(primer[i], site[i])) bits |= std::uint64_t{1} << (primer.size() - 1 - i);
+  return bits;
+}
+
+void SetMismatchBits(const CoverageScanner& scanner, std::string_view target, CoverageProduct& p) {
+  const std::string& f = scanner.Forward();
+  const std::string& r = scanner.Reverse();
+  p.forward.mismatchBits = MismatchBits(f, SiteText(target, p.forward, f.size()));
+  p.reverse.mismatchBits = MismatchBits(r, SiteText(target, p.reverse, r.size()));
+}
+
+}  // namespace
+
 SiteMembers MembersAtSite(const CoverageScanner& scanner, bool forwardPrimer,
                           std::string_view target, const PrimerSite& site) {
   const std::string& primer = forwardPrimer ? scanner.Forward() : scanner.Reverse();
   const CoverageRules& rules = scanner.Settings().rules;
   const std::size_t m = primer.size();
   SiteMembers out;
-  out.site.resize(m);
-  for (std::size_t i = 0; i < m; ++i) {
-    out.site[i] = site.onGivenStrand ? TargetCode(target[site.begin + i], false)
-                                     : TargetCode(target[site.begin + m - 1 - i], true);
-  }
+  out.site = SiteText(target, site, m);
   // Members by their mismatch count: a polynomial in the mismatches, cut at K.
-  const int k = rules.Mismatches;
+  const int k = std::min(rules.Mismatches, static_cast<int>(m));
   std::vector<Count> byMismatches(static_cast<std::size_t>(k) + 1);
   byMismatches[0] = Count(1);
   Count total(1);
@@ -374,7 +404,7 @@ SiteMembers MembersAtSite(const CoverageScanner& scanner, bool forwardPrimer,
     const int fromThreePrime = static_cast<int>(m - i);
     const Mask p = PrimerMask(primer[i]);
     const Mask t = BaseMask(out.site[i]);
-    const bool matches = (t & ~p) == 0;
+    const bool matches = PositionMatches(primer[i], out.site[i]);
     const std::uint32_t choices = primer[i] == 'I' ? 1 : std::popcount(p);
     const std::uint32_t good = !matches ? 0 : primer[i] == 'I' ? 1 : std::popcount(t);
     if (matches) {
@@ -408,12 +438,6 @@ namespace {
 // leftmost, + before -.
 auto ProductKey(const CoverageProduct& p) {
   return std::tuple(p.Mismatches(), p.length, p.start, p.strand == CoverageStrand::Minus);
-}
-
-std::uint64_t MismatchBits(const SiteMembers& s) {
-  std::uint64_t bits = 0;
-  for (int p : s.mismatchPositions) bits |= std::uint64_t{1} << (p - 1);
-  return bits;
 }
 
 }  // namespace
@@ -495,8 +519,8 @@ std::optional<CoverageResult> CoverageScanner::Scan(std::string_view target, Bad
   result.best = *best;
   result.forward = MembersAtSite(*this, true, target, result.best.forward);
   result.reverse = MembersAtSite(*this, false, target, result.best.reverse);
-  result.best.forward.mismatchBits = MismatchBits(result.forward);
-  result.best.reverse.mismatchBits = MismatchBits(result.reverse);
+  SetMismatchBits(*this, target, result.best);
+  for (CoverageProduct& p : result.all) SetMismatchBits(*this, target, p);
   return result;
 }
 
@@ -510,8 +534,7 @@ CoverageResult ResultForProduct(const CoverageScanner& scanner, std::string_view
   r.best = product;
   r.forward = MembersAtSite(scanner, true, target, product.forward);
   r.reverse = MembersAtSite(scanner, false, target, product.reverse);
-  r.best.forward.mismatchBits = MismatchBits(r.forward);
-  r.best.reverse.mismatchBits = MismatchBits(r.reverse);
+  SetMismatchBits(scanner, target, r.best);
   return r;
 }
 
