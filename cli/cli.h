@@ -86,6 +86,13 @@ class Invocation {
   // missing), or the two arguments.
   void ForEachPair(const std::function<void(std::string&, std::string&)>& each) const;
 
+  // The words that are not options (sequences, or a command's file names).
+  const std::vector<std::string>& Arguments() const { return sequences_; }
+  ByteSource& In() const { return session_.in; }
+  // Hands what is written so far to the reader, and notes a skipped record.
+  void Flush() const { session_.output.Flush(); }
+  void Refused() const { session_.refused = true; }
+
   std::ostream& Out() const { return session_.out; }
   // Text for the output without the stream's formatting, for long results.
   void Write(std::string_view text) const { session_.output.Put(text.data(), text.size()); }
@@ -140,5 +147,6 @@ int RunProfile(const Invocation&);
 int RunDimers(const Invocation&);
 int RunDuplex(const Invocation&);
 int RunHairpin(const Invocation&);
+int RunCoverage(const Invocation&);
 
 }  // namespace quillabet::cli

@@ -167,12 +167,16 @@ struct TargetReader::Impl {
       const std::size_t n = nl ? static_cast<const char*>(nl) - start : end - begin;
       const std::size_t from = into.size();
       into.append(start, n);
-      std::size_t kept = from;
-      for (std::size_t i = from; i < into.size(); ++i) {
-        const char c = into[i];
-        if (c != '\r' && c != ' ' && c != '\t') into[kept++] = c;
+      // Blanks, tabs and CR are rare: look for them with memchr first.
+      if (std::memchr(start, '\r', n) || std::memchr(start, ' ', n) ||
+          std::memchr(start, '\t', n)) {
+        std::size_t kept = from;
+        for (std::size_t i = from; i < into.size(); ++i) {
+          const char c = into[i];
+          if (c != '\r' && c != ' ' && c != '\t') into[kept++] = c;
+        }
+        into.resize(kept);
       }
-      into.resize(kept);
       begin += n;
       if (nl) {
         ++begin;

@@ -138,6 +138,8 @@ class CoverageScanner {
                                      const std::atomic<bool>* cancel = nullptr) const;
 
  private:
+  friend SiteMembers MembersAtSite(const CoverageScanner&, bool, std::string_view,
+                                   const PrimerSite&);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -153,6 +155,7 @@ struct CoverageSummary {
   std::vector<std::uint64_t> forwardMismatchesAt, reverseMismatchesAt;
 
   void Add(const CoverageResult& result);
+  CoverageSummary& operator+=(const CoverageSummary& other);
   double Fraction() const;  // amplified / targets, 0 without targets
 };
 
