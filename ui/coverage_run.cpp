@@ -6,7 +6,9 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <chrono>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "io/targets.h"
@@ -42,58 +44,69 @@ QString ReadError(const QString& path, const std::string& what) {
 struct CoverageRun::Worker {
   std::atomic<bool> cancel{false};
   std::atomic<bool> done{false};
-  std::thread thread;
+};
 
-  ~Worker() {
-    cancel = true;
-    if (thread.joinable()) thread.join();
-  }
+// The threads' way back to the window: cut when the window goes, so that a
+// thread still reading posts nothing to a deleted object.
+struct CoverageRun::Link {
+  std::mutex mutex;
+  CoverageRun* run = nullptr;
 };
 
 CoverageRun::CoverageRun(std::function<void(CoverageBatch&)> onBatch,
                          std::function<void(const CoverageEnd&)> onEnd, QObject* parent)
-    : QObject(parent), onBatch_(std::move(onBatch)), onEnd_(std::move(onEnd)) {}
-
-CoverageRun::~CoverageRun() {
-  stop();
-  workers_.clear();  // joins: the threads post to this object
+    : QObject(parent),
+      onBatch_(std::move(onBatch)),
+      onEnd_(std::move(onEnd)),
+      link_(std::make_shared<Link>()) {
+  link_->run = this;
 }
 
-void CoverageRun::cancel() {
-  if (current_) current_->cancel = true;
+CoverageRun::~CoverageRun() {
+  {
+    const std::lock_guard lock(link_->mutex);
+    link_->run = nullptr;
+  }
+  stop();
+  // Scans end within a record; give them a moment so that none outlives the
+  // program's own end, but never wait on a read that may never return.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (const auto& w : workers_) {
+    while (!w->done && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
 }
 
 void CoverageRun::stop() {
-  cancel();
+  if (current_) current_->cancel = true;
   current_.reset();
-  ++generation_;
-  running_ = false;
-}
-
-void CoverageRun::joinIdle() {
-  std::erase_if(workers_, [](const std::shared_ptr<Worker>& w) { return w->done.load(); });
 }
 
 void CoverageRun::start(const CoverageJob& job) {
   stop();
-  joinIdle();
-  const std::uint64_t generation = generation_;
-  running_ = true;
+  std::erase_if(workers_, [](const std::shared_ptr<Worker>& w) { return w->done.load(); });
   auto worker = std::make_shared<Worker>();
   current_ = worker;
   workers_.push_back(worker);
-  Worker* w = worker.get();
-  // The thread only reads `job` and its own Worker, and reaches this object
-  // through queued calls, which Qt drops once the object is gone.
-  worker->thread = std::thread([this, w, job, generation] {
-    const auto post = [this, generation](std::shared_ptr<CoverageBatch> batch) {
-      QMetaObject::invokeMethod(
-          this, [this, generation, batch] { deliver(generation, *batch); }, Qt::QueuedConnection);
+  std::thread([link = link_, w = worker, job] {
+    struct Done {
+      Worker& worker;
+      ~Done() { worker.done = true; }
+    } done{*w};
+    // Runs `call` on the window's thread, unless the window is gone.
+    const auto post = [&link](auto call) {
+      const std::lock_guard lock(link->mutex);
+      if (CoverageRun* run = link->run) {
+        QMetaObject::invokeMethod(
+            run, [run, call] { call(*run); }, Qt::QueuedConnection);
+      }
     };
-    const auto finish = [this, w, generation](CoverageEnd end) {
-      QMetaObject::invokeMethod(
-          this, [this, generation, end] { this->end(generation, end); }, Qt::QueuedConnection);
-      w->done = true;
+    const auto report = [&](std::shared_ptr<CoverageBatch> batch) {
+      post([w, batch](CoverageRun& run) { run.deliver(w, *batch); });
+    };
+    const auto finish = [&](const CoverageEnd& end) {
+      post([w, end](CoverageRun& run) { run.end(w, end); });
     };
     try {
       auto reader = io::TargetReader::Open(QFile::encodeName(job.path).toStdString());
@@ -102,7 +115,8 @@ void CoverageRun::start(const CoverageJob& job) {
       auto batch = std::make_shared<CoverageBatch>();
       CoverageSummary summary;
       std::uint64_t skipped = 0;
-      auto reported = std::chrono::steady_clock::now();
+      // The first rows are shown at once, later ones a few times a second.
+      auto reported = std::chrono::steady_clock::now() - kReportEvery;
       std::vector<io::TargetRecord> records;
       bool more = true;
       while (more) {
@@ -114,7 +128,7 @@ void CoverageRun::start(const CoverageJob& job) {
           bases += record.sequence.size();
           records.push_back(std::move(record));
         }
-        if (w->cancel) break;
+        if (w->cancel) return;
         std::vector<Scanned> scanned = QtConcurrent::blockingMapped<std::vector<Scanned>>(
             &pool, records, [&scanner, w](const io::TargetRecord& record) {
               Scanned s;
@@ -122,7 +136,7 @@ void CoverageRun::start(const CoverageJob& job) {
               if (s.result) s.row = MakeCoverageRow(record.name, *s.result);
               return s;
             });
-        if (w->cancel) break;
+        if (w->cancel) return;
         for (std::size_t i = 0; i < records.size(); ++i) {
           Scanned& s = scanned[i];
           if (s.result) {
@@ -132,10 +146,14 @@ void CoverageRun::start(const CoverageJob& job) {
           }
           if (++skipped <= std::uint64_t(kSkippedNotes)) {
             const io::TargetRecord& r = records[i];
-            batch->skippedNotes << QStringLiteral("record %1 (line %2) holds \u201c%3\u201d at %4")
+            const auto byte = static_cast<unsigned char>(s.bad.letter);
+            const QString letter = byte > 32 && byte < 127
+                                       ? QStringLiteral("\u201c%1\u201d").arg(QChar(byte))
+                                       : QStringLiteral("byte %1").arg(byte);
+            batch->skippedNotes << QStringLiteral("%1 (line %2), %3 at position %4")
                                        .arg(QString::fromStdString(r.name))
                                        .arg(r.line)
-                                       .arg(QChar::fromLatin1(s.bad.letter))
+                                       .arg(letter)
                                        .arg(s.bad.position + 1);
           }
         }
@@ -146,40 +164,26 @@ void CoverageRun::start(const CoverageJob& job) {
           batch->skipped = skipped;
           batch->bytesRead = reader->BytesRead();
           batch->totalBytes = reader->TotalBytes();
-          post(std::exchange(batch, std::make_shared<CoverageBatch>()));
+          report(std::exchange(batch, std::make_shared<CoverageBatch>()));
         }
       }
-      if (w->cancel) {
-        // What was scanned before the cancel stays shown.
-        batch->summary = summary;
-        batch->skipped = skipped;
-        batch->bytesRead = reader->BytesRead();
-        batch->totalBytes = reader->TotalBytes();
-        post(batch);
-        finish({CoverageEnd::Kind::Cancelled, {}});
-      } else {
-        finish({CoverageEnd::Kind::Finished, {}});
-      }
+      finish({});
     } catch (const io::TargetReadError& e) {
-      finish({CoverageEnd::Kind::Failed, ReadError(job.path, e.what())});
+      finish({true, ReadError(job.path, e.what())});
     } catch (const std::bad_alloc&) {
-      finish({CoverageEnd::Kind::Failed,
-              ReadError(job.path, "a record is too long for the memory available")});
+      finish({true, ReadError(job.path, "a record is too long for the memory available")});
     } catch (const std::exception& e) {
-      finish({CoverageEnd::Kind::Failed, ReadError(job.path, e.what())});
+      finish({true, ReadError(job.path, e.what())});
     }
-  });
+  }).detach();
 }
 
-void CoverageRun::deliver(std::uint64_t generation, CoverageBatch& batch) {
-  if (generation != generation_) return;  // a replaced run's rows
-  onBatch_(batch);
+void CoverageRun::deliver(const std::shared_ptr<Worker>& worker, CoverageBatch& batch) {
+  if (worker == current_) onBatch_(batch);  // else a stopped run's rows
 }
 
-void CoverageRun::end(std::uint64_t generation, const CoverageEnd& end) {
-  joinIdle();
-  if (generation != generation_) return;
-  running_ = false;
+void CoverageRun::end(const std::shared_ptr<Worker>& worker, const CoverageEnd& end) {
+  if (worker != current_) return;
   current_.reset();
   onEnd_(end);
 }

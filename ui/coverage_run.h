@@ -1,8 +1,9 @@
 // Reading a target file and scanning its records off the UI thread: one
 // reading thread, the records of each batch scanned on every core, the rows
 // handed to the window in input order a few times a second. Memory is bounded
-// by a batch, whatever the size of the file; a cancelled or replaced run
-// stops within a record's scan.
+// by a batch, whatever the size of the file; a stopped or replaced run ends
+// within a record's scan, and one stuck in a read (a pipe with no writer)
+// never holds the window up: its thread is left to end on its own.
 #pragma once
 
 #include <QObject>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/coverage/coverage.h"
@@ -38,8 +38,7 @@ struct CoverageBatch {
 };
 
 struct CoverageEnd {
-  enum class Kind { Finished, Cancelled, Failed };
-  Kind kind = Kind::Finished;
+  bool failed = false;
   QString error;  // one line, when failed
 };
 
@@ -51,13 +50,11 @@ class CoverageRun : public QObject {
                        std::function<void(const CoverageEnd&)> onEnd, QObject* parent = nullptr);
   ~CoverageRun() override;
 
-  // Starts reading; a run still going is cancelled and reports nothing more.
+  // Starts reading; a run still going is stopped first.
   void start(const CoverageJob& job);
-  // The run stops soon and reports its end as cancelled.
-  void cancel();
-  // The run stops soon and reports nothing more.
+  // The run stops soon and reports nothing more; what it reported stays.
   void stop();
-  bool running() const { return running_; }
+  bool running() const { return current_ != nullptr; }
 
   // Records skipped for a letter that is not a nucleotide code: the notes
   // name the first ones.
@@ -65,16 +62,15 @@ class CoverageRun : public QObject {
 
  private:
   struct Worker;
-  void deliver(std::uint64_t generation, CoverageBatch& batch);
-  void end(std::uint64_t generation, const CoverageEnd& end);
-  void joinIdle();
+  struct Link;
+  void deliver(const std::shared_ptr<Worker>& worker, CoverageBatch& batch);
+  void end(const std::shared_ptr<Worker>& worker, const CoverageEnd& end);
 
   std::function<void(CoverageBatch&)> onBatch_;
   std::function<void(const CoverageEnd&)> onEnd_;
-  std::uint64_t generation_ = 0;
-  bool running_ = false;
+  std::shared_ptr<Link> link_;
   std::shared_ptr<Worker> current_;
-  std::vector<std::shared_ptr<Worker>> workers_;  // the current one and those still stopping
+  std::vector<std::shared_ptr<Worker>> workers_;  // every one not yet done
 };
 
 }  // namespace quillabet::ui

@@ -230,7 +230,14 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   for (QSpinBox* box : {mismatches_, threePrimeExact_, minLength_, maxLength_}) {
     connect(box, &QSpinBox::valueChanged, this, &CoverageWindow::scheduleRun);
   }
-  connect(cancel_, &QPushButton::clicked, run_, &CoverageRun::cancel);
+  connect(cancel_, &QPushButton::clicked, this, [this] {
+    // At once, even when the reading thread waits on a slow source.
+    run_->stop();
+    ended({});
+    setNote(QStringLiteral("Cancelled: the table shows the %1 targets read before.")
+                .arg(summary_.targets),
+            false);
+  });
   connect(filter_, &QLineEdit::textChanged, proxy_, &CoverageFilterModel::setNameFilter);
   connect(statusFilter_, &QComboBox::currentIndexChanged, this,
           [this](int index) { proxy_->setStatusFilter(CoverageFilterModel::Status(index)); });
@@ -382,7 +389,7 @@ void CoverageWindow::received(CoverageBatch& batch) {
   showSummary();
   redrawCharts();
   if (skipped_ > 0) {
-    setNote(QStringLiteral("%1 record%2 skipped for a letter that is not a nucleotide code: %3%4.")
+    setNote(QStringLiteral("Skipped %1 record%2 with a letter that is not a nucleotide code: %3%4.")
                 .arg(skipped_)
                 .arg(skipped_ == 1 ? "" : "s")
                 .arg(skippedNotes_.join(QStringLiteral("; ")))
@@ -395,12 +402,8 @@ void CoverageWindow::received(CoverageBatch& batch) {
 void CoverageWindow::ended(const CoverageEnd& end) {
   progress_->hide();
   cancel_->hide();
-  if (end.kind == CoverageEnd::Kind::Failed) {
+  if (end.failed) {
     failed(end.error);
-  } else if (end.kind == CoverageEnd::Kind::Cancelled) {
-    setNote(QStringLiteral("Cancelled: the table shows the %1 targets read before.")
-                .arg(summary_.targets),
-            false);
   } else if (summary_.targets == 0 && skipped_ == 0) {
     setNote(QStringLiteral("The file holds no sequences."), false);
   }
