@@ -83,7 +83,11 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
       MakeCount("threePrimeExact", 0, int(kCoverageMaxPrimer), defaults.ThreePrimeExact);
   minLength_ = MakeCount("minLength", 1, INT_MAX, int(defaults.MinLength));
   maxLength_ = MakeCount("maxLength", 1, INT_MAX, int(defaults.MaxLength));
-  for (QSpinBox* length : {minLength_, maxLength_}) length->setSuffix(QStringLiteral(" bp"));
+  for (QSpinBox* length : {minLength_, maxLength_}) {
+    length->setSuffix(QStringLiteral(" bp"));
+    length->setFixedWidth(length->fontMetrics().horizontalAdvance(QStringLiteral("0000000 bp")) +
+                          40);
+  }
   progress_ = Named(new QProgressBar, "progress");
   progress_->setRange(0, 1000);
   progress_->setTextVisible(false);
@@ -143,7 +147,7 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   chartsLayout->setContentsMargins(0, 0, 0, 0);
   for (QChartView* view : {forwardView_, reverseView_}) {
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(380, 170);
+    view->setMinimumSize(380, 200);
     chartsLayout->addWidget(view);
   }
   for (QChart* chart : {forwardChart_, reverseChart_}) {
@@ -183,22 +187,23 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   filterRow->addWidget(new QLabel(QStringLiteral("Show")));
   filterRow->addWidget(statusFilter_);
   filterRow->addWidget(filter_, 1);
-  auto* left = new QWidget;
-  auto* leftLayout = new QVBoxLayout(left);
-  leftLayout->setContentsMargins(0, 0, 0, 0);
-  leftLayout->addLayout(filterRow);
-  leftLayout->addWidget(table_, 1);
-  auto* right = new QSplitter(Qt::Vertical);
-  right->addWidget(charts_);
-  right->addWidget(alignment_);
-  right->setStretchFactor(0, 3);
-  right->setStretchFactor(1, 1);
+  auto* tableSide = new QWidget;
+  auto* tableLayout = new QVBoxLayout(tableSide);
+  tableLayout->setContentsMargins(0, 0, 0, 0);
+  tableLayout->addLayout(filterRow);
+  tableLayout->addWidget(table_, 1);
+  auto* left = new QSplitter(Qt::Vertical);
+  left->addWidget(tableSide);
+  left->addWidget(alignment_);
+  left->setChildrenCollapsible(false);
+  // Both primers' three lines and their marks without scrolling.
+  alignment_->setMinimumHeight(alignment_->fontMetrics().lineSpacing() * 13);
+  left->setSizes({360, alignment_->minimumHeight()});
   auto* middle = new QSplitter(Qt::Horizontal);
   middle->addWidget(left);
-  middle->addWidget(right);
-  middle->setStretchFactor(0, 3);
-  middle->setStretchFactor(1, 2);
+  middle->addWidget(charts_);
   middle->setChildrenCollapsible(false);
+  middle->setSizes({780, 500});
   auto* saveRow = new QHBoxLayout;
   saveRow->addStretch(1);
   saveRow->addWidget(saveTableButton);
@@ -312,7 +317,9 @@ bool CoverageWindow::isCurrent() const { return !delay_->isActive() && !run_->ru
 
 void CoverageWindow::scheduleRun() { delay_->start(); }
 
-std::optional<CoverageJob> CoverageWindow::job(QString* problem) const {
+std::optional<CoverageJob> CoverageWindow::job(QString* problem) {
+  shownForward_.clear();
+  shownReverse_.clear();
   CoverageJob job;
   job.path = path_->text().trimmed();
   const std::string forward = PrimerText(forward_), reverse = PrimerText(reverse_);
@@ -329,6 +336,9 @@ std::optional<CoverageJob> CoverageWindow::job(QString* problem) const {
     }
     *text = primer.text;
   }
+  // The charts show the primers' letters before any target is read.
+  shownForward_ = job.forward;
+  shownReverse_ = job.reverse;
   job.settings.rules = rules();
   job.settings.conditions = conditions_;
   if (const std::string error = CoverageRulesError(job.settings.rules); !error.empty()) {
@@ -355,15 +365,11 @@ void CoverageWindow::runNow() {
     run_->stop();
     progress_->hide();
     cancel_->hide();
-    shownForward_.clear();
-    shownReverse_.clear();
     setNote(problem, false);
     showSummary();
     redrawCharts();
     return;
   }
-  shownForward_ = next->forward;
-  shownReverse_ = next->reverse;
   setNote({}, false);
   progress_->setValue(0);
   progress_->show();
@@ -458,7 +464,7 @@ void CoverageWindow::buildChart(QChart* chart, bool forward) {
     const std::uint64_t count = fromThreePrime < at.size() ? at[fromThreePrime] : 0;
     set->append(double(count));
     top = std::max(top, count);
-    positions << QStringLiteral("%1\n%2").arg(QChar::fromLatin1(primer[i])).arg(i + 1);
+    positions << QStringLiteral("%1<br>%2").arg(QChar::fromLatin1(primer[i])).arg(i + 1);
   }
   auto* series = new QBarSeries;
   series->setObjectName(forward ? QStringLiteral("forward") : QStringLiteral("reverse"));
@@ -495,7 +501,7 @@ void CoverageWindow::showAlignment() {
     alignment_->setPlainText(text);
     return;
   }
-  text += QStringLiteral("product of %1 bp at %2, strand %3, %4 products in range.\n")
+  text += QStringLiteral("product of %1 bp at %2, strand %3; products in range: %4.\n")
               .arg(field(3), field(4), field(5), field(14));
   for (bool forward : {true, false}) {
     const std::string_view site = row.Site(forward);

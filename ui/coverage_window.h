@@ -78,7 +78,8 @@ class CoverageWindow : public QWidget {
   void buildChart(QChart* chart, bool forward);
   void scheduleRun();
   void runNow();
-  std::optional<CoverageJob> job(QString* problem) const;
+  // The run the inputs ask for, or why there is none.
+  std::optional<CoverageJob> job(QString* problem);
   void received(CoverageBatch& batch);
   void ended(const CoverageEnd& end);
   void showSummary();
@@ -116,7 +117,7 @@ class CoverageWindow : public QWidget {
   QString forward_, reverse_;
   ReactionConditions conditions_;
   bool havePrimers_ = false;
-  // The primers of the rows shown, as the scan read them.
+  // The primers of the rows shown, as the scan reads them; empty when unusable.
   std::string shownForward_, shownReverse_;
   CoverageSummary summary_;
   std::uint64_t skipped_ = 0;

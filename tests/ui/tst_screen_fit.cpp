@@ -11,6 +11,7 @@
 
 #include "helpers.h"
 #include "ui/controls.h"
+#include "ui/coverage_window.h"
 #include "ui/design_window.h"
 #include "ui/guide_window.h"
 
@@ -97,6 +98,24 @@ class TestScreenFit : public QObject {
     // At least three lines of notes.
     auto* notes = Child<QPlainTextEdit>(&w, "Text10");
     QVERIFY(notes->viewport()->height() >= 3 * notes->fontMetrics().lineSpacing());
+  }
+
+  void coverageWindowFits() {
+    CoverageWindow coverage;
+    ShowCentred(&coverage);
+    QVERIFY(QTest::qWaitForWindowExposed(&coverage));
+    QVERIFY2(coverage.width() <= kClientWidth && coverage.height() <= kClientHeight,
+             qPrintable(QStringLiteral("%1x%2").arg(coverage.width()).arg(coverage.height())));
+    // Every control inside the window, at its own size at least.
+    for (QWidget* w : coverage.findChildren<QWidget*>()) {
+      if (!w->isVisible() || w->objectName().isEmpty() ||
+          w->objectName().startsWith(QLatin1String("qt_"))) {
+        continue;
+      }
+      const QRect rect(w->mapTo(&coverage, QPoint(0, 0)), w->size());
+      QVERIFY2(coverage.rect().contains(rect), qPrintable(w->objectName()));
+      QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(w->objectName()));
+    }
   }
 
   void guideWindowFits() {
