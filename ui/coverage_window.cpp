@@ -172,12 +172,13 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   fileRow->addWidget(path_, 1);
   fileRow->addWidget(open);
   auto* rulesRow = new QHBoxLayout;
-  for (auto [caption, box] :
-       {std::pair{"Mismatches at most", mismatches_},
-        std::pair{"none in the 3\u2032-terminal", threePrimeExact_},
-        std::pair{"bases;  product length", minLength_}, std::pair{"to", maxLength_}}) {
-    rulesRow->addWidget(new QLabel(QString::fromUtf8(caption)));
-    rulesRow->addWidget(box);
+  // Read as a sentence: "At most 2 mismatches, none among the 3 3'-terminal
+  // bases; product length 1 bp to 3000 bp".
+  const auto words = [](const char* text) { return new QLabel(QString::fromUtf8(text)); };
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           words("At most"), mismatches_, words("mismatches, none among the"), threePrimeExact_,
+           words("3\u2032-terminal bases;  product length"), minLength_, words("to"), maxLength_}) {
+    rulesRow->addWidget(w);
   }
   rulesRow->addStretch(1);
   rulesRow->addWidget(progress_);
