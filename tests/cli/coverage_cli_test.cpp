@@ -267,36 +267,12 @@ TEST(CoverageCommand, UnreadableTargetsEndTheRunWithStatusOne) {
 }
 
 TEST(CoverageCommand, EachTargetIsAnsweredBeforeTheNextArrives) {
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  int status = -1;
-  std::ostringstream err;
-  std::thread run([&] {
-    cli::FdSource source(in[0]);
-    cli::FdSink sink(out[1]);
-    status = cli::Run({"coverage", "--forward", "ACGGTC", "--reverse", "GCATTG", "--threads", "2"},
-                      source, sink, err);
-    close(out[1]);
-  });
-  const auto send = [&](const std::string& text) {
-    EXPECT_EQ(write(in[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  };
-  const auto readLine = [&] {
-    std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  };
-  send(">a\nACGGTCAAAACAATGC\n>b\n");
-  EXPECT_EQ(readLine().substr(0, 17), "pair\ta\tamplified\t");
-  send("TTTT\n");
-  close(in[1]);
-  EXPECT_EQ(readLine().substr(0, 12), "pair\tb\tnone\t");
-  run.join();
-  EXPECT_EQ(status, 0);
-  close(in[0]);
-  close(out[0]);
+  cli::PipedRun run({"coverage", "--forward", "ACGGTC", "--reverse", "GCATTG", "--threads", "2"});
+  run.Send(">a\nACGGTCAAAACAATGC\n>b\n");
+  EXPECT_EQ(run.Read(17).substr(0, 17), "pair\ta\tamplified\t");
+  run.Send("TTTT\n");
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_EQ(run.Read(12).substr(0, 12), "pair\tb\tnone\t");
 }
 
 }  // namespace
