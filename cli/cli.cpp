@@ -25,6 +25,7 @@ struct Command {
   std::string usage;  // the lines after "quillabet-cli NAME [OPTIONS] ..."
   std::vector<OptionInfo> options;
   std::function<int(const Invocation&)> run;
+  bool fileArguments = false;  // its words are file names, not sequences
 };
 
 std::vector<OptionInfo> Join(std::vector<OptionInfo> a, const std::vector<OptionInfo>& b) {
@@ -148,7 +149,7 @@ const std::vector<Command>& Commands() {
        "is 1-based on the target as given; STRAND + when the forward primer's site reads on the "
        "target as given; mismatch positions count from the 3' end (1 = 3'-terminal base), \"-\" "
        "for none; MEMBERS n/N: members that bind there of all; TM the duplex Tm (one decimal, "
-       "as duplex --mode end1 at 37 C) of the best member (fewest mismatches, then the highest "
+       "as duplex's end1 mode at 37 C) of the best member (fewest mismatches, then the highest "
        "Tm) with the target strand; PRODUCTS the number of products in range on both strands. "
        "With STATUS none, F_MM and R_MM give each primer's fewest mismatches anywhere (\"-\": "
        "it binds nowhere) and the other fields are \"-\". --primers FILE: one pair per line, "
@@ -163,7 +164,7 @@ const std::vector<Command>& Commands() {
        "[CONDITIONS] [TARGET_FILE...]",
        Join(ConditionOptions(), {{"forward", true},
                                  {"reverse", true},
-                                 {"primers", true},
+                                 {"primers", true, true},
                                  {"mismatches", true},
                                  {"three-prime-exact", true},
                                  {"min-length", true},
@@ -171,7 +172,7 @@ const std::vector<Command>& Commands() {
                                  {"threads", true},
                                  {"all-products", false},
                                  {"summary", false}}),
-       RunCoverage},
+       RunCoverage, true},
   };
   return commands;
 }
@@ -280,7 +281,7 @@ std::string TmField(double tm) {
 
 std::vector<CommandSummary> CommandTable() {
   std::vector<CommandSummary> table;
-  for (const Command& c : Commands()) table.push_back({c.name, c.options});
+  for (const Command& c : Commands()) table.push_back({c.name, c.options, c.fileArguments});
   return table;
 }
 

@@ -50,6 +50,7 @@ struct Session {
 struct OptionInfo {
   std::string name;  // without the leading "--"
   bool takesValue = false;
+  bool fileValue = false;  // the value names a file
 };
 
 // The options and sequences of one command, parsed strictly.
@@ -124,6 +125,7 @@ std::vector<OptionInfo> ConditionOptions();
 struct CommandSummary {
   std::string name;
   std::vector<OptionInfo> options;
+  bool fileArguments = false;  // the words after the options name files
 };
 std::vector<CommandSummary> CommandTable();
 

@@ -5,14 +5,10 @@
 
 namespace quillabet {
 
+// The build names the folder: __FILE__ is relative to the compiler's working
+// directory when ccache rewrites paths, and the tests run elsewhere.
 inline std::filesystem::path TestDataFile(const char* name) {
-  std::filesystem::path tests = std::filesystem::path(__FILE__).parent_path().parent_path();
-  // Compiled with relative paths (as ccache's base_dir makes them), __FILE__
-  // is relative to the build folder, which holds the test programs' folder.
-  if (tests.is_relative()) {
-    tests = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / tests;
-  }
-  return tests / "data" / name;
+  return std::filesystem::path(QUILLABET_TEST_DATA_DIR) / name;
 }
 
 }  // namespace quillabet
