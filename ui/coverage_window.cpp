@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
@@ -495,10 +496,14 @@ void CoverageWindow::showAlignment() {
   const auto field = [&row](int column) { return Letters(row.Field(column)); };
   QString text = field(1) + QStringLiteral(": ");
   if (!row.amplified) {
-    text += QStringLiteral(
-                "not amplified; best site of the forward primer %1 mismatches, "
-                "of the reverse primer %2 (\u201c-\u201d: binds nowhere).")
-                .arg(field(6), field(7));
+    // Whether one primer binds and the other does not, at a glance.
+    const auto best = [](const QString& mismatches) {
+      if (mismatches == QStringLiteral("-")) return QStringLiteral("binds nowhere");
+      return QStringLiteral("best site with %1 mismatch%2")
+          .arg(mismatches, mismatches == QStringLiteral("1") ? "" : "es");
+    };
+    text += QStringLiteral("not amplified. Forward primer: %1; reverse primer: %2.")
+                .arg(best(field(6)), best(field(7)));
     alignment_->setPlainText(text);
     return;
   }

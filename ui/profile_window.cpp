@@ -14,6 +14,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
+#include <QSvgGenerator>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -23,7 +24,6 @@
 
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
-#include "ui/controls.h"
 #include "ui/fields.h"
 
 namespace quillabet::ui {
@@ -145,9 +145,17 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(width_, &QLineEdit::textEdited, this, [this] { redraw(); });
   connect(set_, &QComboBox::currentIndexChanged, this, [this] { startIfIdle(); });
   connect(saveImageButton, &QPushButton::clicked, this, [this] {
-    const QString path =
-        AskImagePath(this, QStringLiteral("Save image"), QStringLiteral("tm-profile.png"));
-    if (!path.isEmpty()) saveImage(path);
+    QString filter;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save image"), QStringLiteral("tm-profile.png"),
+        QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), &filter);
+    if (path.isEmpty()) return;
+    QString target = path;
+    if (QFileInfo(path).suffix().isEmpty()) {
+      target += filter.startsWith(QStringLiteral("SVG")) ? QStringLiteral(".svg")
+                                                         : QStringLiteral(".png");
+    }
+    saveImage(target);
   });
   connect(saveDataButton, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save data"),
@@ -375,7 +383,18 @@ void ProfileWindow::redraw() {
 }
 
 bool ProfileWindow::saveImage(const QString& path) {
-  return WriteWidgetImage(view_, path, QStringLiteral("Tm profile")).isEmpty();
+  if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(view_->size());
+    svg.setViewBox(QRect(QPoint(0, 0), view_->size()));
+    svg.setTitle(QStringLiteral("Tm profile"));
+    QPainter painter;
+    if (!painter.begin(&svg)) return false;
+    view_->render(&painter);
+    return painter.end();
+  }
+  return view_->grab().save(path, "PNG");
 }
 
 bool ProfileWindow::saveData(const QString& path) const {

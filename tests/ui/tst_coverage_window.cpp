@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -173,6 +174,37 @@ class TestCoverageWindow : public QObject {
     QCOMPARE(lines[primerLine + 1].mid(at, 14), QString("GACTACAAGATAGG"));
     QVERIFY(lines[primerLine + 2].startsWith("Best member"));
     QCOMPARE(lines[primerLine + 3].mid(at, 14), QString("    ^         "));
+    c->table()->selectRow(6);
+    QCOMPARE(Text(c, "alignment"),
+             QString("three_prime_mismatch: not amplified. Forward primer: binds nowhere; "
+                     "reverse primer: best site with 0 mismatches."));
+  }
+
+  void takesADroppedFile() {
+    CoverageWindow* c = openWorkedExample();
+    QVERIFY(c);
+    Type(c, "targetPath", "");
+    QTest::keyClick(Widget(c, "targetPath"), Qt::Key_Return);
+    QVERIFY(Ended(c));
+    QCOMPARE(c->tableModel()->rowCount(), 0);
+    // Two files, or a file that is not local, are refused.
+    QMimeData two, remote, one;
+    two.setUrls({QUrl::fromLocalFile(Fixture()), QUrl::fromLocalFile(Fixture())});
+    remote.setUrls({QUrl("https://example.org/targets.fa")});
+    one.setUrls({QUrl::fromLocalFile(Fixture())});
+    for (QMimeData* refused : {&two, &remote}) {
+      QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, refused, Qt::LeftButton, {});
+      QApplication::sendEvent(c, &enter);
+      QVERIFY(!enter.isAccepted());
+    }
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &one, Qt::LeftButton, {});
+    QApplication::sendEvent(c, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &one, Qt::LeftButton, {});
+    QApplication::sendEvent(c, &drop);
+    QCOMPARE(c->targetPath(), Fixture());
+    QVERIFY(Ended(c));
+    QCOMPARE(ShownRows(c), ExpectedLines({}, w->conditions()));
   }
 
   void sortsAndFilters() {
