@@ -13,6 +13,8 @@
 
 #include "io/targets.h"
 
+#include <sys/resource.h>
+
 namespace quillabet::ui {
 namespace {
 
@@ -22,6 +24,17 @@ constexpr std::size_t kBatchBases = std::size_t{4} << 20;
 constexpr std::size_t kBatchRecords = 2048;
 // How often the window hears of progress.
 constexpr auto kReportEvery = std::chrono::milliseconds(100);
+
+// The window's own thread must win the cores from the scan: the reading and
+// scanning threads run at a lower priority (a higher nice value; Linux gives
+// each thread its own).
+void YieldToTheWindow() {
+  thread_local bool lowered = false;
+  if (!lowered) {
+    lowered = true;
+    setpriority(PRIO_PROCESS, 0, std::min(19, getpriority(PRIO_PROCESS, 0) + 5));
+  }
+}
 
 struct Scanned {
   std::optional<CoverageResult> result;
@@ -108,6 +121,7 @@ void CoverageRun::start(const CoverageJob& job) {
     const auto finish = [&](const CoverageEnd& end) {
       post([w, end](CoverageRun& run) { run.end(w, end); });
     };
+    YieldToTheWindow();
     try {
       auto reader = io::TargetReader::Open(QFile::encodeName(job.path).toStdString());
       const CoverageScanner scanner(job.forward, job.reverse, job.settings);
@@ -131,6 +145,7 @@ void CoverageRun::start(const CoverageJob& job) {
         if (w->cancel) return;
         std::vector<Scanned> scanned = QtConcurrent::blockingMapped<std::vector<Scanned>>(
             &pool, records, [&scanner, w](const io::TargetRecord& record) {
+              YieldToTheWindow();
               Scanned s;
               s.result = scanner.Scan(record.sequence, &s.bad, &w->cancel);
               if (s.result) s.row = MakeCoverageRow(record.name, *s.result);

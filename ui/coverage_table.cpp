@@ -30,14 +30,17 @@ enum Column {
 };
 static_assert(kColumns == std::size(kCoverageColumns));
 
-// Field `index` of a tab-separated text.
+// Field `index` of a tab-separated line, which ends at the text's end or at
+// a line break.
 std::string_view TabField(std::string_view text, int index) {
+  std::size_t begin = 0;
   for (; index > 0; --index) {
-    const std::size_t tab = text.find('\t');
-    if (tab == std::string_view::npos) return {};
-    text.remove_prefix(tab + 1);
+    const std::size_t tab = text.find_first_of("\t\n", begin);
+    if (tab == std::string_view::npos || text[tab] == '\n') return {};
+    begin = tab + 1;
   }
-  return text.substr(0, text.find('\t'));
+  const std::size_t end = text.find_first_of("\t\n", begin);
+  return text.substr(begin, end == std::string_view::npos ? end : end - begin);
 }
 
 // The part of a row's text after the line.
@@ -73,7 +76,11 @@ std::string_view CoverageRow::Line() const {
   return std::string_view(text).substr(0, text.find('\n'));
 }
 
-std::string_view CoverageRow::Field(int column) const { return TabField(Line(), column); }
+std::string_view CoverageRow::Target() const {
+  return std::string_view(text).substr(targetBegin, targetEnd - targetBegin);
+}
+
+std::string_view CoverageRow::Field(int column) const { return TabField(text, column); }
 
 std::string_view CoverageRow::Site(bool forward) const {
   return TabField(Sites(*this), forward ? 0 : 2);
@@ -86,6 +93,9 @@ std::string_view CoverageRow::BestMember(bool forward) const {
 CoverageRow MakeCoverageRow(std::string_view target, const CoverageResult& result) {
   CoverageRow row;
   row.text = CoverageLine(kCoveragePairName, target, result);
+  const std::string_view name = TabField(row.text, kTarget);
+  row.targetBegin = std::uint32_t(name.data() - row.text.data());
+  row.targetEnd = std::uint32_t(row.targetBegin + name.size());
   row.amplified = result.amplified;
   row.products = std::uint32_t(std::min<std::size_t>(result.products, UINT32_MAX));
   if (result.amplified) {
@@ -154,8 +164,7 @@ void CoverageTableModel::append(std::vector<CoverageRow>&& rows) {
 
 void CoverageTableModel::clear() {
   beginResetModel();
-  rows_.clear();
-  rows_.shrink_to_fit();
+  std::deque<CoverageRow>().swap(rows_);
   endResetModel();
 }
 
@@ -199,7 +208,7 @@ bool CoverageFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) co
   const CoverageRow& row = table_->row(sourceRow);
   if (status_ != Status::Any && row.amplified != (status_ == Status::Amplified)) return false;
   if (name_.empty()) return true;
-  const std::string_view target = row.Field(kTarget);
+  const std::string_view target = row.Target();
   return std::search(target.begin(), target.end(), name_.begin(), name_.end(),
                      [](char t, char n) { return ToUpper(t) == n; }) != target.end();
 }
@@ -209,7 +218,7 @@ bool CoverageFilterModel::lessThan(const QModelIndex& left, const QModelIndex& r
   const CoverageRow& b = table_->row(right.row());
   int order = 0;  // -1, 0, 1; 2 when only `a` has a value, -2 when only `b` has one
   switch (left.column()) {
-    case kTarget: return a.Field(kTarget) < b.Field(kTarget);
+    case kTarget: return a.Target() < b.Target();
     case kStatus: return a.amplified && !b.amplified;
     case kProducts: return a.products < b.products;
     case kLength: order = Order(a.amplified, a.length, b.amplified, b.length); break;

@@ -8,6 +8,7 @@
 #include <QSortFilterProxyModel>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +33,13 @@ struct CoverageRow {
   static constexpr float kNoTm = -1000;
   float forwardTm = kNoTm, reverseTm = kNoTm;
   std::uint32_t products = 0;
+  std::uint32_t targetBegin = 0, targetEnd = 0;  // the TARGET field in `text`, for sorting
   std::int8_t forwardMismatches = -1, reverseMismatches = -1;  // -1: binds nowhere
   bool amplified = false;
   bool minus = false;
 
   std::string_view Line() const;
+  std::string_view Target() const;
   // Field `column` of the line (kCoverageColumns order).
   std::string_view Field(int column) const;
   // For an amplified row: the primer's site on the target and its best member.
@@ -67,7 +70,9 @@ class CoverageTableModel : public QAbstractTableModel {
   bool writeTsv(QIODevice& device) const;
 
  private:
-  std::vector<CoverageRow> rows_;
+  // A deque: appending never moves the rows already held, so that a batch
+  // costs the same at the millionth row as at the first.
+  std::deque<CoverageRow> rows_;
 };
 
 // Sorts by each column's value (numbers as numbers, "-" after every number)
