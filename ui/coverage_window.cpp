@@ -365,6 +365,7 @@ void CoverageWindow::runNow() {
   const std::optional<CoverageJob> next = job(&problem);
   if (!next) {
     run_->stop();
+    proxy_->setDynamicSortFilter(true);
     progress_->hide();
     cancel_->hide();
     setNote(problem, false);
@@ -373,6 +374,9 @@ void CoverageWindow::runNow() {
     return;
   }
   setNote({}, false);
+  // Rows arrive in batches: kept in order as they come, a sorted view would
+  // move a million rows for each batch; it is sorted once at the end.
+  proxy_->setDynamicSortFilter(false);
   progress_->setValue(0);
   progress_->show();
   cancel_->show();
@@ -408,6 +412,7 @@ void CoverageWindow::received(CoverageBatch& batch) {
 }
 
 void CoverageWindow::ended(const CoverageEnd& end) {
+  proxy_->setDynamicSortFilter(true);  // sorts the rows that came meanwhile
   progress_->hide();
   cancel_->hide();
   if (end.failed) {

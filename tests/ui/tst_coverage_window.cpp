@@ -233,6 +233,12 @@ class TestCoverageWindow : public QObject {
     Child<QComboBox>(c, "statusFilter")->setCurrentIndex(0);
     Type(c, "filter", "");
     QCOMPARE(Column(c, 1).size(), 9);
+
+    // Sorted before the file is read again: in order once it is read.
+    c->table()->sortByColumn(1, Qt::DescendingOrder);
+    QTest::keyClick(Widget(c, "targetPath"), Qt::Key_Return);
+    QVERIFY(Ended(c));
+    QCOMPARE(Column(c, 1), reversed);
   }
 
   void followsPrimersConditionsAndRules_data() {
