@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <unordered_map>
 
 #include "core/fold/checks.h"
@@ -124,6 +125,9 @@ struct CoverageScanner::Impl {
   // Per word: the bits of each target mask, the first bits, the bits where a
   // mismatch is allowed, the last bits.
   std::array<std::array<std::uint64_t, 16>, kMaxWords> match{};
+  // The same for every byte, words side by side: zero for a byte that is
+  // not a code.
+  alignas(32) std::array<std::array<std::uint64_t, kMaxWords>, 256> byteMatch{};
   std::array<std::uint64_t, kMaxWords> first{}, allowed{}, last{};
 
   void Build();
@@ -165,10 +169,35 @@ void CoverageScanner::Impl::Build() {
     first[w] |= std::uint64_t{1} << p.offset;
     last[w] |= std::uint64_t{1} << (p.offset + m - 1);
   }
+  for (int c = 0; c < 256; ++c)
+    for (int w = 0; w < kMaxWords; ++w) byteMatch[c][w] = match[w][kTargetMask[c]];
   fold = FoldConditionsFrom(settings.conditions, settings.foldTemperature);
   foldUsable = UsableFoldConditions(fold);
   serial = ++scannerSerial;
 }
+
+// The state words of the scan, two to a 128-bit vector (SSE2 on every
+// x86-64; other machines get the same code lane by lane).
+using Pair64 = std::uint64_t __attribute__((vector_size(16)));
+
+template <int W>
+struct Packing {
+  using Vec = Pair64;
+  static constexpr int kVectors = (W + 1) / 2;
+  static Vec Make(const std::array<std::uint64_t, kMaxWords>& words, int v) {
+    return Vec{words[2 * v], 2 * v + 1 < W ? words[2 * v + 1] : 0};
+  }
+  static std::uint64_t Lane(const Vec& x, int word) { return x[word % 2]; }
+  static bool Any(const Vec& x) { return (x[0] | x[1]) != 0; }
+};
+template <>
+struct Packing<1> {
+  using Vec = std::uint64_t;
+  static constexpr int kVectors = 1;
+  static Vec Make(const std::array<std::uint64_t, kMaxWords>& words, int) { return words[0]; }
+  static std::uint64_t Lane(const Vec& x, int) { return x; }
+  static bool Any(const Vec& x) { return x != 0; }
+};
 
 // Shift-and with substitutions: state[k] bit j is set when the pattern's
 // positions up to j match the text ending here with at most k mismatches, none
@@ -178,53 +207,100 @@ void CoverageScanner::Impl::Build() {
 template <int W, int S>
 bool CoverageScanner::Impl::Run(std::string_view target, std::array<std::vector<Site>, 4>& sites,
                                 BadTargetLetter* bad, const std::atomic<bool>* cancel) const {
+  using P = Packing<W>;
+  using Vec = typename P::Vec;
+  constexpr int kN = P::kVectors;
   // More mismatches than positions allow every position to mismatch.
   const int k =
       S > 0 ? S - 1 : std::min(settings.rules.Mismatches, static_cast<int>(kCoverageMaxPrimer));
-  std::array<std::array<std::uint64_t, W>, (S > 0 ? S : kCoverageMaxPrimer + 1)> state{};
-  std::array<std::array<std::uint64_t, 16>, W> b{};
-  std::array<std::uint64_t, W> firstBits{}, allowedBits{}, lastBits{};
-  for (int w = 0; w < W; ++w) {
-    b[w] = match[w];
-    firstBits[w] = first[w];
-    allowedBits[w] = allowed[w];
-    lastBits[w] = last[w];
+  using States = std::array<std::array<Vec, kN>, (S > 0 ? S : kCoverageMaxPrimer + 1)>;
+  std::array<Vec, kN> firstBits{}, allowedBits{}, lastBits{};
+  for (int v = 0; v < kN; ++v) {
+    firstBits[v] = P::Make(first, v);
+    allowedBits[v] = P::Make(allowed, v);
+    lastBits[v] = P::Make(last, v);
   }
+  // One letter: the new states, and the last bits of the patterns that bind
+  // ending here. A byte that is not a code clears everything.
+  const auto step = [&](States & state, unsigned char c) __attribute__((always_inline)) {
+    Vec hit{};
+#pragma GCC unroll 2
+    for (int v = 0; v < kN; ++v) {
+      Vec bits;
+      std::memcpy(&bits, &byteMatch[c][v * sizeof(Vec) / 8], sizeof bits);
+      // Each state shifted once, used by itself and by the next state.
+      Vec shiftedBelow = (state[0][v] << 1) | firstBits[v];
+      state[0][v] = shiftedBelow & bits;
+#pragma GCC unroll 8
+      for (int s = 1; s <= k; ++s) {
+        const Vec shifted = (state[s][v] << 1) | firstBits[v];
+        state[s][v] = (shifted & bits) | (shiftedBelow & allowedBits[v]);
+        shiftedBelow = shifted;
+      }
+      hit |= state[k][v] & lastBits[v];
+    }
+    return hit;
+  };
+  // The sites ending at i.
+  const auto report = [&](const States& state, std::size_t i) {
+    for (int p = 0; p < 4; ++p) {
+      const Pattern& pattern = patterns[p];
+      const std::uint64_t bit = std::uint64_t{1} << (pattern.offset + pattern.codes.size() - 1);
+      const auto at = [&](int s) { return P::Lane(state[s][pattern.word / 2], pattern.word); };
+      if ((at(k) & bit) == 0) continue;
+      int mm = 0;
+      while ((at(mm) & bit) == 0) ++mm;
+      sites[p].push_back({i + 1 - pattern.codes.size(), mm});
+    }
+  };
   constexpr std::size_t kChunk = std::size_t{1} << 20;  // letters between looks at `cancel`
   const std::size_t n = target.size();
   const unsigned char* text = reinterpret_cast<const unsigned char*>(target.data());
-  for (std::size_t from = 0; from < n; from += kChunk) {
-    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
-    const std::size_t to = std::min(n, from + kChunk);
-    for (std::size_t i = from; i < to; ++i) {
+  std::size_t i = 0;
+  // Letter by letter, looking at each.
+  const auto careful = [&](States& state, std::size_t end) {
+    for (; i < end; ++i) {
       const Mask t = kTargetMask[text[i]];
       if (t == 0) {
         if (bad) *bad = {i, target[i]};
         return false;
       }
-      std::uint64_t hit = 0;
-#pragma GCC unroll 4
-      for (int w = 0; w < W; ++w) {
-        const std::uint64_t bits = b[w][t];
-#pragma GCC unroll 8
-        for (int s = k; s > 0; --s) {
-          state[s][w] = (((state[s][w] << 1) | firstBits[w]) & bits) |
-                        (((state[s - 1][w] << 1) | firstBits[w]) & allowedBits[w]);
-        }
-        state[0][w] = ((state[0][w] << 1) | firstBits[w]) & bits;
-        hit |= state[k][w] & lastBits[w];
-      }
-      if (hit == 0) [[likely]]
-        continue;
-      for (int p = 0; p < 4; ++p) {
-        const Pattern& pattern = patterns[p];
-        const std::uint64_t bit = std::uint64_t{1} << (pattern.offset + pattern.codes.size() - 1);
-        if ((state[k][pattern.word] & bit) == 0) continue;
-        int mm = 0;
-        while ((state[mm][pattern.word] & bit) == 0) ++mm;
-        sites[p].push_back({i + 1 - pattern.codes.size(), mm});
-      }
+      if (P::Any(step(state, text[i]))) [[unlikely]]
+        report(state, i);
     }
+    return true;
+  };
+  States state{};
+  for (std::size_t from = 0; from < n; from += kChunk) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+    const std::size_t to = std::min(n, from + kChunk);
+    if constexpr (S > 0) {
+      // Blocks of letters with one look at the end: almost every block holds
+      // no site and no bad letter. One that does is read again carefully.
+      // The states of the fast loop are never addressed, so they stay in
+      // registers.
+      constexpr std::size_t kBlock = 8;
+      States fast = state;
+      while (i + kBlock <= to) {
+        const States saved = fast;
+        Vec hits{};
+        Mask lowest = 15;
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < kBlock; ++j) {
+          lowest = std::min(lowest, kTargetMask[text[i + j]]);
+          hits |= step(fast, text[i + j]);
+        }
+        if (lowest != 0 && !P::Any(hits)) [[likely]] {
+          i += kBlock;
+          continue;
+        }
+        state = saved;
+        if (!careful(state, i + kBlock)) return false;
+        fast = state;
+      }
+      state = fast;
+    }
+    if (!careful(state, to)) return false;
   }
   return true;
 }
