@@ -62,7 +62,7 @@ class Count {
     }
     return *this;
   }
-  Count Times(std::uint32_t f) const {
+  Count operator*(std::uint32_t f) const {
     Count r;
     std::uint64_t carry = 0;
     for (std::size_t i = 0; i < kLimbs; ++i) {
@@ -73,7 +73,7 @@ class Count {
     return r;
   }
   // Exact below 2^53, which covers every count written out in full.
-  double ToDouble() const {
+  explicit operator double() const {
     double v = 0;
     for (std::size_t i = kLimbs; i-- > 0;) v = v * 4294967296.0 + limbs_[i];
     return v;
@@ -470,38 +470,47 @@ SiteMembers MembersAtSite(const CoverageScanner& scanner, bool forwardPrimer,
   const std::size_t m = primer.size();
   SiteMembers out;
   out.site = SiteText(target, site, m);
-  // Members by their mismatch count: a polynomial in the mismatches, cut at K.
-  const int k = std::min(rules.Mismatches, static_cast<int>(m));
-  std::vector<Count> byMismatches(static_cast<std::size_t>(k) + 1);
-  byMismatches[0] = Count(1);
-  Count total(1);
   std::string ties(m, 'N');
+  std::vector<std::uint32_t> choices(m), good(m);
+  std::vector<bool> mayMismatch(m);
+  int bits = 0;
   for (std::size_t i = 0; i < m; ++i) {
     const int fromThreePrime = static_cast<int>(m - i);
-    const Mask p = PrimerMask(primer[i]);
-    const Mask t = BaseMask(out.site[i]);
     const bool matches = PositionMatches(primer[i], out.site[i]);
-    const std::uint32_t choices = primer[i] == 'I' ? 1 : std::popcount(p);
-    const std::uint32_t good = !matches ? 0 : primer[i] == 'I' ? 1 : std::popcount(t);
+    choices[i] = primer[i] == 'I' ? 1 : std::popcount(PrimerMask(primer[i]));
+    good[i] = !matches ? 0 : primer[i] == 'I' ? 1 : std::popcount(BaseMask(out.site[i]));
+    mayMismatch[i] = fromThreePrime > rules.ThreePrimeExact;
+    bits += std::bit_width(choices[i] - 1);
     if (matches) {
       ties[i] = primer[i] == 'I' ? 'I' : out.site[i];
     } else {
       ties[i] = primer[i];
       out.mismatchPositions.push_back(fromThreePrime);
     }
-    const bool mayMismatch = fromThreePrime > rules.ThreePrimeExact;
-    for (int d = k; d >= 0; --d) {
-      Count next = byMismatches[d].Times(good);
-      if (d > 0 && mayMismatch) next += byMismatches[d - 1].Times(choices - good);
-      byMismatches[d] = next;
-    }
-    total = total.Times(choices);
   }
   std::sort(out.mismatchPositions.begin(), out.mismatchPositions.end());
-  Count binding;
-  for (const Count& c : byMismatches) binding += c;
-  out.members = MemberCountText(binding.ToDouble()) + "/" + MemberCountText(total.ToDouble());
-  out.bindingShare = binding.ToDouble() / total.ToDouble();
+  // Members by their mismatch count: a polynomial in the mismatches, cut at
+  // K; in machine words while every count fits.
+  const int k = std::min(rules.Mismatches, static_cast<int>(m));
+  const auto count = [&]<class C>(C one) {
+    std::vector<C> byMismatches(static_cast<std::size_t>(k) + 1, C(0));
+    byMismatches[0] = one;
+    C total = one;
+    for (std::size_t i = 0; i < m; ++i) {
+      for (int d = k; d >= 0; --d) {
+        C next = byMismatches[d] * good[i];
+        if (d > 0 && mayMismatch[i]) next += byMismatches[d - 1] * (choices[i] - good[i]);
+        byMismatches[d] = next;
+      }
+      total = total * choices[i];
+    }
+    C binding(0);
+    for (const C& c : byMismatches) binding += c;
+    return std::pair(static_cast<double>(binding), static_cast<double>(total));
+  };
+  const auto [binding, total] = bits < 64 ? count(std::uint64_t{1}) : count(Count(1));
+  out.members = MemberCountText(binding) + "/" + MemberCountText(total);
+  out.bindingShare = binding / total;
   TieMember best = scanner.impl_->BestMember(forwardPrimer, ties, out.site);
   out.bestMember = std::move(best.member);
   out.tm = best.tm;
