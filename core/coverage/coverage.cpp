@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "core/fold/checks.h"
@@ -110,8 +111,6 @@ struct TieMember {
   std::optional<double> tm;
 };
 
-std::atomic<std::uint64_t> scannerSerial{0};
-
 }  // namespace
 
 struct CoverageScanner::Impl {
@@ -119,7 +118,10 @@ struct CoverageScanner::Impl {
   CoverageSettings settings;
   FoldConditions fold;
   bool foldUsable = false;
-  std::uint64_t serial = 0;
+  // The best member of each primer at each distinct site seen: targets of one
+  // family share their sites, and the duplex programme is the costly part.
+  mutable std::mutex bestLock;
+  mutable std::unordered_map<std::string, TieMember> bestMembers;
   std::array<Pattern, 4> patterns;
   int words = 0;
   // Per word: the bits of each target mask, the first bits, the bits where a
@@ -173,7 +175,6 @@ void CoverageScanner::Impl::Build() {
     for (int w = 0; w < kMaxWords; ++w) byteMatch[c][w] = match[w][kTargetMask[c]];
   fold = FoldConditionsFrom(settings.conditions, settings.foldTemperature);
   foldUsable = UsableFoldConditions(fold);
-  serial = ++scannerSerial;
 }
 
 // The state words of the scan, two to a 128-bit vector (SSE2 on every
@@ -334,11 +335,8 @@ namespace {
 // computed and the highest Tm wins; beyond it the fold programme's most stable
 // member of them all is taken.
 constexpr double kTieMembers = 64;
-
-struct TieCache {
-  std::unordered_map<std::string, TieMember> entries;
-};
-thread_local TieCache tieCache;
+// Sites remembered per scanner, at most.
+constexpr std::size_t kRememberedSites = 1 << 16;
 
 }  // namespace
 
@@ -349,9 +347,11 @@ TieMember CoverageScanner::Impl::BestMember(bool forwardPrimer, const std::strin
     for (char c : ties) best.member += c == 'I' ? 'I' : CodeBases(c)[0];
     return best;
   }
-  // Targets of one family share their sites: remember the answers.
-  std::string key = std::to_string(serial) + (forwardPrimer ? "F" : "R") + ties + ':' + site;
-  if (auto it = tieCache.entries.find(key); it != tieCache.entries.end()) return it->second;
+  std::string key = (forwardPrimer ? "F" : "R") + ties + ':' + site;
+  {
+    const std::lock_guard lock(bestLock);
+    if (auto it = bestMembers.find(key); it != bestMembers.end()) return it->second;
+  }
   const std::string strand = ReverseComplement(site);
   const auto consider = [&](const std::string& member) {
     const std::optional<FoldResult> r = MostStableDuplex(member, strand, DuplexMode::End1, fold);
@@ -382,8 +382,9 @@ TieMember CoverageScanner::Impl::BestMember(bool forwardPrimer, const std::strin
   } else {
     consider(ties);
   }
-  if (tieCache.entries.size() > 4096) tieCache.entries.clear();
-  tieCache.entries.emplace(std::move(key), best);
+  const std::lock_guard lock(bestLock);
+  if (bestMembers.size() >= kRememberedSites) bestMembers.clear();
+  bestMembers.emplace(std::move(key), best);
   return best;
 }
 
