@@ -9,18 +9,19 @@
 #   - coverage --mismatches 2 (the default rules) against primersearch
 #     -mismatchpercent 10 (two mismatches in a 20-mer; it has no 3' rule);
 #   - coverage --mismatches 0 against seqkit amplicon -m 0, where their rules
-#     agree (seqkit takes degenerate primers only without mismatches).
+#     agree (seqkit takes degenerate primers only without mismatches; it also
+#     counts products whose two sites overlap, which coverage does not).
 # Times are CPU seconds (user + system), the best of QUILLABET_BENCH_RUNS runs
 # (3), every tool on one thread, so that other work on the machine weighs
 # less; the wall time of coverage on every core follows. primersearch runs on
-# the first QUILLABET_PRIMERSEARCH_TARGETS targets (20000; "all" for every
-# one) and its time is scaled to all of them. Needs python3, emboss and
+# QUILLABET_PRIMERSEARCH_TARGETS targets ("all" by default; a number takes the
+# first ones and scales the time to all of them). Needs python3, emboss and
 # seqkit (Debian packages).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLABET_BUILD_DIR:-$root/build}"
 runs="${QUILLABET_BENCH_RUNS:-3}"
-subset="${QUILLABET_PRIMERSEARCH_TARGETS:-20000}"
+subset="${QUILLABET_PRIMERSEARCH_TARGETS:-all}"
 variants="${QUILLABET_SITE_VARIANTS:-200}"
 targets=100000
 for tool in primersearch seqkit python3; do
