@@ -15,16 +15,12 @@
 namespace quillabet {
 namespace {
 
-// A code as the set of its bases, one bit each: A 1, C 2, G 4, T 8. A primer's
-// I is the full set for matching (it pairs with every base).
+// A code as the set of its bases (BaseBits). A primer's I is the full set for
+// matching (it pairs with every base).
 using Mask = std::uint8_t;
 constexpr Mask kAnyBase = 15;
 
-constexpr Mask BaseMask(char code) {
-  Mask m = 0;
-  for (char b : CodeBases(code)) m |= b == 'A' ? 1 : b == 'C' ? 2 : b == 'G' ? 4 : 8;
-  return m;
-}
+constexpr Mask BaseMask(char code) { return static_cast<Mask>(BaseBits(code)); }
 
 // Every byte of a target: its mask, 0 for a letter that is not a code. Case
 // does not matter and U reads as T.
@@ -46,7 +42,7 @@ Mask PrimerMask(char code) { return code == 'I' ? kAnyBase : BaseMask(code); }
 // The target's code at a site as the primer reads it, upper case.
 char TargetCode(char c, bool complement) {
   Mask m = kTargetMask[static_cast<unsigned char>(c)];
-  if (complement) m = static_cast<Mask>((m & 1) << 3 | (m & 2) << 1 | (m & 4) >> 1 | (m & 8) >> 3);
+  if (complement) m = static_cast<Mask>(PairingBits(m));
   return kMaskCode[m];
 }
 
