@@ -108,6 +108,21 @@ class Inflater {
   z_stream z_{};
 };
 
+// True when some byte is at most ' ' (blank, tab, CR, ...): eight bytes at a
+// time, each byte's high bit set by the subtraction only when it was small.
+bool HasControlOrBlank(const char* text, std::size_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    if (((word - 0x21 * kOnes) & ~word & kHigh) != 0) return true;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(text[i]) <= ' ') return true;
+  return false;
+}
+
 }  // namespace
 
 struct TargetReader::Impl {
@@ -167,9 +182,8 @@ struct TargetReader::Impl {
       const std::size_t n = nl ? static_cast<const char*>(nl) - start : end - begin;
       const std::size_t from = into.size();
       into.append(start, n);
-      // Blanks, tabs and CR are rare: look for them with memchr first.
-      if (std::memchr(start, '\r', n) || std::memchr(start, ' ', n) ||
-          std::memchr(start, '\t', n)) {
+      // Blanks, tabs and CR are rare: look for any byte up to ' ' first.
+      if (HasControlOrBlank(start, n)) {
         std::size_t kept = from;
         for (std::size_t i = from; i < into.size(); ++i) {
           const char c = into[i];

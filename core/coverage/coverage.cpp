@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "core/fold/checks.h"
@@ -13,16 +15,12 @@
 namespace quillabet {
 namespace {
 
-// A code as the set of its bases, one bit each: A 1, C 2, G 4, T 8. A primer's
-// I is the full set for matching (it pairs with every base).
+// A code as the set of its bases (BaseBits). A primer's I is the full set for
+// matching (it pairs with every base).
 using Mask = std::uint8_t;
 constexpr Mask kAnyBase = 15;
 
-constexpr Mask BaseMask(char code) {
-  Mask m = 0;
-  for (char b : CodeBases(code)) m |= b == 'A' ? 1 : b == 'C' ? 2 : b == 'G' ? 4 : 8;
-  return m;
-}
+constexpr Mask BaseMask(char code) { return static_cast<Mask>(BaseBits(code)); }
 
 // Every byte of a target: its mask, 0 for a letter that is not a code. Case
 // does not matter and U reads as T.
@@ -44,7 +42,7 @@ Mask PrimerMask(char code) { return code == 'I' ? kAnyBase : BaseMask(code); }
 // The target's code at a site as the primer reads it, upper case.
 char TargetCode(char c, bool complement) {
   Mask m = kTargetMask[static_cast<unsigned char>(c)];
-  if (complement) m = static_cast<Mask>((m & 1) << 3 | (m & 2) << 1 | (m & 4) >> 1 | (m & 8) >> 3);
+  if (complement) m = static_cast<Mask>(PairingBits(m));
   return kMaskCode[m];
 }
 
@@ -61,7 +59,7 @@ class Count {
     }
     return *this;
   }
-  Count Times(std::uint32_t f) const {
+  Count operator*(std::uint32_t f) const {
     Count r;
     std::uint64_t carry = 0;
     for (std::size_t i = 0; i < kLimbs; ++i) {
@@ -72,7 +70,7 @@ class Count {
     return r;
   }
   // Exact below 2^53, which covers every count written out in full.
-  double ToDouble() const {
+  explicit operator double() const {
     double v = 0;
     for (std::size_t i = kLimbs; i-- > 0;) v = v * 4294967296.0 + limbs_[i];
     return v;
@@ -109,8 +107,6 @@ struct TieMember {
   std::optional<double> tm;
 };
 
-std::atomic<std::uint64_t> scannerSerial{0};
-
 }  // namespace
 
 struct CoverageScanner::Impl {
@@ -118,12 +114,18 @@ struct CoverageScanner::Impl {
   CoverageSettings settings;
   FoldConditions fold;
   bool foldUsable = false;
-  std::uint64_t serial = 0;
+  // The best member of each primer at each distinct site seen: targets of one
+  // family share their sites, and the duplex programme is the costly part.
+  mutable std::mutex bestLock;
+  mutable std::unordered_map<std::string, TieMember> bestMembers;
   std::array<Pattern, 4> patterns;
   int words = 0;
   // Per word: the bits of each target mask, the first bits, the bits where a
   // mismatch is allowed, the last bits.
   std::array<std::array<std::uint64_t, 16>, kMaxWords> match{};
+  // The same for every byte, words side by side: zero for a byte that is
+  // not a code.
+  alignas(32) std::array<std::array<std::uint64_t, kMaxWords>, 256> byteMatch{};
   std::array<std::uint64_t, kMaxWords> first{}, allowed{}, last{};
 
   void Build();
@@ -165,10 +167,34 @@ void CoverageScanner::Impl::Build() {
     first[w] |= std::uint64_t{1} << p.offset;
     last[w] |= std::uint64_t{1} << (p.offset + m - 1);
   }
+  for (int c = 0; c < 256; ++c)
+    for (int w = 0; w < kMaxWords; ++w) byteMatch[c][w] = match[w][kTargetMask[c]];
   fold = FoldConditionsFrom(settings.conditions, settings.foldTemperature);
   foldUsable = UsableFoldConditions(fold);
-  serial = ++scannerSerial;
 }
+
+// The state words of the scan, two to a 128-bit vector (SSE2 on every
+// x86-64; other machines get the same code lane by lane).
+using Pair64 = std::uint64_t __attribute__((vector_size(16)));
+
+template <int W>
+struct Packing {
+  using Vec = Pair64;
+  static constexpr int kVectors = (W + 1) / 2;
+  static Vec Make(const std::array<std::uint64_t, kMaxWords>& words, int v) {
+    return Vec{words[2 * v], 2 * v + 1 < W ? words[2 * v + 1] : 0};
+  }
+  static std::uint64_t Lane(const Vec& x, int word) { return x[word % 2]; }
+  static bool Any(const Vec& x) { return (x[0] | x[1]) != 0; }
+};
+template <>
+struct Packing<1> {
+  using Vec = std::uint64_t;
+  static constexpr int kVectors = 1;
+  static Vec Make(const std::array<std::uint64_t, kMaxWords>& words, int) { return words[0]; }
+  static std::uint64_t Lane(const Vec& x, int) { return x; }
+  static bool Any(const Vec& x) { return x != 0; }
+};
 
 // Shift-and with substitutions: state[k] bit j is set when the pattern's
 // positions up to j match the text ending here with at most k mismatches, none
@@ -178,53 +204,100 @@ void CoverageScanner::Impl::Build() {
 template <int W, int S>
 bool CoverageScanner::Impl::Run(std::string_view target, std::array<std::vector<Site>, 4>& sites,
                                 BadTargetLetter* bad, const std::atomic<bool>* cancel) const {
+  using P = Packing<W>;
+  using Vec = typename P::Vec;
+  constexpr int kN = P::kVectors;
   // More mismatches than positions allow every position to mismatch.
   const int k =
       S > 0 ? S - 1 : std::min(settings.rules.Mismatches, static_cast<int>(kCoverageMaxPrimer));
-  std::array<std::array<std::uint64_t, W>, (S > 0 ? S : kCoverageMaxPrimer + 1)> state{};
-  std::array<std::array<std::uint64_t, 16>, W> b{};
-  std::array<std::uint64_t, W> firstBits{}, allowedBits{}, lastBits{};
-  for (int w = 0; w < W; ++w) {
-    b[w] = match[w];
-    firstBits[w] = first[w];
-    allowedBits[w] = allowed[w];
-    lastBits[w] = last[w];
+  using States = std::array<std::array<Vec, kN>, (S > 0 ? S : kCoverageMaxPrimer + 1)>;
+  std::array<Vec, kN> firstBits{}, allowedBits{}, lastBits{};
+  for (int v = 0; v < kN; ++v) {
+    firstBits[v] = P::Make(first, v);
+    allowedBits[v] = P::Make(allowed, v);
+    lastBits[v] = P::Make(last, v);
   }
+  // One letter: the new states, and the last bits of the patterns that bind
+  // ending here. A byte that is not a code clears everything.
+  const auto step = [&](States & state, unsigned char c) __attribute__((always_inline)) {
+    Vec hit{};
+#pragma GCC unroll 2
+    for (int v = 0; v < kN; ++v) {
+      Vec bits;
+      std::memcpy(&bits, &byteMatch[c][v * sizeof(Vec) / 8], sizeof bits);
+      // Each state shifted once, used by itself and by the next state.
+      Vec shiftedBelow = (state[0][v] << 1) | firstBits[v];
+      state[0][v] = shiftedBelow & bits;
+#pragma GCC unroll 8
+      for (int s = 1; s <= k; ++s) {
+        const Vec shifted = (state[s][v] << 1) | firstBits[v];
+        state[s][v] = (shifted & bits) | (shiftedBelow & allowedBits[v]);
+        shiftedBelow = shifted;
+      }
+      hit |= state[k][v] & lastBits[v];
+    }
+    return hit;
+  };
+  // The sites ending at i.
+  const auto report = [&](const States& state, std::size_t i) {
+    for (int p = 0; p < 4; ++p) {
+      const Pattern& pattern = patterns[p];
+      const std::uint64_t bit = std::uint64_t{1} << (pattern.offset + pattern.codes.size() - 1);
+      const auto at = [&](int s) { return P::Lane(state[s][pattern.word / 2], pattern.word); };
+      if ((at(k) & bit) == 0) continue;
+      int mm = 0;
+      while ((at(mm) & bit) == 0) ++mm;
+      sites[p].push_back({i + 1 - pattern.codes.size(), mm});
+    }
+  };
   constexpr std::size_t kChunk = std::size_t{1} << 20;  // letters between looks at `cancel`
   const std::size_t n = target.size();
   const unsigned char* text = reinterpret_cast<const unsigned char*>(target.data());
-  for (std::size_t from = 0; from < n; from += kChunk) {
-    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
-    const std::size_t to = std::min(n, from + kChunk);
-    for (std::size_t i = from; i < to; ++i) {
+  std::size_t i = 0;
+  // Letter by letter, looking at each.
+  const auto careful = [&](States& state, std::size_t end) {
+    for (; i < end; ++i) {
       const Mask t = kTargetMask[text[i]];
       if (t == 0) {
         if (bad) *bad = {i, target[i]};
         return false;
       }
-      std::uint64_t hit = 0;
-#pragma GCC unroll 4
-      for (int w = 0; w < W; ++w) {
-        const std::uint64_t bits = b[w][t];
-#pragma GCC unroll 8
-        for (int s = k; s > 0; --s) {
-          state[s][w] = (((state[s][w] << 1) | firstBits[w]) & bits) |
-                        (((state[s - 1][w] << 1) | firstBits[w]) & allowedBits[w]);
-        }
-        state[0][w] = ((state[0][w] << 1) | firstBits[w]) & bits;
-        hit |= state[k][w] & lastBits[w];
-      }
-      if (hit == 0) [[likely]]
-        continue;
-      for (int p = 0; p < 4; ++p) {
-        const Pattern& pattern = patterns[p];
-        const std::uint64_t bit = std::uint64_t{1} << (pattern.offset + pattern.codes.size() - 1);
-        if ((state[k][pattern.word] & bit) == 0) continue;
-        int mm = 0;
-        while ((state[mm][pattern.word] & bit) == 0) ++mm;
-        sites[p].push_back({i + 1 - pattern.codes.size(), mm});
-      }
+      if (P::Any(step(state, text[i]))) [[unlikely]]
+        report(state, i);
     }
+    return true;
+  };
+  States state{};
+  for (std::size_t from = 0; from < n; from += kChunk) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+    const std::size_t to = std::min(n, from + kChunk);
+    if constexpr (S > 0) {
+      // Blocks of letters with one look at the end: almost every block holds
+      // no site and no bad letter. One that does is read again carefully.
+      // The states of the fast loop are never addressed, so they stay in
+      // registers.
+      constexpr std::size_t kBlock = 8;
+      States fast = state;
+      while (i + kBlock <= to) {
+        const States saved = fast;
+        Vec hits{};
+        Mask lowest = 15;
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < kBlock; ++j) {
+          lowest = std::min(lowest, kTargetMask[text[i + j]]);
+          hits |= step(fast, text[i + j]);
+        }
+        if (lowest != 0 && !P::Any(hits)) [[likely]] {
+          i += kBlock;
+          continue;
+        }
+        state = saved;
+        if (!careful(state, i + kBlock)) return false;
+        fast = state;
+      }
+      state = fast;
+    }
+    if (!careful(state, to)) return false;
   }
   return true;
 }
@@ -258,11 +331,8 @@ namespace {
 // computed and the highest Tm wins; beyond it the fold programme's most stable
 // member of them all is taken.
 constexpr double kTieMembers = 64;
-
-struct TieCache {
-  std::unordered_map<std::string, TieMember> entries;
-};
-thread_local TieCache tieCache;
+// Sites remembered per scanner, at most.
+constexpr std::size_t kRememberedSites = 1 << 16;
 
 }  // namespace
 
@@ -273,9 +343,11 @@ TieMember CoverageScanner::Impl::BestMember(bool forwardPrimer, const std::strin
     for (char c : ties) best.member += c == 'I' ? 'I' : CodeBases(c)[0];
     return best;
   }
-  // Targets of one family share their sites: remember the answers.
-  std::string key = std::to_string(serial) + (forwardPrimer ? "F" : "R") + ties + ':' + site;
-  if (auto it = tieCache.entries.find(key); it != tieCache.entries.end()) return it->second;
+  std::string key = (forwardPrimer ? "F" : "R") + ties + ':' + site;
+  {
+    const std::lock_guard lock(bestLock);
+    if (auto it = bestMembers.find(key); it != bestMembers.end()) return it->second;
+  }
   const std::string strand = ReverseComplement(site);
   const auto consider = [&](const std::string& member) {
     const std::optional<FoldResult> r = MostStableDuplex(member, strand, DuplexMode::End1, fold);
@@ -306,8 +378,9 @@ TieMember CoverageScanner::Impl::BestMember(bool forwardPrimer, const std::strin
   } else {
     consider(ties);
   }
-  if (tieCache.entries.size() > 4096) tieCache.entries.clear();
-  tieCache.entries.emplace(std::move(key), best);
+  const std::lock_guard lock(bestLock);
+  if (bestMembers.size() >= kRememberedSites) bestMembers.clear();
+  bestMembers.emplace(std::move(key), best);
   return best;
 }
 
@@ -394,38 +467,47 @@ SiteMembers MembersAtSite(const CoverageScanner& scanner, bool forwardPrimer,
   const std::size_t m = primer.size();
   SiteMembers out;
   out.site = SiteText(target, site, m);
-  // Members by their mismatch count: a polynomial in the mismatches, cut at K.
-  const int k = std::min(rules.Mismatches, static_cast<int>(m));
-  std::vector<Count> byMismatches(static_cast<std::size_t>(k) + 1);
-  byMismatches[0] = Count(1);
-  Count total(1);
   std::string ties(m, 'N');
+  std::vector<std::uint32_t> choices(m), good(m);
+  std::vector<bool> mayMismatch(m);
+  int bits = 0;
   for (std::size_t i = 0; i < m; ++i) {
     const int fromThreePrime = static_cast<int>(m - i);
-    const Mask p = PrimerMask(primer[i]);
-    const Mask t = BaseMask(out.site[i]);
     const bool matches = PositionMatches(primer[i], out.site[i]);
-    const std::uint32_t choices = primer[i] == 'I' ? 1 : std::popcount(p);
-    const std::uint32_t good = !matches ? 0 : primer[i] == 'I' ? 1 : std::popcount(t);
+    choices[i] = primer[i] == 'I' ? 1 : std::popcount(PrimerMask(primer[i]));
+    good[i] = !matches ? 0 : primer[i] == 'I' ? 1 : std::popcount(BaseMask(out.site[i]));
+    mayMismatch[i] = fromThreePrime > rules.ThreePrimeExact;
+    bits += std::bit_width(choices[i] - 1);
     if (matches) {
       ties[i] = primer[i] == 'I' ? 'I' : out.site[i];
     } else {
       ties[i] = primer[i];
       out.mismatchPositions.push_back(fromThreePrime);
     }
-    const bool mayMismatch = fromThreePrime > rules.ThreePrimeExact;
-    for (int d = k; d >= 0; --d) {
-      Count next = byMismatches[d].Times(good);
-      if (d > 0 && mayMismatch) next += byMismatches[d - 1].Times(choices - good);
-      byMismatches[d] = next;
-    }
-    total = total.Times(choices);
   }
   std::sort(out.mismatchPositions.begin(), out.mismatchPositions.end());
-  Count binding;
-  for (const Count& c : byMismatches) binding += c;
-  out.members = MemberCountText(binding.ToDouble()) + "/" + MemberCountText(total.ToDouble());
-  out.bindingShare = binding.ToDouble() / total.ToDouble();
+  // Members by their mismatch count: a polynomial in the mismatches, cut at
+  // K; in machine words while every count fits.
+  const int k = std::min(rules.Mismatches, static_cast<int>(m));
+  const auto count = [&]<class C>(C one) {
+    std::vector<C> byMismatches(static_cast<std::size_t>(k) + 1, C(0));
+    byMismatches[0] = one;
+    C total = one;
+    for (std::size_t i = 0; i < m; ++i) {
+      for (int d = k; d >= 0; --d) {
+        C next = byMismatches[d] * good[i];
+        if (d > 0 && mayMismatch[i]) next += byMismatches[d - 1] * (choices[i] - good[i]);
+        byMismatches[d] = next;
+      }
+      total = total * choices[i];
+    }
+    C binding(0);
+    for (const C& c : byMismatches) binding += c;
+    return std::pair(static_cast<double>(binding), static_cast<double>(total));
+  };
+  const auto [binding, total] = bits < 64 ? count(std::uint64_t{1}) : count(Count(1));
+  out.members = MemberCountText(binding) + "/" + MemberCountText(total);
+  out.bindingShare = binding / total;
   TieMember best = scanner.impl_->BestMember(forwardPrimer, ties, out.site);
   out.bestMember = std::move(best.member);
   out.tm = best.tm;

@@ -85,7 +85,9 @@ struct SiteMembers {
   std::string members;      // "n/N": members that bind there of all members (profile's number form)
   double bindingShare = 0;  // n / N
   std::string site;         // the target strand read as the primer (5'->3'), codes as in the target
-  std::string bestMember;   // fewest mismatches there, ties by the higher duplex Tm
+  // Fewest mismatches there, ties by the higher duplex Tm (among more than 64
+  // such members: the member of the most stable duplex of them all).
+  std::string bestMember;
   // The Tm of the best member's duplex with the target strand (its 3'-terminal
   // base paired); nullopt when no duplex forms or it has no Tm.
   std::optional<double> tm;
@@ -103,7 +105,8 @@ struct CoverageResult {
   std::vector<CoverageProduct> all;  // every product, ordered as the best, when asked for
 };
 
-// The reaction conditions of the duplex Tm, as `duplex` reads them.
+// What a scan uses: the rules, and the reaction conditions of the duplex Tm
+// (read as `duplex` reads them).
 struct CoverageSettings {
   CoverageRules rules;
   ReactionConditions conditions;
