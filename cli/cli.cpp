@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "core/genetic/genetic.h"
+#include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 
 namespace quillabet::cli {
@@ -24,6 +25,7 @@ struct Command {
   std::string usage;  // the lines after "quillabet-cli NAME [OPTIONS] ..."
   std::vector<OptionInfo> options;
   std::function<int(const Invocation&)> run;
+  bool fileArguments = false;  // its words are file names, not sequences
 };
 
 std::vector<OptionInfo> Join(std::vector<OptionInfo> a, const std::vector<OptionInfo>& b) {
@@ -169,9 +171,9 @@ const std::vector<Command>& Commands() {
        "[--threads N] [CONDITIONS] ALIGNMENT",
        Join(ConditionOptions(),
             {{"length", true}, {"degeneracy", true}, {"product", true}, {"pairs", true},
-             {"code", true}, {"mode", true}, {"codon-usage", true}, {"kind", true},
+             {"code", true}, {"mode", true}, {"codon-usage", true, true}, {"kind", true},
              {"windows", false}, {"threads", true}}),
-       RunPick},
+       RunPick, true},
       {"order",
        "order sheet of the primers on standard input as CSV; a header line "
        "Name,Sequence,Scale,Purification, then one row per record (NAME<TAB>SEQUENCE lines or "
@@ -194,7 +196,45 @@ const std::vector<Command>& Commands() {
        "error, and the others are still printed",
        "FILE...",
        {},
-       RunDesign},
+       RunDesign, true},
+      {"coverage",
+       "which targets a degenerate primer pair amplifies, where, and how much of each primer's "
+       "mixture binds there. One line per pair and target, in input order: PAIR<TAB>TARGET<TAB>"
+       "STATUS<TAB>LENGTH<TAB>START<TAB>STRAND<TAB>F_MM<TAB>R_MM<TAB>F_MM_POS<TAB>R_MM_POS<TAB>"
+       "F_MEMBERS<TAB>R_MEMBERS<TAB>F_TM<TAB>R_TM<TAB>PRODUCTS for the best product (fewest "
+       "mismatches, then the shortest, the leftmost, + before -); STATUS amplified or none. A "
+       "primer binds where it has at most --mismatches K (2) mismatches and none among its "
+       "--three-prime-exact E (3) 3'-terminal bases; I and N match any base, a degenerate target "
+       "letter only a primer code holding all its bases. A product: the forward primer on one "
+       "strand, the reverse on the other, facing each other, sites apart, length (first base of "
+       "one site to the last of the other) from --min-length (1) to --max-length (3000). START "
+       "is 1-based on the target as given; STRAND + when the forward primer's site reads on the "
+       "target as given; mismatch positions count from the 3' end (1 = 3'-terminal base), \"-\" "
+       "for none; MEMBERS n/N: members that bind there of all; TM the duplex Tm (one decimal, "
+       "as duplex's end1 mode at 37 C) of the best member (fewest mismatches, then the highest "
+       "Tm) with the target strand; PRODUCTS the number of products in range on both strands. "
+       "With STATUS none, F_MM and R_MM give each primer's fewest mismatches anywhere (\"-\": "
+       "it binds nowhere) and the other fields are \"-\". --primers FILE: one pair per line, "
+       "NAME FORWARD REVERSE separated by blanks or tabs (EMBOSS primersearch's primer files), "
+       "\"#\" comments. Targets: FASTA or FASTQ files, plain or gzip (\"-\" or none: standard "
+       "input); case does not matter, U reads as T; a record holding another letter is skipped "
+       "with a line on standard error and status 1. --all-products: one line per product, best "
+       "first; --summary: one line per pair, PAIR<TAB>TARGETS<TAB>AMPLIFIED<TAB>FRACTION<TAB>"
+       "FORWARD_BINDS<TAB>REVERSE_BINDS. --threads N (default: every core)",
+       "(--forward F --reverse R | --primers FILE) [--mismatches K] [--three-prime-exact E] "
+       "[--min-length N] [--max-length N] [--threads N] [--all-products | --summary] "
+       "[CONDITIONS] [TARGET_FILE...]",
+       Join(ConditionOptions(), {{"forward", true},
+                                 {"reverse", true},
+                                 {"primers", true, true},
+                                 {"mismatches", true},
+                                 {"three-prime-exact", true},
+                                 {"min-length", true},
+                                 {"max-length", true},
+                                 {"threads", true},
+                                 {"all-products", false},
+                                 {"summary", false}}),
+       RunCoverage, true},
   };
   return commands;
 }
@@ -290,14 +330,7 @@ void TrimBlanks(std::string& text) {
 
 }  // namespace
 
-std::string Fixed(double value, int decimals) {
-  char buffer[400];
-  const auto written =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, written.ptr);
-  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
-}
+std::string Fixed(double value, int decimals) { return FormatFixed(value, decimals); }
 
 std::string TmField(double tm) {
   if (!(tm >= -273.15)) {
@@ -310,9 +343,7 @@ std::string TmField(double tm) {
 
 std::vector<CommandSummary> CommandTable() {
   std::vector<CommandSummary> table;
-  for (const Command& c : Commands()) {
-    table.push_back({c.name, c.options, c.usage.rfind("FILE", 0) == 0});
-  }
+  for (const Command& c : Commands()) table.push_back({c.name, c.options, c.fileArguments});
   return table;
 }
 

@@ -50,6 +50,7 @@ struct Session {
 struct OptionInfo {
   std::string name;  // without the leading "--"
   bool takesValue = false;
+  bool fileValue = false;  // the value names a file
 };
 
 // The options and sequences of one command, parsed strictly.
@@ -95,7 +96,9 @@ class Invocation {
       const std::function<void(std::string& name, std::string& text)>& each) const;
   // The arguments as they were given, for commands that take no sequences.
   const std::vector<std::string>& Arguments() const { return sequences_; }
-  // Marks the run as having skipped something (status 1).
+  ByteSource& In() const { return session_.in; }
+  // Hands what is written so far to the reader, and notes a skipped record.
+  void Flush() const { session_.output.Flush(); }
   void Refused() const { session_.refused = true; }
 
   std::ostream& Out() const { return session_.out; }
@@ -156,5 +159,6 @@ int RunHairpin(const Invocation&);
 int RunPick(const Invocation&);
 int RunOrder(const Invocation&);
 int RunDesign(const Invocation&);
+int RunCoverage(const Invocation&);
 
 }  // namespace quillabet::cli

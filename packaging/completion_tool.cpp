@@ -9,10 +9,13 @@
 
 namespace {
 
-std::string Words(const std::vector<quillabet::cli::OptionInfo>& options, bool onlyValued) {
+enum class Which { All, Valued, Files };
+
+std::string Words(const std::vector<quillabet::cli::OptionInfo>& options, Which which) {
   std::string words;
   for (const auto& o : options) {
-    if (onlyValued && !o.takesValue) continue;
+    if ((which == Which::Valued && !o.takesValue) || (which == Which::Files && !o.fileValue))
+      continue;
     words += (words.empty() ? "--" : " --") + o.name;
   }
   return words;
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
          "    if [[ ${COMP_WORDS[i]} == -- ]]; then return; fi  # only sequences follow\n"
          "    if [[ -z $command && ${COMP_WORDS[i]} != -* ]]; then command=${COMP_WORDS[i]}; fi\n"
          "  done\n"
-         "  local options valued files=''\n"
+         "  local options valued files='' paths=''\n"
          "  case $command in\n"
          "    '')\n"
          "      if [[ $cur == -* ]]; then\n"
@@ -51,18 +54,28 @@ int main(int argc, char** argv) {
          "      fi\n"
          "      return ;;\n";
   for (const auto& c : table) {
-    const std::string all = Words(c.options, false);
+    const std::string all = Words(c.options, Which::All);
     out << "    " << c.name << ") options='" << all << (all.empty() ? "" : " ")
-        << "--help' valued='" << Words(c.options, true) << "'"
-        << (c.fileArguments ? " files=1" : "") << " ;;\n";
+        << "--help' valued='" << Words(c.options, Which::Valued) << "'";
+    if (const std::string files = Words(c.options, Which::Files); !files.empty())
+      out << " files='" << files << "'";
+    if (c.fileArguments) out << " paths=1";
+    out << " ;;\n";
   }
   out << "    *) return ;;\n"
          "  esac\n"
-         "  # The word after an option that takes a value is that value: no guess.\n"
-         "  if [[ -n $prev && \" $valued \" == *\" $prev \"* ]]; then return; fi\n"
+         "  # The word after an option that takes a value is that value: a file\n"
+         "  # name where the option names a file, otherwise no guess.\n"
+         "  if [[ -n $prev && \" $valued \" == *\" $prev \"* ]]; then\n"
+         "    if [[ \" $files \" == *\" $prev \"* ]]; then\n"
+         "      compopt -o filenames 2>/dev/null\n"
+         "      mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
+         "    fi\n"
+         "    return\n"
+         "  fi\n"
          "  if [[ $cur == -* ]]; then\n"
          "    mapfile -t COMPREPLY < <(compgen -W \"$options\" -- \"$cur\")\n"
-         "  elif [[ -n $files ]]; then\n"
+         "  elif [[ -n $paths ]]; then\n"
          "    compopt -o filenames 2>/dev/null\n"
          "    mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
          "  fi\n"

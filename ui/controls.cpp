@@ -1,6 +1,8 @@
 #include "ui/controls.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,8 +10,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPainter>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScreen>
+#include <QSvgGenerator>
 #include <QVBoxLayout>
 
 namespace quillabet::ui {
@@ -100,6 +105,37 @@ QScreen* TargetScreen(const QWidget* window) {
 }
 
 }  // namespace
+
+QString WriteWidgetImage(QWidget* widget, const QString& path, const QString& title) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(widget->size());
+    svg.setViewBox(QRect(QPoint(0, 0), widget->size()));
+    svg.setTitle(title);
+    QPainter painter;
+    if (!painter.begin(&svg)) return QStringLiteral("cannot draw the image");
+    widget->render(&painter);
+    painter.end();
+  } else if (!widget->grab().save(&file, "PNG")) {
+    return file.error() != QFileDevice::NoError ? file.errorString()
+                                                : QStringLiteral("cannot write the image");
+  }
+  if (!file.commit()) return file.errorString();
+  return {};
+}
+
+QString AskImagePath(QWidget* parent, const QString& title, const QString& suggestedName) {
+  QString filter;
+  const QString path =
+      QFileDialog::getSaveFileName(parent, title, suggestedName,
+                                   QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), &filter);
+  if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  return path + (filter.startsWith(QStringLiteral("SVG")) ? QStringLiteral(".svg")
+                                                          : QStringLiteral(".png"));
+}
 
 void ShowCentred(QWidget* window) {
   if (!window) return;

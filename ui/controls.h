@@ -51,6 +51,15 @@ constexpr int kStretchAtEnd = -1;
 constexpr int kNoStretch = -2;
 QHBoxLayout* MakeRow(std::initializer_list<QWidget*> widgets, int stretchAfter = kStretchAtEnd);
 
+// Writes how `widget` looks: SVG when the name ends in ".svg", PNG
+// otherwise, through QSaveFile, so that a failed write leaves an existing
+// file as it was. Empty when written, otherwise why not, in one line.
+QString WriteWidgetImage(QWidget* widget, const QString& path, const QString& title);
+
+// Asks where to save an image (PNG or SVG); a name without a suffix gets
+// the chosen type's. Empty when the user cancels.
+QString AskImagePath(QWidget* parent, const QString& title, const QString& suggestedName);
+
 // Shows a top-level window and brings it to the front. The first time a
 // window is shown this way it is centred on the screen of the active window
 // (or the primary screen); later calls keep the place the user moved it to.

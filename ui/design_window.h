@@ -42,6 +42,7 @@ class OverviewWindow;
 class GuideWindow;
 class ProfileWindow;
 struct ProfileInputs;
+class CoverageWindow;
 
 class DesignWindow : public QMainWindow {
   Q_OBJECT
@@ -156,6 +157,7 @@ class DesignWindow : public QMainWindow {
   // The analysis windows: opened from the Analysis menu, told of every change
   // of the primers and the conditions.
   void openProfile();
+  void openCoverage();
   void refreshAnalysisWindows();
   // The lower end of the Ta range once one is shown.
   std::optional<double> taLowest() const;
@@ -242,6 +244,7 @@ class DesignWindow : public QMainWindow {
   QPointer<OverviewWindow> overview_;
   QPointer<GuideWindow> guide_;
   QPointer<ProfileWindow> profile_;
+  QPointer<CoverageWindow> coverage_;
   ProgressWindow* progress_ = nullptr;
 
   // design_files.cpp

@@ -24,6 +24,7 @@
 #include "ui/about_window.h"
 #include "ui/code_list.h"
 #include "ui/controls.h"
+#include "ui/coverage_window.h"
 #include "ui/decoder_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
@@ -322,11 +323,21 @@ ProfileInputs DesignWindow::profileInputs() const {
 }
 
 void DesignWindow::refreshAnalysisWindows() {
-  if (!profile_ && !foldWindow_) return;
+  if (!profile_ && !foldWindow_ && !coverage_) return;
   const std::optional<double> taLowest = this->taLowest();
   const QString forward = forwardPrimerField_->text(), reverse = reversePrimerField_->text();
   if (profile_) profile_->setInputs(profileInputs());
   if (foldWindow_) foldWindow_->setInputs(forward, reverse, conditions(), taLowest);
+  if (coverage_) coverage_->setPrimers(forward, reverse, conditions());
+}
+
+void DesignWindow::openCoverage() {
+  if (!coverage_) {
+    coverage_ = new CoverageWindow(this);
+    coverage_->setWindowIcon(windowIcon());
+  }
+  refreshAnalysisWindows();
+  ShowCentred(coverage_);
 }
 
 void DesignWindow::openFoldWindow() {
@@ -385,7 +396,7 @@ void DesignWindow::closeEvent(QCloseEvent* event) {
   for (QWidget* w :
        {static_cast<QWidget*>(decoder_.data()), static_cast<QWidget*>(overview_.data()),
         static_cast<QWidget*>(guide_.data()), static_cast<QWidget*>(foldWindow_.data()),
-        static_cast<QWidget*>(profile_.data())}) {
+        static_cast<QWidget*>(profile_.data()), static_cast<QWidget*>(coverage_.data())}) {
     if (w) w->close();
   }
   event->accept();

@@ -295,26 +295,26 @@ void CountSample(const Primer& pr, SumCounts& counts) {
 
 }  // namespace
 
-std::string TmProfile::MembersText() const {
+std::string MemberCountText(double members) {
   if (members < 1e15) return std::to_string(static_cast<std::uint64_t>(members));
-  std::string text;
-  if (std::isfinite(members)) {
-    text = FormatNumber(members);
-  } else {
-    // 2^twos 3^threes from its logarithm; long double keeps 15 digits exact
-    // far beyond any primer's length.
-    const long double log10 = twos * std::log10(2.0L) + threes * std::log10(3.0L);
-    long double exponent = std::floor(log10);
-    double mantissa = static_cast<double>(std::pow(10.0L, log10 - exponent));
-    std::string digits = FormatNumber(mantissa);
-    if (digits.find("10") == 1 && digits.find('.') == std::string::npos) {  // rounded up to 10
-      digits = " 1";
-      exponent += 1;
-    }
-    text = digits + "E+" + std::to_string(static_cast<long long>(exponent));
-  }
+  std::string text = FormatNumber(members);
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
   return text;
+}
+
+std::string TmProfile::MembersText() const {
+  if (std::isfinite(members)) return MemberCountText(members);
+  // 2^twos 3^threes from its logarithm; long double keeps 15 digits exact
+  // far beyond any primer's length.
+  const long double log10 = twos * std::log10(2.0L) + threes * std::log10(3.0L);
+  long double exponent = std::floor(log10);
+  double mantissa = static_cast<double>(std::pow(10.0L, log10 - exponent));
+  std::string digits = FormatNumber(mantissa);
+  if (digits.find("10") == 1 && digits.find('.') == std::string::npos) {  // rounded up to 10
+    digits = " 1";
+    exponent += 1;
+  }
+  return digits.substr(1) + "E+" + std::to_string(static_cast<long long>(exponent));
 }
 
 double TmProfile::Percentile(int q) const {

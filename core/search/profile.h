@@ -51,6 +51,10 @@ struct TmProfile {
   TmHistogram Histogram(double width) const;
 };
 
+// A member count in the number style without its leading blank: a whole
+// number below 10^15, the exponent form from there on (finite counts).
+std::string MemberCountText(double members);
+
 // primer: upper case. Every member's Tm is NearestNeighborTm of the member
 // under `set`; the empty primer has one member, the empty text (Tm 0).
 TmProfile ProfileMemberTms(std::string_view primer, InosineSet set,

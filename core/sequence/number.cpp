@@ -99,4 +99,13 @@ std::string FormatNumber(double value) {
   return (negative ? "-" : " ") + digits;
 }
 
+std::string FormatFixed(double value, int decimals) {
+  char buffer[400];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string text(buffer, written.ptr);
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
 }  // namespace quillabet

@@ -17,4 +17,8 @@ double ReadNumber(std::string_view text);
 // before the point (" .1"); exponent form ("1.12589990684262E+15") from 1e15.
 std::string FormatNumber(double value);
 
+// A number with a fixed count of decimals, "." as the point whatever the C
+// locale; no "-" before a value that rounds to zero.
+std::string FormatFixed(double value, int decimals);
+
 }  // namespace quillabet

@@ -12,20 +12,11 @@ struct CodeInfo {
   unsigned char factor;  // 0: not a table character
 };
 
-// The bases of a code as bits A=1, C=2, G=4, T=8.
-constexpr unsigned BaseBits(char code) {
-  unsigned bits = 0;
-  for (char b : CodeBases(code)) bits |= 1u << std::string_view("ACGT").find(b);
-  return bits;
-}
-
 constexpr std::array<CodeInfo, 256> MakeCodeTable() {
   std::array<CodeInfo, 256> t{};
   for (char code : kBaseCodes) {
-    // The complement stands for the pairing bases: A<->T (bits 0, 3), C<->G (1, 2).
-    const unsigned bits = BaseBits(code);
-    const unsigned pairing =
-        ((bits & 1u) << 3) | ((bits & 8u) >> 3) | ((bits & 2u) << 1) | ((bits & 4u) >> 1);
+    // The complement stands for the pairing bases.
+    const unsigned pairing = PairingBits(BaseBits(code));
     char complement = code;
     for (char other : kBaseCodes) {
       if (BaseBits(other) == pairing) complement = other;

@@ -34,6 +34,18 @@ constexpr std::string_view CodeBases(char code) {
 }
 inline constexpr std::string_view kBaseCodes = "ACGTRYKMSWBDHVN";
 
+// The bases of a code as bits A=1, C=2, G=4, T=8; 0 for I, the gap and any
+// other character.
+constexpr unsigned BaseBits(char code) {
+  unsigned bits = 0;
+  for (char b : CodeBases(code)) bits |= 1u << std::string_view("ACGT").find(b);
+  return bits;
+}
+// The bits of the pairing bases: A<->T (bits 0, 3), C<->G (1, 2).
+constexpr unsigned PairingBits(unsigned bits) {
+  return ((bits & 1u) << 3) | ((bits & 8u) >> 3) | ((bits & 2u) << 1) | ((bits & 4u) >> 1);
+}
+
 // True when `order` lists the bases of `code`, each once, in any order: the
 // modules keep their own orders (which decide ties) and check them with this.
 constexpr bool ListsBasesOf(char code, std::string_view order) {

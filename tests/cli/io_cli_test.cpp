@@ -149,49 +149,17 @@ TEST(RecordNames, StartEveryResultLineOfEveryCommand) {
   }
 }
 
-// Reads from `fd` until `size` bytes came, or nothing more comes for 20 s
-// (which fails the test instead of hanging it).
-std::string ReadFromPipe(int fd, std::size_t size) {
-  std::string got;
-  while (got.size() < size) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 20000) <= 0) break;
-    char buffer[256];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
-  }
-  return got;
-}
-
 TEST(Streaming, EachResultIsReadableBeforeTheNextRecordIsWritten) {
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  int status = -1;
-  std::ostringstream err;
-  std::thread run([&] {
-    FdSource source(in[0]);
-    FdSink sink(out[1]);
-    status = cli::Run({"revcomp"}, source, sink, err);
-    close(out[1]);
-  });
-  const auto send = [&](const std::string& text) {
-    EXPECT_EQ(write(in[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  };
-  send("ACGG\n");
-  EXPECT_EQ(ReadFromPipe(out[0], 5), "CCGT\n");
+  PipedRun run({"revcomp"});
+  run.Send("ACGG\n");
+  EXPECT_EQ(run.Read(5), "CCGT\n");
   // A FASTA record ends where the next one starts.
-  send(">b\nAAC\n>c\n");
-  EXPECT_EQ(ReadFromPipe(out[0], 6), "b\tGTT\n");
-  send("TTTG\n");
-  close(in[1]);
-  run.join();
-  EXPECT_EQ(ReadFromPipe(out[0], 1000), "c\tCAAA\n");
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(err.str(), "");
-  close(in[0]);
-  close(out[0]);
+  run.Send(">b\nAAC\n>c\n");
+  EXPECT_EQ(run.Read(6), "b\tGTT\n");
+  run.Send("TTTG\n");
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_EQ(run.Read(1000), "c\tCAAA\n");
+  EXPECT_EQ(run.Err(), "");
 }
 
 TEST(OutputErrors, FullDiskIsOneLineAndStatusOne) {

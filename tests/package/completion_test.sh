@@ -37,6 +37,13 @@ expect "options before a command" "$(printf -- '--help\n--version')" "$(offered 
 expect "nothing for an option's value" "" "$(offered tm --method '')"
 expect "nothing after --" "" "$(offered tm -- --)"
 expect "options after a value" "$(printf -- '--method\n--monovalent')" "$(offered tm --divalent 2 --m)"
+# coverage reads files: its targets and its --primers value complete as file names.
+files="$(mktemp -d)"
+touch "$files/pairs.txt" "$files/targets.fa.gz"
+expect "a file for --primers" "$files/pairs.txt" "$(offered coverage --primers "$files/pa")"
+expect "target files" "$files/targets.fa.gz" "$(offered coverage --forward ACGT "$files/t")"
+expect "no file names for sequences" "" "$(offered tm "$files/t")"
+rm -r "$files"
 
 # Commands that read files complete file names.
 designs="$(mktemp -d)"

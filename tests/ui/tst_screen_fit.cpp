@@ -14,6 +14,7 @@
 
 #include "helpers.h"
 #include "ui/controls.h"
+#include "ui/coverage_window.h"
 #include "ui/design_window.h"
 #include "ui/guide_window.h"
 
@@ -140,6 +141,24 @@ class TestScreenFit : public QObject {
     ShowCentred(&big);
     QVERIFY(QTest::qWaitForWindowExposed(&big));
     QVERIFY(QRect(0, 0, kClientWidth, 768).contains(big.geometry()));
+  }
+
+  void coverageWindowFits() {
+    CoverageWindow coverage;
+    ShowCentred(&coverage);
+    QVERIFY(QTest::qWaitForWindowExposed(&coverage));
+    QVERIFY2(coverage.width() <= kClientWidth && coverage.height() <= kClientHeight,
+             qPrintable(QStringLiteral("%1x%2").arg(coverage.width()).arg(coverage.height())));
+    // Every control inside the window, at its own size at least.
+    for (QWidget* w : coverage.findChildren<QWidget*>()) {
+      if (!w->isVisible() || w->objectName().isEmpty() ||
+          w->objectName().startsWith(QLatin1String("qt_"))) {
+        continue;
+      }
+      const QRect rect(w->mapTo(&coverage, QPoint(0, 0)), w->size());
+      QVERIFY2(coverage.rect().contains(rect), qPrintable(w->objectName()));
+      QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(w->objectName()));
+    }
   }
 
   void guideWindowFits() {

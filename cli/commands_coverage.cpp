@@ -1,0 +1,224 @@
+// coverage: which targets a primer pair amplifies. Records are read on this
+// thread in batches, scanned on worker threads and written in input order.
+#include <charconv>
+#include <deque>
+#include <fstream>
+#include <future>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "cli/cli.h"
+#include "core/coverage/coverage.h"
+#include "io/targets.h"
+
+namespace quillabet::cli {
+namespace {
+
+struct Pair {
+  std::string name;
+  CoverageScanner scanner;
+};
+
+// A whole number within [least, most].
+long long WholeNumber(const Invocation& inv, const std::string& name, long long fallback,
+                      long long least, long long most) {
+  const auto v = inv.Value(name);
+  if (!v) return fallback;
+  long long value = 0;
+  const auto r = std::from_chars(v->data(), v->data() + v->size(), value);
+  if (r.ec != std::errc() || r.ptr != v->data() + v->size() || value < least || value > most) {
+    throw UsageError("--" + name + ": '" + *v + "' is not a whole number from " +
+                     std::to_string(least) + " to " + std::to_string(most));
+  }
+  return value;
+}
+
+std::string UsablePrimer(const std::string& typed, const std::string& where) {
+  CoveragePrimer p = ReadCoveragePrimer(typed);
+  if (!p.error.empty()) throw UsageError(where + ": " + p.error);
+  return p.text;
+}
+
+std::vector<Pair> Pairs(const Invocation& inv, const CoverageSettings& settings) {
+  std::vector<Pair> pairs;
+  const auto forward = inv.Value("forward"), reverse = inv.Value("reverse");
+  const auto file = inv.Value("primers");
+  if (file && (forward || reverse))
+    throw UsageError("give either --primers or --forward and --reverse, not both");
+  if (!file) {
+    if (!forward || !reverse)
+      throw UsageError("coverage needs --forward F and --reverse R, or --primers FILE");
+    pairs.push_back({"pair", CoverageScanner(UsablePrimer(*forward, "--forward"),
+                                             UsablePrimer(*reverse, "--reverse"), settings)});
+    return pairs;
+  }
+  std::ifstream in(*file);
+  if (!in) throw UsageError("--primers: cannot open '" + *file + "'");
+  std::string line;
+  for (long long number = 1; std::getline(in, line); ++number) {
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string w; words >> w;) fields.push_back(w);
+    if (fields.empty()) continue;
+    const std::string where = "--primers " + *file + " line " + std::to_string(number);
+    if (fields.size() != 3)
+      throw UsageError(where + ": needs NAME FORWARD REVERSE, found " +
+                       std::to_string(fields.size()) + " fields");
+    pairs.push_back(
+        {fields[0], CoverageScanner(UsablePrimer(fields[1], where + " forward"),
+                                    UsablePrimer(fields[2], where + " reverse"), settings)});
+  }
+  if (in.bad()) throw UsageError("--primers: cannot read '" + *file + "'");
+  if (pairs.empty()) throw UsageError("--primers: no primer pair in '" + *file + "'");
+  return pairs;
+}
+
+// What one batch of records gives: its output, its error lines and its part of
+// each pair's summary.
+struct BatchResult {
+  std::string out;
+  std::string err;
+  bool refused = false;
+  std::vector<CoverageSummary> summaries;
+};
+
+BatchResult Work(const std::vector<Pair>& pairs, const std::vector<io::TargetRecord>& records,
+                 bool summary, bool allProducts) {
+  BatchResult b;
+  b.summaries.resize(pairs.size());
+  for (const io::TargetRecord& r : records) {
+    std::size_t mark = b.out.size();
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+      BadTargetLetter bad;
+      const std::optional<CoverageResult> result = pairs[p].scanner.Scan(r.sequence, &bad);
+      if (!result) {
+        b.out.resize(mark);
+        const unsigned char c = static_cast<unsigned char>(bad.letter);
+        const std::string letter = c > 32 && c < 127 ? "'" + std::string(1, bad.letter) + "'"
+                                                     : "byte " + std::to_string(c);
+        b.err += "quillabet-cli: record " + r.name + " (line " + std::to_string(r.line) +
+                 "): " + letter + " at position " + std::to_string(bad.position + 1) +
+                 " is not a nucleotide code; skipped\n";
+        b.refused = true;
+        break;
+      }
+      if (summary) {
+        b.summaries[p].Add(*result);
+      } else if (allProducts && !result->all.empty()) {
+        for (const CoverageProduct& product : result->all) {
+          b.out += CoverageLine(pairs[p].name, r.name,
+                                ResultForProduct(pairs[p].scanner, r.sequence, *result, product));
+          b.out += '\n';
+        }
+      } else {
+        b.out += CoverageLine(pairs[p].name, r.name, *result);
+        b.out += '\n';
+      }
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+int RunCoverage(const Invocation& inv) {
+  CoverageSettings settings;
+  settings.conditions = inv.Conditions();
+  CoverageRules& rules = settings.rules;
+  rules.Mismatches = static_cast<int>(WholeNumber(inv, "mismatches", 2, 0, 64));
+  rules.ThreePrimeExact = static_cast<int>(WholeNumber(inv, "three-prime-exact", 3, 0, 64));
+  constexpr long long kLongest = 1LL << 50;
+  rules.MinLength = static_cast<std::size_t>(WholeNumber(inv, "min-length", 1, 1, kLongest));
+  rules.MaxLength = static_cast<std::size_t>(WholeNumber(inv, "max-length", 3000, 1, kLongest));
+  if (const std::string error = CoverageRulesError(rules); !error.empty()) throw UsageError(error);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const int threads = static_cast<int>(WholeNumber(inv, "threads", cores, 1, 1024));
+  const bool summary = inv.Has("summary"), allProducts = inv.Has("all-products");
+  if (summary && allProducts) throw UsageError("--summary and --all-products do not go together");
+  settings.allProducts = allProducts;
+  const std::vector<Pair> pairs = Pairs(inv, settings);
+
+  std::vector<CoverageSummary> totals(pairs.size());
+  std::deque<std::future<BatchResult>> running;
+  const auto finishOldest = [&] {
+    BatchResult b = running.front().get();
+    running.pop_front();
+    inv.Write(b.out);
+    if (!b.err.empty()) {
+      inv.Flush();  // the results before a skipped record come out before its line
+      inv.Err() << b.err << std::flush;
+    }
+    if (b.refused) inv.Refused();
+    for (std::size_t p = 0; p < pairs.size(); ++p) totals[p] += b.summaries[p];
+  };
+  std::vector<io::TargetRecord> batch;
+  std::size_t batchLetters = 0;
+  const auto dispatch = [&] {
+    if (batch.empty()) return;
+    if (threads == 1) {
+      std::promise<BatchResult> done;
+      done.set_value(Work(pairs, batch, summary, allProducts));
+      running.push_back(done.get_future());
+    } else {
+      running.push_back(std::async(std::launch::async, Work, std::cref(pairs), std::move(batch),
+                                   summary, allProducts));
+    }
+    batch.clear();
+    batchLetters = 0;
+    while (running.size() > static_cast<std::size_t>(threads == 1 ? 0 : threads)) finishOldest();
+  };
+  // Before standard input could wait, everything read so far is answered, so
+  // that the command works as a filter in a pipeline.
+  const auto answerAll = [&] {
+    dispatch();
+    while (!running.empty()) finishOldest();
+    inv.Flush();
+  };
+  constexpr std::size_t kBatchLetters = std::size_t{1} << 20;
+  const auto readAll = [&](io::TargetReader& reader, const std::string& what) {
+    try {
+      for (io::TargetRecord record; reader.Next(record);) {
+        batchLetters += record.sequence.size() + 1;
+        batch.push_back(std::move(record));
+        record = {};
+        if (batchLetters >= kBatchLetters) dispatch();
+      }
+    } catch (const io::TargetReadError& e) {
+      answerAll();
+      throw ReadError(what + ": " + e.what());
+    }
+  };
+  std::vector<std::string> files = inv.Arguments();
+  if (files.empty()) files.push_back("-");
+  for (const std::string& file : files) {
+    if (file == "-") {
+      ByteSource& in = inv.In();
+      io::TargetReader reader([&](char* buffer, std::size_t size) {
+        if (!in.Ready()) answerAll();
+        return in.Read(buffer, size);
+      });
+      readAll(reader, "standard input");
+    } else {
+      std::unique_ptr<io::TargetReader> reader;
+      try {
+        reader = io::TargetReader::Open(file);
+      } catch (const io::TargetReadError& e) {
+        answerAll();
+        throw ReadError(e.what());
+      }
+      readAll(*reader, file);
+    }
+  }
+  answerAll();
+  if (summary) {
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+      inv.Write(CoverageSummaryLine(pairs[p].name, totals[p]));
+      inv.Write("\n");
+    }
+  }
+  return 0;
+}
+
+}  // namespace quillabet::cli

@@ -1,0 +1,54 @@
+// Reading target sequences: FASTA or FASTQ records, plain or gzip-compressed
+// (told apart by the first bytes, not the file name), one record at a time so
+// that memory is bounded by the longest record. No Qt, so that the command
+// line and the windows share it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace quillabet::io {
+
+// The input cannot be read: an I/O error, a damaged gzip stream, or text that
+// is neither FASTA nor FASTQ. The message is one line.
+struct TargetReadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct TargetRecord {
+  std::string name;      // the first word of the header
+  std::string sequence;  // the sequence lines joined, line breaks, blanks and tabs dropped
+  long long line = 0;    // the header's line, from 1 (lines of the decompressed text)
+};
+
+// Raw bytes: up to `size` into `buffer`, 0 at the end; throws TargetReadError.
+using ReadBytes = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+class TargetReader {
+ public:
+  // From any source of bytes; `totalBytes` is its size when known (else 0).
+  explicit TargetReader(ReadBytes read, std::uint64_t totalBytes = 0);
+  // Opens a file; throws TargetReadError naming it when it cannot be opened.
+  static std::unique_ptr<TargetReader> Open(const std::string& path);
+  ~TargetReader();
+  TargetReader(const TargetReader&) = delete;
+  TargetReader& operator=(const TargetReader&) = delete;
+
+  // The next record; false at the end of the input. Throws TargetReadError.
+  bool Next(TargetRecord& record);
+
+  // Bytes taken from the source so far (compressed bytes for gzip) and the
+  // source's size (0 when unknown, as for a pipe): for a progress bar.
+  std::uint64_t BytesRead() const;
+  std::uint64_t TotalBytes() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quillabet::io

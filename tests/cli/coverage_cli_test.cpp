@@ -1,0 +1,279 @@
+// quillabet-cli coverage: its lines against EMBOSS primersearch's stored
+// amplimers, the file forms, the options that reshape the output, and the
+// errors.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <tuple>
+
+#include "cli/io.h"
+#include "core/sequence/number.h"
+#include "core/sequence/sequence.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/test_data.h"
+
+namespace quillabet {
+namespace {
+
+using cli::Result;
+using cli::RunCommand;
+
+std::vector<std::vector<std::string>> Rows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+std::string Data(const char* name) { return TestDataFile(name).string(); }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::vector<std::string> kPair = {"coverage", "--forward", "GAYTTYAARATHGGNGA", "--reverse",
+                                        "GGCATYTCNCCDATYTT"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// primersearch's amplimers (its percentage of 10 is two mismatches in a
+// 20-mer; it has no 3' rule and no length bound) are exactly the products.
+TEST(CoverageCommand, ProductsAreThoseOfPrimersearch) {
+  std::set<std::vector<std::string>> want;
+  for (const auto& row : Rows(ReadFile(Data("coverage/primersearch.tsv")))) want.insert(row);
+  ASSERT_GT(want.size(), 50u);
+  for (const char* threads : {"1", "2"}) {
+    const Result r = RunCommand({"coverage", "--primers", Data("coverage/primersearch.pairs"),
+                                 "--all-products", "--three-prime-exact", "0", "--max-length",
+                                 "100000", "--threads", threads, Data("coverage/primersearch.fa")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::vector<std::string>> got;
+    for (const auto& f : Rows(r.out)) {
+      ASSERT_EQ(f.size(), 15u);
+      if (f[2] == "amplified") got.insert({f[0], f[1], f[4], f[3], f[5], f[6], f[7]});
+    }
+    EXPECT_EQ(got, want) << "--threads " << threads;
+  }
+}
+
+// Each line's Tm is what `duplex --mode end1` gives for the best member and
+// the target strand at its site; the site's mismatch positions and member
+// counts follow from the worked example.
+TEST(CoverageCommand, WorkedExampleLines) {
+  const Result r = RunCommand(With(kPair, {Data("coverage/small.fa")}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto rows = Rows(r.out);
+  ASSERT_EQ(rows.size(), 4u);
+  const std::vector<std::vector<std::string>> head = {
+      {"pair", "exact", "amplified", "234", "41", "+", "0", "0", "-", "-", "15/96", "18/48"},
+      {"pair", "minus", "amplified", "154", "13", "-", "1", "0", "14", "-", "6/96", "18/48"},
+      {"pair", "forward_only", "none", "-", "-", "-", "0", "-", "-", "-", "-", "-"},
+      {"pair", "rna", "amplified", "124", "31", "+", "0", "0", "-", "-", "15/96", "18/48"},
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(std::vector<std::string>(rows[i].begin(), rows[i].begin() + 12), head[i]);
+    EXPECT_EQ(rows[i][14], head[i][2] == "none" ? "0" : "1");
+  }
+  EXPECT_EQ(rows[2][12], "-");
+  EXPECT_EQ(rows[2][13], "-");
+  // The exact site of the first record: its best members are the site itself.
+  const Result f = RunCommand(
+      {"duplex", "--mode", "end1", "GACTTCAAGATCGGCGA", ReverseComplement("GACTTCAAGATCGGCGA")});
+  const Result rv = RunCommand(
+      {"duplex", "--mode", "end1", "GGCATCTCGCCGATCTT", ReverseComplement("GGCATCTCGCCGATCTT")});
+  // duplex prints two decimals, coverage one.
+  EXPECT_NEAR(std::stod(rows[0][12]), std::stod(Rows(f.out)[0][3]), 0.051);
+  EXPECT_NEAR(std::stod(rows[0][13]), std::stod(Rows(rv.out)[0][3]), 0.051);
+}
+
+TEST(CoverageCommand, GzipFastqAndStandardInputReadAlike) {
+  const std::string plain = RunCommand(With(kPair, {Data("coverage/small.fa")})).out;
+  ASSERT_FALSE(plain.empty());
+  for (const char* file : {"coverage/small.fa.gz", "coverage/small.fq"}) {
+    const Result r = RunCommand(With(kPair, {Data(file)}));
+    EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+    EXPECT_EQ(r.out, plain) << file;
+  }
+  for (const char* file : {"coverage/small.fa", "coverage/small.fa.gz", "coverage/small.fq"}) {
+    const Result r = RunCommand(kPair, ReadFile(Data(file)));
+    EXPECT_EQ(r.out, plain) << file << " on standard input";
+    const Result dash = RunCommand(With(kPair, {"-"}), ReadFile(Data(file)));
+    EXPECT_EQ(dash.out, plain) << file << " as -";
+  }
+  // Two files: one after the other.
+  const Result both =
+      RunCommand(With(kPair, {Data("coverage/small.fq"), Data("coverage/small.fa.gz")}));
+  EXPECT_EQ(both.out, plain + plain);
+}
+
+// The summary and the product lines are re-derived from the per-target lines.
+TEST(CoverageCommand, SummaryAndAllProductsAgreeWithTheTargetLines) {
+  const std::vector<std::string> base = {"coverage",
+                                         "--primers",
+                                         Data("coverage/primersearch.pairs"),
+                                         "--max-length",
+                                         "1000",
+                                         "--mismatches",
+                                         "3",
+                                         "--three-prime-exact",
+                                         "1",
+                                         Data("coverage/primersearch.fa")};
+  const Result lines = RunCommand(base);
+  ASSERT_EQ(lines.status, 0) << lines.err;
+  std::map<std::string, std::vector<std::uint64_t>> counts;  // targets, amplified, F, R
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> best;
+  for (const auto& f : Rows(lines.out)) {
+    auto& c = counts[f[0]];
+    c.resize(4);
+    ++c[0];
+    c[1] += f[2] == "amplified";
+    c[2] += f[6] != "-";
+    c[3] += f[7] != "-";
+    best[{f[0], f[1]}] = f;
+  }
+  const Result summary = RunCommand(With(base, {"--summary"}));
+  ASSERT_EQ(summary.status, 0);
+  std::ostringstream want;
+  for (const char* pair : {"plain", "degenerate", "third"}) {
+    const auto& c = counts[pair];
+    want << pair << '\t' << c[0] << '\t' << c[1] << '\t'
+         << FormatFixed(static_cast<double>(c[1]) / c[0], 4) << '\t' << c[2] << '\t' << c[3]
+         << '\n';
+  }
+  EXPECT_EQ(summary.out, want.str());
+
+  const Result all = RunCommand(With(base, {"--all-products"}));
+  ASSERT_EQ(all.status, 0);
+  std::map<std::pair<std::string, std::string>, std::size_t> seen;
+  for (const auto& f : Rows(all.out)) {
+    const auto key = std::make_pair(f[0], f[1]);
+    ASSERT_TRUE(best.count(key));
+    if (seen[key]++ == 0) {
+      EXPECT_EQ(f, best[key]) << "the first line is the best product";
+    }
+    EXPECT_EQ(f[14], best[key][14]);
+  }
+  for (const auto& [key, row] : best) {
+    const std::size_t products = std::stoul(row[14]);
+    EXPECT_EQ(seen[key], std::max<std::size_t>(products, 1)) << key.first << " " << key.second;
+  }
+}
+
+// Many batches on several threads still come out in input order.
+TEST(CoverageCommand, ThreadsKeepInputOrder) {
+  const std::string fasta = ReadFile(Data("coverage/primersearch.fa"));
+  std::string many;
+  for (int copy = 0; copy < 30; ++copy) many += fasta;  // about 2.6 MB: several batches
+  const std::vector<std::string> args = {"coverage", "--primers",
+                                         Data("coverage/primersearch.pairs")};
+  const Result one = RunCommand(With(args, {"--threads", "1"}), many);
+  const Result four = RunCommand(With(args, {"--threads", "4"}), many);
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(Rows(one.out).size(), 30u * 60u * 3u);
+  EXPECT_EQ(four.out, one.out);
+}
+
+TEST(CoverageCommand, PrimerFilesTakeCommentsBlankLinesAndTabs) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("coverage_pairs_" + std::to_string(getpid())))
+          .string();
+  std::ofstream(path) << "# name forward reverse\n\n  mine \t GAYTTYAARATHGGNGA   "
+                         "GGCATYTCNCCDATYTT # the README pair\n";
+  const Result r = RunCommand({"coverage", "--primers", path, Data("coverage/small.fa")});
+  const Result pair = RunCommand(With(kPair, {Data("coverage/small.fa")}));
+  std::filesystem::remove(path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string renamed;
+  for (auto row : Rows(pair.out)) {
+    row[0] = "mine";
+    for (std::size_t i = 0; i < row.size(); ++i) renamed += (i ? "\t" : "") + row[i];
+    renamed += '\n';
+  }
+  EXPECT_EQ(r.out, renamed);
+}
+
+TEST(CoverageCommand, ABadTargetLetterSkipsItsRecordOnly) {
+  const std::string input = ">good\nACGGTCAAAACAATGC\n>bad x\nACGGTC\nAAJAACAATGC\n>after\nACGT\n";
+  const Result r =
+      RunCommand({"coverage", "--forward", "ACGGTC", "--reverse", "GCATTG", "-"}, input);
+  EXPECT_EQ(r.status, 1);
+  const auto rows = Rows(r.out);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][1], "good");
+  EXPECT_EQ(rows[1][1], "after");
+  EXPECT_EQ(r.err,
+            "quillabet-cli: record bad (line 3): 'J' at position 9 is not a nucleotide code; "
+            "skipped\n");
+}
+
+TEST(CoverageCommand, MisuseIsOneLineAndStatusTwo) {
+  const std::string pairs = Data("coverage/primersearch.pairs");
+  const std::vector<std::vector<std::string>> cases = {
+      {"coverage"},
+      {"coverage", "--forward", "ACGT"},
+      {"coverage", "--forward", "AC-GT", "--reverse", "ACGT"},
+      {"coverage", "--forward", "ACGT", "--reverse", "ACXT"},
+      {"coverage", "--forward", "ACGT", "--reverse", "ACGT", "--primers", pairs},
+      {"coverage", "--primers", "/nonexistent/pairs"},
+      {"coverage", "--primers", Data("coverage/small.fa")},
+      {"coverage", "--forward", "ACGT", "--reverse", "ACGT", "--mismatches", "-1"},
+      {"coverage", "--forward", "ACGT", "--reverse", "ACGT", "--mismatches", "1.5"},
+      {"coverage", "--forward", "ACGT", "--reverse", "ACGT", "--min-length", "10", "--max-length",
+       "9"},
+      {"coverage", "--forward", "ACGT", "--reverse", "ACGT", "--threads", "0"},
+      {"coverage", "--forward", "ACGT", "--reverse", "ACGT", "--summary", "--all-products"},
+  };
+  for (const auto& args : cases) {
+    const Result r = RunCommand(args, ">t\nACGT\n");
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    EXPECT_TRUE(cli::IsOneLineUsageError(r)) << shown << "-> " << r.status << " " << r.err;
+  }
+}
+
+TEST(CoverageCommand, UnreadableTargetsEndTheRunWithStatusOne) {
+  const struct {
+    std::vector<std::string> files;
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {{"/nonexistent/targets.fa"}, "", "cannot open /nonexistent/targets.fa"},
+      {{"-"}, "ACGT\n", "not FASTA or FASTQ"},
+      {{"-"}, "@r\nACGT\n+\nII\n", "fewer quality letters than bases"},
+      {{"-"}, std::string("\x1f\x8b\x08\x00garbage", 12), "gzip"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunCommand(With(kPair, c.files), c.input);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
+}
+
+TEST(CoverageCommand, EachTargetIsAnsweredBeforeTheNextArrives) {
+  cli::PipedRun run({"coverage", "--forward", "ACGGTC", "--reverse", "GCATTG", "--threads", "2"});
+  run.Send(">a\nACGGTCAAAACAATGC\n>b\n");
+  EXPECT_EQ(run.Read(17).substr(0, 17), "pair\ta\tamplified\t");
+  run.Send("TTTT\n");
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_EQ(run.Read(12).substr(0, 12), "pair\tb\tnone\t");
+}
+
+}  // namespace
+}  // namespace quillabet
