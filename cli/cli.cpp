@@ -137,7 +137,7 @@ const std::vector<Command>& Commands() {
        Join(ConditionOptions(), {{"temperature", true}, {"alignment", false}}), RunHairpin},
       {"pick",
        "degenerate primer pairs from an alignment (aligned FASTA, Clustal or Stockholm, or "
-       "unaligned FASTA, which mafft --auto aligns first). Output, best pair first: "
+       "unaligned FASTA, which MAFFT aligns first in its automatic mode). Output, best pair first: "
        "RANK<TAB>FORWARD<TAB>F_START<TAB>REVERSE<TAB>R_START<TAB>PRODUCT<TAB>F_COVERED<TAB>"
        "R_COVERED<TAB>PAIR_COVERED<TAB>SEQUENCES<TAB>F_DEGENERACY<TAB>R_DEGENERACY<TAB>F_TM_MIN<TAB>"
        "F_TM_MAX<TAB>R_TM_MIN<TAB>R_TM_MAX<TAB>WORST_DG; with --windows the best primer of every "

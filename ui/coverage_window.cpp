@@ -231,11 +231,15 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         this, QStringLiteral("Open targets"), QFileInfo(path_->text()).path(),
         QStringLiteral("Sequences (*.fa *.fasta *.fna *.ffn *.fas *.fq *.fastq *.gz);;"
                        "All files (*)"));
-    if (!path.isEmpty()) setTargetPath(path);
+    if (path.isEmpty()) return;
+    setTargetPath(path);
+    emit inputsEdited();
   });
   connect(path_, &QLineEdit::returnPressed, this, &CoverageWindow::runNow);
+  connect(path_, &QLineEdit::textEdited, this, &CoverageWindow::inputsEdited);
   for (QSpinBox* box : {mismatches_, threePrimeExact_, minLength_, maxLength_}) {
     connect(box, &QSpinBox::valueChanged, this, &CoverageWindow::scheduleRun);
+    connect(box, &QSpinBox::valueChanged, this, &CoverageWindow::inputsEdited);
   }
   connect(cancel_, &QPushButton::clicked, this, [this] {
     // At once, even when the reading thread waits on a slow source.
@@ -570,6 +574,7 @@ void CoverageWindow::dropEvent(QDropEvent* event) {
   if (urls.size() != 1 || !urls[0].isLocalFile()) return;
   event->acceptProposedAction();
   setTargetPath(urls[0].toLocalFile());
+  emit inputsEdited();
 }
 
 }  // namespace quillabet::ui

@@ -69,6 +69,8 @@ class CoverageWindow : public QWidget {
  signals:
   // The latest run has ended (finished, cancelled or failed).
   void runEnded();
+  // The user changed the target path or a rule (not setTargetPath/setRules).
+  void inputsEdited();
 
  protected:
   void dragEnterEvent(class QDragEnterEvent* event) override;

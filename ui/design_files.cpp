@@ -34,6 +34,7 @@
 #include "core/genetic/genetic.h"
 #include "core/sequence/sequence.h"
 #include "ui/code_list.h"
+#include "ui/coverage_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
 #include "ui/fold_window.h"
@@ -135,7 +136,7 @@ Design DesignWindow::design() const {
   d.notes = Stored(notesField_);
   d.profile = profile_ ? profile_->settings() : profileSettings_;
   d.dimerWindowTa = dimerWindowTa_;
-  d.coverage = coverageSettings_;
+  d.coverage = coverage_ ? CoverageInputsOf(*coverage_) : coverageSettings_;
   return d;
 }
 
@@ -207,6 +208,7 @@ void DesignWindow::applyDesign(const Design& d) {
   dimerWindowTa_ = d.dimerWindowTa;
   if (foldWindow_ && dimerWindowTa_) foldWindow_->annealing()->setValue(*dimerWindowTa_);
   coverageSettings_ = d.coverage;
+  if (coverage_) ApplyCoverageInputs(coverage_, coverageSettings_);
   refreshMemberRange();
   loading_ = false;
 }

@@ -19,6 +19,7 @@
 #include "core/fold/checks.h"
 #include "core/genetic/genetic.h"
 #include "core/thermo/thermo.h"
+#include "ui/coverage_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
 #include "ui/fold_window.h"
@@ -53,8 +54,18 @@ QString Table(const QString& rows) {
 }  // namespace
 
 QString DesignWindow::coverageReportHtml() const {
-  // The target-coverage window adds its summary here once a target set is loaded.
-  return QString();
+  // Only a target set that has been read says anything about the pair.
+  if (!coverage_ || coverage_->summary().targets == 0) return QString();
+  const CoverageRules rules = coverage_->rules();
+  return QStringLiteral("<h2>Target coverage</h2>\n<p>%1</p>\n<p>Targets: %2; at most %3 "
+                        "mismatches, none among the %4 3&prime;-terminal bases; product length "
+                        "%5 to %6.</p>\n")
+      .arg(QString::fromStdString(CoverageSummarySentence(coverage_->summary())).toHtmlEscaped(),
+           coverage_->targetPath().toHtmlEscaped())
+      .arg(rules.Mismatches)
+      .arg(rules.ThreePrimeExact)
+      .arg(rules.MinLength)
+      .arg(rules.MaxLength);
 }
 
 QString DesignWindow::reportHtml(const QString& chartSource, const QString& profileSentence) {

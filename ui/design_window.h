@@ -44,6 +44,10 @@ class ProfileWindow;
 struct ProfileInputs;
 class CoverageWindow;
 
+// The coverage window's own inputs as a design file keeps them, and back.
+CoverageInputs CoverageInputsOf(const CoverageWindow& window);
+void ApplyCoverageInputs(CoverageWindow* window, const CoverageInputs& inputs);
+
 class DesignWindow : public QMainWindow {
   Q_OBJECT
 
@@ -256,7 +260,7 @@ class DesignWindow : public QMainWindow {
   // the primers are ordered under.
   ProfileSettings profileSettings_;
   std::optional<double> dimerWindowTa_;
-  CoverageSettings coverageSettings_;
+  CoverageInputs coverageSettings_;
   QString forwardName_ = QStringLiteral("forward");
   QString reverseName_ = QStringLiteral("reverse");
   QString orderScale_ = QStringLiteral("25nm");

@@ -331,10 +331,33 @@ void DesignWindow::refreshAnalysisWindows() {
   if (coverage_) coverage_->setPrimers(forward, reverse, conditions());
 }
 
+CoverageInputs CoverageInputsOf(const CoverageWindow& window) {
+  const CoverageRules rules = window.rules();
+  return {window.targetPath().toStdString(), rules.Mismatches, rules.ThreePrimeExact,
+          int(rules.MinLength), int(rules.MaxLength)};
+}
+
+void ApplyCoverageInputs(CoverageWindow* window, const CoverageInputs& inputs) {
+  CoverageRules rules;
+  rules.Mismatches = inputs.mismatches;
+  rules.ThreePrimeExact = inputs.threePrimeExact;
+  rules.MinLength = std::size_t(inputs.minLength);
+  rules.MaxLength = std::size_t(inputs.maxLength);
+  window->setRules(rules);
+  const QString path = QString::fromStdString(inputs.targetPath);
+  if (window->targetPath() != path) window->setTargetPath(path);
+}
+
 void DesignWindow::openCoverage() {
   if (!coverage_) {
     coverage_ = new CoverageWindow(this);
     coverage_->setWindowIcon(windowIcon());
+    // Its own inputs belong to the design.
+    ApplyCoverageInputs(coverage_, coverageSettings_);
+    connect(coverage_, &CoverageWindow::inputsEdited, this, [this] {
+      coverageSettings_ = CoverageInputsOf(*coverage_);
+      markModified();
+    });
   }
   refreshAnalysisWindows();
   ShowCentred(coverage_);

@@ -34,13 +34,13 @@ struct ProfileSettings {
 };
 
 // The target-coverage window's own inputs.
-struct CoverageSettings {
+struct CoverageInputs {
   std::string targetPath;
   int mismatches = 2;
   int threePrimeExact = 3;
   int minLength = 1;
   int maxLength = 3000;
-  friend bool operator==(const CoverageSettings&, const CoverageSettings&) = default;
+  friend bool operator==(const CoverageInputs&, const CoverageInputs&) = default;
 };
 
 // Text inputs hold the field's text as typed (UTF-8, "\n" line breaks), so a
@@ -73,7 +73,7 @@ struct Design {
   std::string notes;
   ProfileSettings profile;
   std::optional<double> dimerWindowTa;  // none: the window's own default
-  CoverageSettings coverage;
+  CoverageInputs coverage;
   friend bool operator==(const Design&, const Design&) = default;
 };
 

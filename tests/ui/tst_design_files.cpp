@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +21,8 @@
 
 #include "core/design/design.h"
 #include "helpers.h"
+#include "tests/support/test_data.h"
+#include "ui/coverage_window.h"
 #include "ui/design_window.h"
 #include "ui/profile_window.h"
 
@@ -316,6 +319,50 @@ class TestDesignFiles : public QObject {
     QVERIFY(reopenedTa);
     QCOMPARE(reopenedTa->value(), 61.5);
     reopenedTa->window()->close();
+  }
+
+  // The coverage window's target file and rules are the design's too, and
+  // the report carries its summary once the targets are read.
+  void coverageInputsAndSummaryBelongToTheDesign() {
+    auto saved = ActiveDesignWindow(0.001);
+    Type(saved.get(), "Text2", "GAYTTYAARATHGG");
+    Type(saved.get(), "Text5", "CCDATYTTRAARTCNN");
+    const QString file = path(QStringLiteral("coverage.quillabet"));
+    QVERIFY(saved->saveDesignFile(file));
+    QVERIFY(!saved->isWindowModified());
+    Child<QAction>(saved.get(), "targetCoverage")->trigger();
+    auto* coverage = saved->findChild<quillabet::ui::CoverageWindow*>();
+    QVERIFY(coverage);
+    const QString targets = QString::fromStdString(quillabet::TestDataFile("coverage_targets.fa").string());
+    Type(coverage, "targetPath", targets);
+    QVERIFY(saved->isWindowModified());
+    Child<QSpinBox>(coverage, "mismatches")->setValue(1);
+    Child<QSpinBox>(coverage, "maxLength")->setValue(2500);
+    QTRY_VERIFY_WITH_TIMEOUT(coverage->isCurrent(), 30000);
+    QVERIFY(coverage->summary().targets > 0);
+
+    const QString html = path(QStringLiteral("coverage-report.html"));
+    QVERIFY(saved->writeReport(html));
+    QFile page(html);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString sentence =
+        QString::fromStdString(quillabet::CoverageSummarySentence(coverage->summary()));
+    QVERIFY2(QString::fromUtf8(page.readAll()).contains(sentence.toHtmlEscaped()),
+             qPrintable(sentence));
+
+    QVERIFY(saved->saveDesignFile(file));
+    auto opened = ActiveDesignWindow(0.001);
+    QVERIFY(opened->openDesignFile(file));
+    QVERIFY(opened->design() == saved->design());
+    Child<QAction>(opened.get(), "targetCoverage")->trigger();
+    auto* reopened = opened->findChild<quillabet::ui::CoverageWindow*>();
+    QVERIFY(reopened);
+    QCOMPARE(reopened->targetPath(), targets);
+    QCOMPARE(reopened->rules(), coverage->rules());
+    QCOMPARE(reopened->rules().Mismatches, 1);
+    QCOMPARE(reopened->rules().MaxLength, std::size_t(2500));
+    QTRY_VERIFY_WITH_TIMEOUT(reopened->isCurrent(), 30000);
+    QCOMPARE(reopened->summary().amplified, coverage->summary().amplified);
   }
 
   void badFilesLeaveTheWindowAsItWas_data() {
