@@ -173,7 +173,6 @@ Pick DuplexEnd(const Scorer& sc, int u, std::uint8_t ufMask, bool ufPresent, int
           bothFlanks ? at + Table4(kTerminalMismatchH, kTerminalMismatchS, u, uf, v, vf) : at;
       if (!usable(mismatch)) mismatch = kImpossible;
       double tmMismatch = -kInf;
-      bool useU = bothFlanks, useV = bothFlanks;
       Energy chosen = mismatch;
       if (!(bothFlanks && uf == Complement(vf))) {
         Energy d3 = uf >= 0 ? Table3(kDangle3H, kDangle3S, u, uf, v) : kImpossible;
@@ -199,18 +198,14 @@ Pick DuplexEnd(const Scorer& sc, int u, std::uint8_t ufMask, bool ufPresent, int
           if (take) {
             chosen = dangles;
             tmMismatch = tmOf(dangles);
-            useU = d3Used, useV = d5Used;
           }
         }
       }
       // The bare pair wins unless the chosen term gives the higher Tm.
-      if (!chosen.Ok() || tmMismatch < tmOf(at)) {
-        chosen = at;
-        useU = useV = false;
-      }
-      sc.Offer(best, chosen,
-               {static_cast<std::int8_t>(useU ? uf : -1), static_cast<std::int8_t>(useV ? vf : -1),
-                -1, -1});
+      if (!chosen.Ok() || tmMismatch < tmOf(at)) chosen = at;
+      // Both flanking bases are kept, whichever term was chosen: the choice
+      // itself read them, and another base there could choose another term.
+      sc.Offer(best, chosen, {static_cast<std::int8_t>(uf), static_cast<std::int8_t>(vf), -1, -1});
     }
   }
   return best;

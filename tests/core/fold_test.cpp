@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -187,6 +188,58 @@ TEST(FoldDegenerateTest, HairpinEqualsBestMember) {
     EXPECT_NEAR(plain->DeltaG, r->DeltaG, 1e-9);
     EXPECT_NEAR(plain->Tm, r->Tm, 1e-9);
   }
+}
+
+// The members named are the members that form the structure: re-run as plain
+// sequences they give the printed numbers, at every temperature (the choice
+// of a duplex end's term reads its flanking bases, whatever it settles on).
+TEST(FoldDegenerateTest, NamedMembersGiveThePrintedNumbersAtEveryTemperature) {
+  std::mt19937 random(25);
+  const std::string codes = "ACGTACGTACGTRYKMSWBDHVNI";
+  auto primer = [&](int shortest, int longest) {
+    std::string p(std::uniform_int_distribution<int>(shortest, longest)(random), 'A');
+    for (char& c : p)
+      c = codes[std::uniform_int_distribution<std::size_t>(0, codes.size() - 1)(random)];
+    return p;
+  };
+  auto same = [](const FoldResult& plain, const FoldResult& pool) {
+    return std::abs(plain.DeltaG - pool.DeltaG) < 1e-9 &&
+           std::abs(plain.DeltaH - pool.DeltaH) < 1e-9 &&
+           std::abs(plain.DeltaS - pool.DeltaS) < 1e-9 && std::abs(plain.Tm - pool.Tm) < 1e-9 &&
+           plain.Drawing == pool.Drawing;
+  };
+  int duplexes = 0, hairpins = 0;
+  for (double celsius : {20.0, 37.0, 45.0, 60.0, 80.0}) {
+    FoldConditions c;
+    c.Divalent = 1.5;
+    c.Dntp = 0.2;
+    c.Temperature = celsius;
+    for (int k = 0; k < 120; ++k) {
+      const std::string a = primer(8, 25), b = primer(8, 25);
+      for (DuplexMode mode : kModes) {
+        const auto pool = MostStableDuplex(a, b, mode, c);
+        if (!pool) continue;
+        ++duplexes;
+        SCOPED_TRACE(a + " " + b + " " + ModeName(mode) + " at " + std::to_string(celsius));
+        ASSERT_TRUE(IsMemberOf(pool->MemberA, a) && IsMemberOf(pool->MemberB, b));
+        const auto plain = MostStableDuplex(pool->MemberA, pool->MemberB, mode, c);
+        ASSERT_TRUE(plain);
+        EXPECT_TRUE(same(*plain, *pool)) << pool->MemberA << " " << pool->MemberB << ": "
+                                         << plain->DeltaG << " against " << pool->DeltaG;
+      }
+      const std::string p = primer(12, 30);
+      if (const auto pool = MostStableHairpin(p, c)) {
+        ++hairpins;
+        SCOPED_TRACE(p + " hairpin at " + std::to_string(celsius));
+        const auto plain = MostStableHairpin(pool->MemberA, c);
+        ASSERT_TRUE(plain);
+        EXPECT_TRUE(same(*plain, *pool)) << pool->MemberA;
+      }
+    }
+  }
+  // Enough structures formed for the comparison to mean something.
+  EXPECT_GT(duplexes, 1000);
+  EXPECT_GT(hairpins, 100);
 }
 
 // ---------------------------------------------------------------------------
