@@ -147,9 +147,10 @@ std::string ConditionHelp() {
          "  --primer NM                            each primer, nM (500)\n"
 
          "  --include-erroneous                    keep the dH>0/dS<0 parameters\n"
-         "Concentrations cannot be negative. A Tm below absolute zero (a sequence too short\n"
-         "for a Tm, or unusable conditions) is never printed: the record is skipped with an\n"
-         "error line.\n";
+         "Concentrations cannot be negative. No Tm is ever printed as a number: under\n"
+         "unusable conditions (no cations, or no primer) and where the equation gives no\n"
+         "temperature above absolute zero (a sequence too short for a Tm), the record is\n"
+         "skipped with one line on standard error saying why.\n";
 }
 
 void PrintHelp(std::ostream& out) {
@@ -237,13 +238,13 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::string TmField(double tm) {
-  if (!(tm >= -273.15)) {
-    throw RecordError(
-        "no Tm: the equation gives a value below absolute zero (the sequence is too short for "
-        "a Tm, or the conditions are unusable)");
-  }
-  return Fixed(tm, 3);
+std::string TmField(const std::optional<double>& tm, const ReactionConditions& conditions) {
+  if (!tm) throw RecordError(NoTmReason(conditions));
+  return Fixed(*tm, 3);
+}
+
+void RequireUsable(const ReactionConditions& conditions) {
+  if (!UsableConditions(conditions)) throw RecordError(NoTmReason(conditions));
 }
 
 std::vector<CommandSummary> CommandTable() {

@@ -105,9 +105,12 @@ class Invocation {
 // locale; no "-" before a value that rounds to zero.
 std::string Fixed(double value, int decimals);
 
-// A Tm with three decimals; a value below absolute zero (or none at all) is
-// no Tm, and is refused as a RecordError.
-std::string TmField(double tm);
+// A Tm with three decimals; none (MeltingTemperature's nullopt) is refused as
+// a RecordError that says why.
+std::string TmField(const std::optional<double>& tm, const ReactionConditions& conditions);
+// Refuses the record at once when the conditions give no Tm at all, before
+// any work on it.
+void RequireUsable(const ReactionConditions& conditions);
 
 // The condition options, shared by the commands that compute a Tm.
 std::vector<OptionInfo> ConditionOptions();

@@ -35,9 +35,7 @@ void Print(const Invocation& inv, const std::optional<FoldResult>& r, int member
     for (int k = 0; k < 4 + members; ++k) inv.Out() << (k ? "\t" : "") << "none";
     inv.Out() << '\n';
   } else {
-    // A structure whose enthalpy and entropy share a sign the wrong way has
-    // no melting temperature: never print one below absolute zero.
-    const std::string tm = r->Tm >= -273.15 ? Fixed(r->Tm, 2) : "none";
+    const std::string tm = r->Tm ? Fixed(*r->Tm, 2) : "none";
     inv.Out() << Fixed(r->DeltaG, 2) << '\t' << Fixed(r->DeltaH, 2) << '\t' << Fixed(r->DeltaS, 2)
               << '\t' << tm << '\t' << r->MemberA;
     if (members == 2) inv.Out() << '\t' << r->MemberB;

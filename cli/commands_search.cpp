@@ -96,6 +96,7 @@ int RunSearch(const Invocation& inv) {
   };
   const bool terminal = isatty(2) == 1;
   inv.ForEachSequence([&](std::string& s) {
+    RequireUsable(conditions);
     const std::string input = ToUpper(s);
     if (input.empty()) {
       inv.Out() << "\t\n";
@@ -106,7 +107,8 @@ int RunSearch(const Invocation& inv) {
       ProgressLine progress(inv.Err(), terminal);
       result = SearchExtremeTm(input, direction, limit, conditions, progress, random, clock);
     }
-    const std::string tm = TmField(JudgingTm(result, direction, conditions));
+    const std::string tm =
+        TmField(MeltingTemperature(result, JudgingSet(direction), conditions), conditions);
     inv.Out() << result << '\t' << tm << '\n';
   });
   return 0;
@@ -115,6 +117,7 @@ int RunSearch(const Invocation& inv) {
 int RunExtremes(const Invocation& inv) {
   const ReactionConditions conditions = inv.Conditions();
   inv.ForEachSequence([&](std::string& s) {
+    RequireUsable(conditions);
     const std::string input = ToUpper(s);
     if (input.empty()) {
       inv.Out() << "\t\t\t\n";
@@ -122,8 +125,10 @@ int RunExtremes(const Invocation& inv) {
     }
     const std::string lowest = ExtremeMember(input, SearchDirection::Lowest, conditions);
     const std::string highest = ExtremeMember(input, SearchDirection::Highest, conditions);
-    const std::string tmLow = TmField(NearestNeighborTmLow(lowest, conditions));
-    const std::string tmHigh = TmField(NearestNeighborTmHigh(highest, conditions));
+    const std::string tmLow =
+        TmField(MeltingTemperature(lowest, InosineSet::Low, conditions), conditions);
+    const std::string tmHigh =
+        TmField(MeltingTemperature(highest, InosineSet::High, conditions), conditions);
     inv.Out() << lowest << '\t' << tmLow << '\t' << highest << '\t' << tmHigh << '\n';
   });
   return 0;

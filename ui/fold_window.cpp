@@ -110,10 +110,12 @@ void FoldWindow::show(const std::vector<FoldCheck>& checks) {
     const FoldCheck& c = checks[std::size_t(i)];
     QStringList cells = {QString::fromStdString(c.name)};
     if (c.skipped) {
+      const QString why = UsableConditions(conditions_)
+                              ? QStringLiteral("no primer")
+                              : QString::fromStdString(NoTmReason(conditions_));
       cells << "-"
             << "-"
-            << "-"
-            << "no primer" << QString::fromStdString(c.rule);
+            << "-" << why << QString::fromStdString(c.rule);
     } else if (!c.at37) {
       cells << "none" << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none") << "-"
             << "-"
@@ -123,7 +125,7 @@ void FoldWindow::show(const std::vector<FoldCheck>& checks) {
       QString members = QString::fromStdString(r.MemberA);
       if (!r.MemberB.empty()) members += " / " + QString::fromStdString(r.MemberB);
       cells << Kcal(r.DeltaG) << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none")
-            << (r.Tm >= -273.15 ? QString::number(r.Tm, 'f', 1) : QStringLiteral("none")) << members
+            << (r.Tm ? QString::number(*r.Tm, 'f', 1) : QStringLiteral("none")) << members
             << (c.stable ? "yes: " : "no (") + QString::fromStdString(c.rule) +
                    (c.stable ? "" : ")");
       text += QString::fromStdString(c.name) + ":\n";

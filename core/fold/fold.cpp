@@ -11,6 +11,7 @@
 
 #include "core/fold/fold_parameters.h"
 #include "core/sequence/sequence.h"
+#include "core/thermo/thermo.h"
 
 namespace quillabet {
 namespace {
@@ -828,7 +829,7 @@ std::optional<FoldResult> MostStableDuplex(std::string_view a, std::string_view 
   r.DeltaH = ans->e.h / 1000;
   r.DeltaS = ans->e.s;
   r.DeltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
-  r.Tm = ans->e.h / (ans->e.s + rc) - kZeroCelsius;
+  r.Tm = AsTm(ans->e.h / (ans->e.s + rc) - kZeroCelsius);
   // Drawn with A on top (5'->3') and B below (3'->5') in every mode.
   std::vector<std::pair<int, int>> pairs = ans->pairs;
   if (swapped) {
@@ -851,7 +852,7 @@ std::optional<FoldResult> MostStableHairpin(std::string_view primer,
   r.DeltaH = ans->e.h / 1000;
   r.DeltaS = ans->e.s;
   r.DeltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
-  r.Tm = ans->e.h / ans->e.s - kZeroCelsius;
+  r.Tm = AsTm(ans->e.h / ans->e.s - kZeroCelsius);
   std::string shape(ans->member.size(), '-');
   for (auto [i, j] : ans->pairs) {
     shape[i] = '/';

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +52,10 @@ struct TmProfile {
   TmHistogram Histogram(double width) const;
 };
 
-// primer: upper case. Every member's Tm is NearestNeighborTm of the member
-// under `set`; the empty primer has one member, the empty text (Tm 0).
-TmProfile ProfileMemberTms(std::string_view primer, InosineSet set,
-                           const ReactionConditions& conditions);
+// primer: upper case. Every member's Tm is MeltingTemperature of the member
+// under `set`; nullopt when a member has none (NoTmReason says why) and for
+// the empty primer.
+std::optional<TmProfile> ProfileMemberTms(std::string_view primer, InosineSet set,
+                                          const ReactionConditions& conditions);
 
 }  // namespace quillabet

@@ -19,7 +19,7 @@ std::string ThreeDecimals(double v) {
 // The line the command prints for a primer, built from the core profile.
 std::string ExpectedLine(const std::string& primer, InosineSet set, const ReactionConditions& c,
                          const std::string& members) {
-  const TmProfile p = ProfileMemberTms(primer, set, c);
+  const TmProfile p = *ProfileMemberTms(primer, set, c);
   return primer + '\t' + members + '\t' + ThreeDecimals(p.lowest) + '\t' +
          ThreeDecimals(p.Percentile(5)) + '\t' + ThreeDecimals(p.Percentile(50)) + '\t' +
          ThreeDecimals(p.Percentile(95)) + '\t' + ThreeDecimals(p.highest) + '\t' +
@@ -51,7 +51,7 @@ TEST(ProfileCommand, PrintsMembersEndsPercentilesAndKind) {
 }
 
 TEST(ProfileCommand, AtAddsTheFractionAtOrAboveWithSixDecimals) {
-  const TmProfile p = ProfileMemberTms("GCNNGC", InosineSet::Low, {});
+  const TmProfile p = *ProfileMemberTms("GCNNGC", InosineSet::Low, {});
   auto lastField = [](const std::string& args) {
     const Result r = RunCommand({"profile", "--at", args, "GCNNGC"});
     EXPECT_EQ(r.status, 0);

@@ -98,7 +98,6 @@ TEST(ExtremesCommand, PrintsBothExactMembers) {
     EXPECT_EQ(f[1], low);
     EXPECT_EQ(f[3], high);
   }
-  EXPECT_EQ(Call({"extremes", "--primer", "0", "WS"})[1].substr(0, 3), "TC\t");
 }
 
 }  // namespace

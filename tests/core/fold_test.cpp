@@ -45,6 +45,11 @@ bool IsMemberOf(const std::string& member, const std::string& code) {
   return true;
 }
 
+// Equal up to the order of the additions, or both none.
+bool SameTm(const std::optional<double>& a, const std::optional<double>& b) {
+  return a.has_value() == b.has_value() && (!a || std::abs(*a - *b) < 1e-9);
+}
+
 // ---------------------------------------------------------------------------
 // Plain sequences against primer3's ntthal (tests/data/fold_ntthal_reference.py).
 //
@@ -107,7 +112,7 @@ TEST(FoldReferenceTest, AgreesWithNtthalOnPlainSequences) {
       tm = dH * 1000 / dS - 273.15;
       ++saltCount;
     }
-    if (std::abs(r->DeltaG - dG) <= 0.1 && std::abs(r->Tm - tm) <= 0.5) {
+    if (std::abs(r->DeltaG - dG) <= 0.1 && r->Tm && std::abs(*r->Tm - tm) <= 0.5) {
       ++agree;
       continue;
     }
@@ -163,7 +168,7 @@ TEST(FoldDegenerateTest, DuplexEqualsBestMemberPairInEveryMode) {
       auto plain = MostStableDuplex(r->MemberA, r->MemberB, mode, c);
       ASSERT_TRUE(plain);
       EXPECT_NEAR(plain->DeltaG, r->DeltaG, 1e-9);
-      EXPECT_NEAR(plain->Tm, r->Tm, 1e-9);
+      EXPECT_TRUE(SameTm(plain->Tm, r->Tm));
     }
   }
 }
@@ -186,7 +191,7 @@ TEST(FoldDegenerateTest, HairpinEqualsBestMember) {
     auto plain = MostStableHairpin(r->MemberA, c);
     ASSERT_TRUE(plain);
     EXPECT_NEAR(plain->DeltaG, r->DeltaG, 1e-9);
-    EXPECT_NEAR(plain->Tm, r->Tm, 1e-9);
+    EXPECT_TRUE(SameTm(plain->Tm, r->Tm));
   }
 }
 
@@ -205,7 +210,7 @@ TEST(FoldDegenerateTest, NamedMembersGiveThePrintedNumbersAtEveryTemperature) {
   auto same = [](const FoldResult& plain, const FoldResult& pool) {
     return std::abs(plain.DeltaG - pool.DeltaG) < 1e-9 &&
            std::abs(plain.DeltaH - pool.DeltaH) < 1e-9 &&
-           std::abs(plain.DeltaS - pool.DeltaS) < 1e-9 && std::abs(plain.Tm - pool.Tm) < 1e-9 &&
+           std::abs(plain.DeltaS - pool.DeltaS) < 1e-9 && SameTm(plain.Tm, pool.Tm) &&
            plain.Drawing == pool.Drawing;
   };
   int duplexes = 0, hairpins = 0;
@@ -257,7 +262,7 @@ TEST(FoldTest, PerfectDuplexDrawsEveryPairAndFollowsTheTemperature) {
   ASSERT_TRUE(warm);
   EXPECT_NEAR(warm->DeltaG, warm->DeltaH - (60 + 273.15) * warm->DeltaS / 1000, 1e-9);
   EXPECT_GT(warm->DeltaG, r->DeltaG);
-  EXPECT_NEAR(warm->Tm, r->Tm, 1e-9);  // same structure
+  EXPECT_TRUE(SameTm(warm->Tm, r->Tm));  // same structure
 }
 
 TEST(FoldTest, AnchoredModesPairTheRightThreePrimeEnd) {
