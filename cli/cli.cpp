@@ -71,14 +71,14 @@ const std::vector<Command>& Commands() {
        "[CONDITIONS] [--kind lowest|highest] SEQUENCE...",
        Join(ConditionOptions(), {{"kind", true}}), RunReport},
       {"ta", "annealing-temperature range for the lowest-Tm sequences F and R",
-       "[CONDITIONS] [--length BP] F R   (or F<TAB>R lines on standard input; a line with "
-       "blanks but no tab is refused)",
+       "[CONDITIONS] [--length BP] F R   (or F<TAB>R lines on standard input; a record without "
+       "both primers is refused)",
        Join(ConditionOptions(), {{"length", true}}), RunTa},
       {"search",
        "extreme-Tm member search: RESULT<TAB>TM. --time 0 means 0.1 s, a negative time runs "
        "one trial; --seed N (unsigned, default 1) seeds one random stream that continues across "
        "the sequences; the result is replaced by the exact extreme member when that is strictly "
-       "better; an empty sequence prints <TAB>. For batches use extremes: it gives the exact "
+       "better. For batches use extremes: it gives the exact "
        "lowest- and highest-Tm members in microseconds",
        "(--lowest|--highest) [--time SECONDS] [--seed N] [CONDITIONS] SEQUENCE...",
        Join(ConditionOptions(),
@@ -88,8 +88,7 @@ const std::vector<Command>& Commands() {
        "exact lowest- and highest-Tm members: LOWEST<TAB>TMLOW<TAB>HIGHEST<TAB>TMHIGH. Where "
        "the exact step would take more than about 10 s or 320 MiB (long primers at "
        "concentrations that make the Tm denominator change sign, or primers of about a million "
-       "letters and more), the best member a short random search finds is printed instead. An "
-       "empty sequence prints three tabs",
+       "letters and more), the best member a short random search finds is printed instead",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunExtremes},
       {"profile",
        "Tm profile of every member: S<TAB>MEMBERS<TAB>MIN<TAB>P5<TAB>MEDIAN<TAB>P95<TAB>MAX<TAB>"
@@ -162,6 +161,11 @@ void PrintHelp(std::ostream& out) {
          "blanks at either end of a line are dropped. One result line per sequence, written\n"
          "as soon as its record is read. With FASTA input, each result line starts with the\n"
          "record's name (the first word after \">\") and a tab.\n\n"
+         "Every command takes the same letters: the nucleotide codes A C G T R Y K M S W\n"
+         "B D H V N, deoxyinosine I and the gap -, in either case (revtrans: the twenty\n"
+         "amino-acid letters, * and -). A record holding any other character, a blank or\n"
+         "a tab inside a sequence included, or no letter at all is skipped with one line\n"
+         "naming the character and its position.\n\n"
          "Exit status: 0 on success; 1 when a record was skipped (one line on standard\n"
          "error each), the input could not be read, the output could not be written or\n"
          "memory ran out; 2 for a usage error. A closed pipe ends the program quietly.\n\n"
@@ -319,21 +323,59 @@ ReactionConditions Invocation::Conditions() const {
   return c;
 }
 
-void Invocation::ForEachSequence(const std::function<void(std::string&)>& each) const {
-  ForEachRecord(false, sequences_, [&each](Record& r) { each(r.text); });
+void Invocation::CheckLetters(const std::string& text, const char* which) const {
+  const std::string name = *which ? std::string("the ") + which + " sequence" : "the sequence";
+  if (text.empty()) throw RecordError(name + " is empty");
+  const bool nucleotides = alphabet_ == Alphabet::Nucleotide;
+  const std::size_t at = nucleotides ? FindNonCode(text) : FindNonAminoAcid(text);
+  if (at == std::string::npos) return;
+  const auto c = static_cast<unsigned char>(text[at]);
+  std::string letter = c == '\t'             ? "a tab"
+                       : c == ' '            ? "a blank"
+                       : c > ' ' && c < 0x7f ? std::string("'") + static_cast<char>(c) + "'"
+                                             : "byte 0x";
+  if (letter == "byte 0x") {
+    const char* hex = "0123456789ABCDEF";
+    letter += hex[c >> 4];
+    letter += hex[c & 15];
+  }
+  std::string message = (*which ? name + ": " : std::string()) + letter + " at position " +
+                        std::to_string(at + 1) +
+                        (nucleotides ? " is not a nucleotide code (A C G T R Y K M S W B D H V N "
+                                       "I -, either case)"
+                                     : " is not an amino-acid letter (the twenty letters, * and "
+                                       "-, either case)");
+  if (c == '\t' && *which == '\0') message += "; this command takes one sequence a line";
+  throw RecordError(message);
 }
 
-void Invocation::ForEachPair(const std::function<void(std::string&, std::string&)>& each) const {
+void Invocation::ForEachSequence(const std::function<void(std::string&)>& each) const {
+  ForEachRecord(false, sequences_, [&](Record& r) {
+    CheckLetters(r.text, "");
+    each(r.text);
+  });
+}
+
+void Invocation::ForEachPair(const std::function<void(std::string&, std::string&)>& each,
+                             bool secondRequired) const {
   if (sequences_.size() > 2) {
     throw UsageError(command_ + ": takes at most two sequences as arguments, got " +
                      std::to_string(sequences_.size()));
   }
+  const auto both = [&](std::string& forward, std::string& reverse) {
+    CheckLetters(forward, "first");
+    if (secondRequired && reverse.empty()) {
+      throw RecordError(command_ + " needs two sequences: the second is missing");
+    }
+    if (!reverse.empty()) CheckLetters(reverse, "second");
+    each(forward, reverse);
+  };
   if (!sequences_.empty()) {
     std::string forward = sequences_[0], reverse = sequences_.size() > 1 ? sequences_[1] : "";
-    ForEachRecord(false, {forward}, [&](Record&) { each(forward, reverse); });
+    ForEachRecord(false, {forward}, [&](Record&) { both(forward, reverse); });
     return;
   }
-  ForEachRecord(true, {}, [&each](Record& r) {
+  ForEachRecord(true, {}, [&](Record& r) {
     std::string reverse;
     if (const auto tab = r.text.find('\t'); tab != std::string::npos) {
       reverse = r.text.substr(tab + 1);
@@ -343,7 +385,7 @@ void Invocation::ForEachPair(const std::function<void(std::string&, std::string&
     }
     TrimBlanks(r.text);
     TrimBlanks(reverse);
-    each(r.text, reverse);
+    both(r.text, reverse);
   });
 }
 
@@ -468,7 +510,8 @@ int Dispatch(const std::vector<std::string>& args, Session& session) {
       if (options.count(name)) throw UsageError("--" + name + " given twice");
       options[name] = value.value_or("");
     }
-    Invocation invocation(command->name, std::move(options), std::move(sequences), session);
+    Invocation invocation(command->name, std::move(options), std::move(sequences), session,
+                          command->name == "revtrans" ? Alphabet::AminoAcid : Alphabet::Nucleotide);
     try {
       return command->run(invocation);
     } catch (const OutOfMemory& e) {

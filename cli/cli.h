@@ -52,15 +52,21 @@ struct OptionInfo {
   bool takesValue = false;
 };
 
+// What a command's sequences are written in: the nucleotide codes, or the
+// amino-acid letters of revtrans.
+enum class Alphabet { Nucleotide, AminoAcid };
+
 // The options and sequences of one command, parsed strictly.
 class Invocation {
  public:
   Invocation(std::string command, std::map<std::string, std::string> options,
-             std::vector<std::string> sequences, Session& session)
+             std::vector<std::string> sequences, Session& session,
+             Alphabet alphabet = Alphabet::Nucleotide)
       : command_(std::move(command)),
         options_(std::move(options)),
         sequences_(std::move(sequences)),
-        session_(session) {}
+        session_(session),
+        alphabet_(alphabet) {}
 
   const std::string& Command() const { return command_; }
   bool Has(const std::string& name) const { return options_.count(name) != 0; }
@@ -80,11 +86,14 @@ class Invocation {
   // standard input (one a line, blank lines skipped, FASTA records joined),
   // one at a time, in order. Each record's output lines start with its FASTA
   // name and a tab; a RecordError thrown by `each` skips the record with an
-  // error line. The text may be changed in place.
+  // error line. The text may be changed in place. An empty sequence, or one
+  // holding a character outside the command's alphabet, is skipped so before
+  // `each` sees it.
   void ForEachSequence(const std::function<void(std::string&)>& each) const;
-  // The same for two tab-separated sequences per record (the second may be
-  // missing), or the two arguments.
-  void ForEachPair(const std::function<void(std::string&, std::string&)>& each) const;
+  // The same for two tab-separated sequences per record, or the two
+  // arguments. The second may be missing (empty) unless `secondRequired`.
+  void ForEachPair(const std::function<void(std::string&, std::string&)>& each,
+                   bool secondRequired = false) const;
 
   std::ostream& Out() const { return session_.out; }
   // Text for the output without the stream's formatting, for long results.
@@ -96,7 +105,11 @@ class Invocation {
   std::map<std::string, std::string> options_;
   std::vector<std::string> sequences_;
   Session& session_;
+  Alphabet alphabet_;
 
+  // Refuses an empty text or one with a character outside the alphabet;
+  // `which` ("first", "second", or "" for a lone sequence) names it.
+  void CheckLetters(const std::string& text, const char* which) const;
   void ForEachRecord(bool pairs, const std::vector<std::string>& arguments,
                      const std::function<void(Record&)>& each) const;
 };

@@ -98,10 +98,6 @@ int RunSearch(const Invocation& inv) {
   inv.ForEachSequence([&](std::string& s) {
     RequireUsable(conditions);
     const std::string input = ToUpper(s);
-    if (input.empty()) {
-      inv.Out() << "\t\n";
-      return;
-    }
     std::string result;
     {
       ProgressLine progress(inv.Err(), terminal);
@@ -119,10 +115,6 @@ int RunExtremes(const Invocation& inv) {
   inv.ForEachSequence([&](std::string& s) {
     RequireUsable(conditions);
     const std::string input = ToUpper(s);
-    if (input.empty()) {
-      inv.Out() << "\t\t\t\n";
-      return;
-    }
     const std::string lowest = ExtremeMember(input, SearchDirection::Lowest, conditions);
     const std::string highest = ExtremeMember(input, SearchDirection::Highest, conditions);
     const std::string tmLow =

@@ -78,15 +78,15 @@ int RunReport(const Invocation& inv) {
 int RunTa(const Invocation& inv) {
   const ReactionConditions conditions = inv.Conditions();
   const double length = inv.Number("length", 500);
-  inv.ForEachPair([&](std::string& forward, std::string& reverse) {
-    const std::string f = ToUpper(forward), r = ToUpper(reverse);
-    for (const std::string& primer : {f, ReverseComplement(r)}) {
-      TmField(MeltingTemperature(primer, InosineSet::Low, conditions), conditions);
-    }
-    // Without a reverse sequence the window leaves its caption as it was;
-    // here the line stays empty, so that lines still match the input.
-    inv.Out() << AnnealingTemperatureCaption(f, r, length, conditions).value_or("") << '\n';
-  });
+  inv.ForEachPair(
+      [&](std::string& forward, std::string& reverse) {
+        const std::string f = ToUpper(forward), r = ToUpper(reverse);
+        for (const std::string& primer : {f, ReverseComplement(r)}) {
+          TmField(MeltingTemperature(primer, InosineSet::Low, conditions), conditions);
+        }
+        inv.Out() << AnnealingTemperatureCaption(f, r, length, conditions).value_or("") << '\n';
+      },
+      true);
   return 0;
 }
 

@@ -71,11 +71,13 @@ bool IsOneLine(const std::string& text) {
 TEST(RecordReading, LineEndsBlanksAndFastaWhateverTheReadSizes) {
   const struct {
     std::string input, out;
+    int status = 0;
   } cases[] = {
       {"ACGTNN\rGAYTTY\rTTT\r", "NNACGT\nRAARTC\nAAA\n"},
       {"AC\r\nGT\n\r\n\rTT", "GT\nAC\nAA\n"},
       {"  AAC \t\n\t GGT  \r\n", "GTT\nACC\n"},
-      {">a first\r\nAC \r\n GT\r\n\r\n>b\r>c\nTT\n", "a\tACGT\nb\t\nc\tAA\n"},
+      // The empty record b is skipped with a line of its own.
+      {">a first\r\nAC \r\n GT\r\n\r\n>b\r>c\nTT\n", "a\tACGT\nc\tAA\n", 1},
       {"CC\n>x\nA\n", "GG\nx\tT\n"},
       {"", ""},
   };
@@ -84,7 +86,7 @@ TEST(RecordReading, LineEndsBlanksAndFastaWhateverTheReadSizes) {
       ChunkedSource in(c.input, chunk);
       const Result r = RunOn({"revcomp"}, in);
       EXPECT_EQ(r.out, c.out) << c.input << " in reads of " << chunk;
-      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.status, c.status);
     }
   }
 }

@@ -76,7 +76,9 @@ TEST(SearchCommand, SameSeedSameOutputOneLinePerSequence) {
   const auto b = Call({"search", "--highest", "--time", "-1", "--seed", "42"}, input);
   EXPECT_EQ(a, b);
   EXPECT_EQ(std::count(a[1].begin(), a[1].end(), '\n'), 2);
-  EXPECT_EQ(Call({"search", "--lowest", "--", ""})[1], "\t\n");
+  EXPECT_EQ(Call({"search", "--lowest", "--", ""}),
+            (std::vector<std::string>{
+                "1", "", "quillabet-cli: sequence 1: the sequence is empty; skipped\n"}));
 }
 
 TEST(ExtremesCommand, PrintsBothExactMembers) {
