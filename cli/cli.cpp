@@ -120,9 +120,9 @@ const std::vector<Command>& Commands() {
        "whichever base is most stable. --mode any|end1|end2: any duplex, the 3' end of A "
        "paired, the 3' end of B paired. --alignment adds the drawing (A above, B 3'->5' below) "
        "and an empty line. Uses --monovalent, --divalent, --dntp and --primer (each strand)",
-       "[--mode any|end1|end2] [--temperature C] [--alignment] [CONDITIONS] A [B]   (or "
+       "[--mode any|end1|end2] [--temperature C] [--alignment] [CONCENTRATIONS] A [B]   (or "
        "A<TAB>B lines on standard input)",
-       Join(ConditionOptions(), {{"mode", true}, {"temperature", true}, {"alignment", false}}),
+       Join(ConcentrationOptions(), {{"mode", true}, {"temperature", true}, {"alignment", false}}),
        RunDuplex},
       {"hairpin",
        "most stable hairpin of the members, thermodynamic; output: "
@@ -130,26 +130,34 @@ const std::vector<Command>& Commands() {
        "duplex; the fold of lowest dG at --temperature (37), exact over all members; \"none\" in "
        "every field when no fold is more stable than the open strand. "
        "--alignment adds the fold ('/' pairs with a later '\\') over the member and an empty line",
-       "[--temperature C] [--alignment] [CONDITIONS] SEQUENCE...",
-       Join(ConditionOptions(), {{"temperature", true}, {"alignment", false}}), RunHairpin},
+       "[--temperature C] [--alignment] [CONCENTRATIONS] SEQUENCE...",
+       Join(ConcentrationOptions(), {{"temperature", true}, {"alignment", false}}), RunHairpin},
   };
   return commands;
+}
+
+constexpr const char* kTemperatureHelp =
+    "Temperatures (--at, --temperature) lie above -273.15 C and up to 150 C.\n";
+
+// The concentration options, read by every command that takes conditions.
+std::string ConcentrationHelp() {
+  return "  --monovalent MM                        monovalent cations, mM (50)\n"
+         "  --divalent MM                          divalent cations, mM (1.5)\n"
+         "  --dntp MM                              total dNTPs, mM (0.8)\n"
+         "  --primer NM                            each primer, nM (500)\n";
 }
 
 std::string ConditionHelp() {
   return "Conditions:\n"
          "  --method original|rychlik|santalucia   Tm equation (original)\n"
-         "  --application pcr|hybridization        strand-concentration model (pcr)\n"
-         "  --monovalent MM                        monovalent cations, mM (50)\n"
-         "  --divalent MM                          divalent cations, mM (1.5)\n"
-         "  --dntp MM                              total dNTPs, mM (0.8)\n"
-         "  --primer NM                            each primer, nM (500)\n"
-
+         "  --application pcr|hybridization        strand-concentration model (pcr)\n" +
+         ConcentrationHelp() +
          "  --include-erroneous                    keep the dH>0/dS<0 parameters\n"
          "Concentrations cannot be negative. No Tm is ever printed as a number: under\n"
          "unusable conditions (no cations, or no primer) and where the equation gives no\n"
          "temperature above absolute zero (a sequence too short for a Tm), the record is\n"
-         "skipped with one line on standard error saying why.\n";
+         "skipped with one line on standard error saying why.\n" +
+         std::string(kTemperatureHelp);
 }
 
 void PrintHelp(std::ostream& out) {
@@ -180,11 +188,15 @@ void PrintHelp(std::ostream& out) {
 
 void PrintCommandHelp(const Command& c, std::ostream& out) {
   out << "Usage: quillabet-cli " << c.name << ' ' << c.usage << "\n\n" << c.summary << ".\n";
+  bool method = false, concentrations = false;
   for (const OptionInfo& o : c.options) {
-    if (o.name == "method") {
-      out << '\n' << ConditionHelp();
-      break;
-    }
+    method = method || o.name == "method";
+    concentrations = concentrations || o.name == "primer";
+  }
+  if (method) {
+    out << '\n' << ConditionHelp();
+  } else if (concentrations) {
+    out << "\nConcentrations:\n" << ConcentrationHelp() << kTemperatureHelp;
   }
 }
 
@@ -258,8 +270,12 @@ std::vector<CommandSummary> CommandTable() {
 }
 
 std::vector<OptionInfo> ConditionOptions() {
-  return {{"method", true}, {"application", true}, {"monovalent", true},        {"divalent", true},
-          {"dntp", true},   {"primer", true},      {"include-erroneous", false}};
+  return Join({{"method", true}, {"application", true}},
+              Join(ConcentrationOptions(), {{"include-erroneous", false}}));
+}
+
+std::vector<OptionInfo> ConcentrationOptions() {
+  return {{"monovalent", true}, {"divalent", true}, {"dntp", true}, {"primer", true}};
 }
 
 std::optional<std::string> Invocation::Value(const std::string& name) const {
@@ -274,6 +290,16 @@ double Invocation::Number(const std::string& name, double fallback) const {
   double value = 0;
   if (!ParseStrictNumber(*v, value)) {
     throw UsageError("--" + name + ": '" + *v + "' is not a number");
+  }
+  return value;
+}
+
+double Invocation::Temperature(const std::string& name, double fallback) const {
+  const double value = Number(name, fallback);
+  if (!TemperatureInRange(value)) {
+    throw UsageError("--" + name + ": " + Value(name).value_or("") +
+                     " C is not a temperature above " + Fixed(kAbsoluteZero, 2) + " C and up to " +
+                     Fixed(kHighestTemperature, 0) + " C");
   }
   return value;
 }

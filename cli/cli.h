@@ -74,6 +74,8 @@ class Invocation {
 
   // A strictly parsed number: the whole value must be a finite decimal number.
   double Number(const std::string& name, double fallback) const;
+  // A temperature in Celsius within TemperatureInRange.
+  double Temperature(const std::string& name, double fallback) const;
   // One of the listed words.
   std::string Choice(const std::string& name, const std::vector<std::string>& accepted,
                      const std::string& fallback) const;
@@ -127,6 +129,8 @@ void RequireUsable(const ReactionConditions& conditions);
 
 // The condition options, shared by the commands that compute a Tm.
 std::vector<OptionInfo> ConditionOptions();
+// The ones the thermodynamic duplex and hairpin read: the concentrations.
+std::vector<OptionInfo> ConcentrationOptions();
 
 // Each command's name and options, in the order --help lists them (for
 // generated shell completion).

@@ -12,8 +12,7 @@ namespace {
 // The reaction conditions as the thermodynamic alignment reads them; the Tm
 // equation options do not apply to it.
 FoldConditions FoldConditionsOf(const Invocation& inv) {
-  FoldConditions c = FoldConditionsFrom(inv.Conditions(), inv.Number("temperature", 37));
-  if (c.Temperature <= -273.15) throw UsageError("--temperature must be above -273.15");
+  FoldConditions c = FoldConditionsFrom(inv.Conditions(), inv.Temperature("temperature", 37));
   if (!UsableFoldConditions(c))
     throw UsageError("the conditions give no cations or no primer for the thermodynamic check");
   return c;

@@ -12,7 +12,7 @@ int RunProfile(const Invocation& inv) {
   const InosineSet set =
       inv.Choice("set", {"low", "high"}, "low") == "low" ? InosineSet::Low : InosineSet::High;
   const auto at = inv.Value("at");
-  const double atCelsius = inv.Number("at", 0);
+  const double atCelsius = inv.Temperature("at", 0);
   inv.ForEachSequence([&](std::string& s) {
     RequireUsable(conditions);
     const std::string input = ToUpper(s);

@@ -18,6 +18,13 @@ namespace quillabet {
 constexpr double kExactProfileMembers = 1 << 20;
 constexpr std::uint64_t kProfileSample = 1 << 17;
 
+// The bin widths a user may choose, in C (NaN is out).
+constexpr double kNarrowestBinWidth = 0.01;
+constexpr double kWidestBinWidth = 50;
+constexpr bool BinWidthInRange(double width) {
+  return width >= kNarrowestBinWidth && width <= kWidestBinWidth;
+}
+
 struct TmHistogram {
   double start = 0;  // the first bin's lower edge, a whole multiple of width
   double width = 0;

@@ -59,6 +59,13 @@ bool UsableConditions(const ReactionConditions& conditions);
 // The lowest temperature there is, in Celsius.
 constexpr double kAbsoluteZero = -273.15;
 
+// The temperatures a user may ask a computation about (an annealing or a fold
+// temperature): above absolute zero and up to kHighestTemperature; NaN is out.
+constexpr double kHighestTemperature = 150;
+constexpr bool TemperatureInRange(double celsius) {
+  return celsius > kAbsoluteZero && celsius <= kHighestTemperature;
+}
+
 // A temperature an equation gave, as a melting temperature: none when it is
 // not finite or at or below absolute zero. Every Tm a result shows passes
 // through here.

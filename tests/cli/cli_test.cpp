@@ -161,5 +161,42 @@ TEST(CommandLine, TaWithoutTwoPrimersIsARecordError) {
   }
 }
 
+// Temperatures have a physical range; options a command does not read are
+// misuse, not silently ignored.
+TEST(CommandLine, TemperaturesOutsideTheirRangeAndForeignOptionsAreUsageErrors) {
+  int options = 0;
+  for (const CommandSummary& c : CommandTable()) {
+    for (const OptionInfo& o : c.options) {
+      if (o.name != "temperature" && o.name != "at") continue;
+      ++options;
+      const std::string option = "--" + o.name;
+      for (const char* bad : {"1e300", "1e308", "-273.15", "-300", "150.01", "151"}) {
+        const Result r = RunCommand({c.name, option, bad, "GCGCATTAGCCGATCGATTA"});
+        EXPECT_TRUE(IsOneLineUsageError(r)) << c.name << " " << bad << ": " << r.out;
+        EXPECT_NE(r.err.find(option + ": " + bad + " C is not a temperature"), std::string::npos)
+            << r.err;
+      }
+      for (const char* fine : {"-273.14", "0", "150"}) {
+        EXPECT_EQ(RunCommand({c.name, option, fine, "GCGCATTAGCCGATCGATTA"}).status, 0)
+            << c.name << " " << fine;
+      }
+    }
+  }
+  EXPECT_EQ(options, 3);  // duplex, hairpin, profile
+  const std::vector<std::vector<std::string>> foreign = {
+      {"duplex", "--method", "santalucia", "ACGT"},
+      {"duplex", "--include-erroneous", "ACGT"},
+      {"hairpin", "--application", "pcr", "ACGT"},
+      {"revcomp", "--primer", "50", "ACGT"},
+  };
+  for (const auto& args : foreign) {
+    const Result r = RunCommand(args);
+    EXPECT_TRUE(IsOneLineUsageError(r)) << args[1];
+    EXPECT_NE(r.err.find("unknown option '" + args[1] + "' for '" + args[0] + "'"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace quillabet::cli

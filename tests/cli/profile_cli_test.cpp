@@ -63,7 +63,7 @@ TEST(ProfileCommand, AtAddsTheFractionAtOrAboveWithSixDecimals) {
   std::snprintf(fraction, sizeof fraction, "%.6f\n", p.FractionAtOrAbove(p.Percentile(50)));
   EXPECT_EQ(lastField(median), fraction);
   EXPECT_EQ(lastField("-100"), "1.000000\n");
-  EXPECT_EQ(lastField("200"), "0.000000\n");
+  EXPECT_EQ(lastField("150"), "0.000000\n");
 }
 
 TEST(ProfileCommand, ReadsEveryLineAndRecordOfStandardInput) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/search/profile.h"
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo_internal.h"
@@ -283,6 +284,34 @@ TEST(TmTest, MeltingTemperatureIsTheEquationAboveAbsoluteZero) {
   EXPECT_FALSE(AsTm(-inf));
   EXPECT_FALSE(AsTm(inf));
   EXPECT_FALSE(AsTm(std::nan("")));
+}
+
+TEST(TmTest, TemperaturesAndBinWidthsHaveAPhysicalRange) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const struct {
+    double value;
+    bool temperature, binWidth;
+  } cases[] = {
+      {kAbsoluteZero, false, false},
+      {std::nextafter(kAbsoluteZero, 0.0), true, false},
+      {-1, true, false},
+      {0, true, false},
+      {0.01, true, true},
+      {0.009, true, false},
+      {37, true, true},
+      {50, true, true},
+      {50.001, true, false},
+      {150, true, false},
+      {std::nextafter(150.0, inf), false, false},
+      {1e308, false, false},
+      {inf, false, false},
+      {-inf, false, false},
+      {nan, false, false},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(TemperatureInRange(k.value), k.temperature) << k.value;
+    EXPECT_EQ(BinWidthInRange(k.value), k.binWidth) << k.value;
+  }
 }
 
 TEST(TmTest, DegenerateEquationInputsGiveZero) {
