@@ -96,7 +96,9 @@ const std::vector<Command>& Commands() {
        "member counts once, its Tm under the chosen inosine set (low by default); percentiles "
        "by nearest rank; MIN and MAX are the exact lowest and highest member Tm. Up to 2^20 "
        "members every member is counted, above that a fixed sample of 2^17 (\"sampled\"). A gap "
-       "counts as N",
+       "counts as N. A primer longer than " +
+           std::to_string(kProfileMaxLetters) +
+           " letters is skipped with one line on standard error",
        "[CONDITIONS] [--set low|high] [--at CELSIUS] SEQUENCE...",
        Join(ConditionOptions(), {{"set", true}, {"at", true}}), RunProfile},
       {"dimers",

@@ -144,6 +144,10 @@ std::vector<CommandSummary> CommandTable();
 // or a close one when the exact step would take too long.
 std::string ExtremeMember(const std::string& input, SearchDirection d, const ReactionConditions& c);
 
+// The longest primer profile takes: a sampled profile costs a fraction of a
+// millisecond a letter, so this bounds a record to a few seconds.
+constexpr std::size_t kProfileMaxLetters = 5000;
+
 // Each command: its options, a help text and the function that runs it.
 int RunRevcomp(const Invocation&);
 int RunDegeneracy(const Invocation&);

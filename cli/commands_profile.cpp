@@ -15,6 +15,11 @@ int RunProfile(const Invocation& inv) {
   const double atCelsius = inv.Temperature("at", 0);
   inv.ForEachSequence([&](std::string& s) {
     RequireUsable(conditions);
+    if (s.size() > kProfileMaxLetters) {
+      throw RecordError("profile: a primer of " + std::to_string(s.size()) +
+                        " letters is longer than the " + std::to_string(kProfileMaxLetters) +
+                        " letters profile takes");
+    }
     const std::string input = ToUpper(s);
     const std::optional<TmProfile> profile = ProfileMemberTms(input, set, conditions);
     if (!profile) throw RecordError(NoTmReason(conditions));
