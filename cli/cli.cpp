@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <locale.h>
+#include <time.h>
 
 #include <charconv>
 #include <cmath>
@@ -78,7 +79,9 @@ const std::vector<Command>& Commands() {
        "extreme-Tm member search: RESULT<TAB>TM. --time 0 means 0.1 s, a negative time runs "
        "one trial; --seed N (unsigned, default 1) seeds one random stream that continues across "
        "the sequences; the result is replaced by the exact extreme member when that is strictly "
-       "better. For batches use extremes: it gives the exact "
+       "better. The time counts from the record's reading (waits for input left out); a line "
+       "too long to finish in time ends with each remaining letter's weakest (--lowest) or "
+       "strongest (--highest) base. For batches use extremes: it gives the exact "
        "lowest- and highest-Tm members in microseconds",
        "(--lowest|--highest) [--time SECONDS] [--seed N] [CONDITIONS] SEQUENCE...",
        Join(ConditionOptions(),
@@ -229,8 +232,16 @@ bool ParseStrictNumber(const std::string& text, double& value) {
 std::string Where(const Record& r, std::size_t argument) {
   if (r.line == 0) return "sequence " + std::to_string(argument);
   std::string where = "line " + std::to_string(r.line);
-  if (!r.name.empty()) where = "record " + r.name + " (" + where + ")";
+  if (r.fasta)
+    where = "record " + (r.name.empty() ? "without a name" : r.name) + " (" + where + ")";
   return where;
+}
+
+// The processor time of this thread, which waits for input do not add to.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Running out of memory on one record: the run ends with one line about it.
@@ -377,6 +388,15 @@ void Invocation::CheckLetters(const std::string& text, const char* which) const 
   throw RecordError(message);
 }
 
+Clock Invocation::RecordClock() const {
+  const auto handedOver = session_.recordHandedOver;
+  const double read = session_.recordReadSeconds;
+  return [handedOver, read] {
+    return read +
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - handedOver).count();
+  };
+}
+
 void Invocation::ForEachSequence(const std::function<void(std::string&)>& each) const {
   ForEachRecord(false, sequences_, [&](Record& r) {
     CheckLetters(r.text, "");
@@ -426,7 +446,8 @@ void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& argum
   Record record;
   std::size_t argument = 0;
   const auto work = [&] {
-    if (!record.name.empty()) output.SetLinePrefix(record.name + "\t");
+    session_.recordHandedOver = std::chrono::steady_clock::now();
+    if (record.fasta) output.SetLinePrefix(record.name + "\t");
     const std::size_t mark = output.Mark();
     try {
       each(record);
@@ -440,12 +461,13 @@ void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& argum
       output.SetLinePrefix("");
       throw OutOfMemory{Where(record, argument), record.text.size()};
     }
-    if (!record.name.empty()) output.SetLinePrefix("");
+    if (record.fasta) output.SetLinePrefix("");
   };
   if (!arguments.empty()) {
     for (const std::string& s : arguments) {
       ++argument;
       record.text = s;
+      session_.recordReadSeconds = 0;
       work();
     }
     return;
@@ -453,12 +475,14 @@ void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& argum
   RecordReader reader(session_.in, pairs, [&output] { output.Flush(); });
   for (;;) {
     bool more = false;
+    const double readStart = ThreadSeconds();
     try {
       more = reader.Next(record);
     } catch (const std::bad_alloc&) {
-      throw OutOfMemory{"line " + std::to_string(reader.Line()), reader.PendingLetters()};
+      throw OutOfMemory{Where(reader.Started(), 0), reader.PendingLetters()};
     }
     if (!more) break;
+    session_.recordReadSeconds = ThreadSeconds() - readStart;
     work();
   }
 }

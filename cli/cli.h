@@ -1,6 +1,7 @@
 // quillabet-cli: the command-line front end over the core library.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
@@ -45,6 +46,10 @@ struct Session {
   std::ostream& out;
   std::ostream& err;
   bool refused = false;  // some record was skipped with an error line
+  // The record being worked on: when it was handed over, and the processor
+  // time its reading took (waiting for input left out).
+  std::chrono::steady_clock::time_point recordHandedOver{};
+  double recordReadSeconds = 0;
 };
 
 struct OptionInfo {
@@ -96,6 +101,10 @@ class Invocation {
   // arguments. The second may be missing (empty) unless `secondRequired`.
   void ForEachPair(const std::function<void(std::string&, std::string&)>& each,
                    bool secondRequired = false) const;
+
+  // Seconds since the current record's reading began, waits for input left
+  // out: a time limit counts its reading and checking too.
+  Clock RecordClock() const;
 
   std::ostream& Out() const { return session_.out; }
   // Text for the output without the stream's formatting, for long results.

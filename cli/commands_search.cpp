@@ -90,18 +90,18 @@ int RunSearch(const Invocation& inv) {
   // One random stream for the whole call, as one program run of the window.
   std::mt19937_64 engine(Seed(inv));
   const RandomSource random = UniformDraws(engine);
-  const auto epoch = std::chrono::steady_clock::now();
-  const Clock clock = [epoch] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
-  };
   const bool terminal = isatty(2) == 1;
   inv.ForEachSequence([&](std::string& s) {
     RequireUsable(conditions);
-    const std::string input = ToUpper(s);
+    for (char& c : s) c = ToUpper(c);  // in place: a long line is held once
+    const std::string& input = s;
     std::string result;
     {
       ProgressLine progress(inv.Err(), terminal);
-      result = SearchExtremeTm(input, direction, limit, conditions, progress, random, clock);
+      // The limit counts from the record's reading: a long line's reading
+      // and checking take their time from it.
+      result =
+          SearchExtremeTm(input, direction, limit, conditions, progress, random, inv.RecordClock());
     }
     const std::string tm =
         TmField(MeltingTemperature(result, JudgingSet(direction), conditions), conditions);
