@@ -141,8 +141,7 @@ const std::vector<Command>& Commands() {
   return commands;
 }
 
-constexpr const char* kTemperatureHelp =
-    "Temperatures (--at, --temperature) lie above -273.15 C and up to 150 C.\n";
+constexpr const char* kTemperatureRange = "above -273.15 C and up to 150 C.\n";
 
 // The concentration options, read by every command that takes conditions.
 std::string ConcentrationHelp() {
@@ -161,8 +160,7 @@ std::string ConditionHelp() {
          "Concentrations cannot be negative. No Tm is ever printed as a number: under\n"
          "unusable conditions (no cations, or no primer) and where the equation gives no\n"
          "temperature above absolute zero (a sequence too short for a Tm), the record is\n"
-         "skipped with one line on standard error saying why.\n" +
-         std::string(kTemperatureHelp);
+         "skipped with one line on standard error saying why.\n";
 }
 
 void PrintHelp(std::ostream& out) {
@@ -188,7 +186,7 @@ void PrintHelp(std::ostream& out) {
     const std::string brief = c.summary.substr(0, c.summary.find_first_of(".;"));
     out << "  " << c.name << std::string(12 - c.name.size(), ' ') << brief << '\n';
   }
-  out << '\n' << ConditionHelp();
+  out << '\n' << ConditionHelp() << "Temperatures lie " << kTemperatureRange;
 }
 
 void PrintCommandHelp(const Command& c, std::ostream& out) {
@@ -201,7 +199,12 @@ void PrintCommandHelp(const Command& c, std::ostream& out) {
   if (method) {
     out << '\n' << ConditionHelp();
   } else if (concentrations) {
-    out << "\nConcentrations:\n" << ConcentrationHelp() << kTemperatureHelp;
+    out << "\nConcentrations:\n" << ConcentrationHelp();
+  }
+  for (const OptionInfo& o : c.options) {
+    if (o.name == "temperature" || o.name == "at") {
+      out << "--" << o.name << " takes temperatures " << kTemperatureRange;
+    }
   }
 }
 
