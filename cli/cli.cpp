@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <locale.h>
+#include <time.h>
 
 #include <charconv>
 #include <cmath>
@@ -73,14 +74,16 @@ const std::vector<Command>& Commands() {
        "[CONDITIONS] [--kind lowest|highest] SEQUENCE...",
        Join(ConditionOptions(), {{"kind", true}}), RunReport},
       {"ta", "annealing-temperature range for the lowest-Tm sequences F and R",
-       "[CONDITIONS] [--length BP] F R   (or F<TAB>R lines on standard input; a line with "
-       "blanks but no tab is refused)",
+       "[CONDITIONS] [--length BP] F R   (or F<TAB>R lines on standard input; a record without "
+       "both primers is refused)",
        Join(ConditionOptions(), {{"length", true}}), RunTa},
       {"search",
        "extreme-Tm member search: RESULT<TAB>TM. --time 0 means 0.1 s, a negative time runs "
        "one trial; --seed N (unsigned, default 1) seeds one random stream that continues across "
        "the sequences; the result is replaced by the exact extreme member when that is strictly "
-       "better; an empty sequence prints <TAB>. For batches use extremes: it gives the exact "
+       "better. The time counts from the record's reading (waits for input left out); a line "
+       "too long to finish in time ends with each remaining letter's weakest (--lowest) or "
+       "strongest (--highest) base. For batches use extremes: it gives the exact "
        "lowest- and highest-Tm members in microseconds",
        "(--lowest|--highest) [--time SECONDS] [--seed N] [CONDITIONS] SEQUENCE...",
        Join(ConditionOptions(),
@@ -90,8 +93,7 @@ const std::vector<Command>& Commands() {
        "exact lowest- and highest-Tm members: LOWEST<TAB>TMLOW<TAB>HIGHEST<TAB>TMHIGH. Where "
        "the exact step would take more than about 10 s or 320 MiB (long primers at "
        "concentrations that make the Tm denominator change sign, or primers of about a million "
-       "letters and more), the best member a short random search finds is printed instead. An "
-       "empty sequence prints three tabs",
+       "letters and more), the best member a short random search finds is printed instead",
        "[CONDITIONS] SEQUENCE...", ConditionOptions(), RunExtremes},
       {"profile",
        "Tm profile of every member: S<TAB>MEMBERS<TAB>MIN<TAB>P5<TAB>MEDIAN<TAB>P95<TAB>MAX<TAB>"
@@ -99,7 +101,9 @@ const std::vector<Command>& Commands() {
        "member counts once, its Tm under the chosen inosine set (low by default); percentiles "
        "by nearest rank; MIN and MAX are the exact lowest and highest member Tm. Up to 2^20 "
        "members every member is counted, above that a fixed sample of 2^17 (\"sampled\"). A gap "
-       "counts as N",
+       "counts as N. A primer longer than " +
+           std::to_string(kProfileMaxLetters) +
+           " letters is skipped with one line on standard error",
        "[CONDITIONS] [--set low|high] [--at CELSIUS] SEQUENCE...",
        Join(ConditionOptions(), {{"set", true}, {"at", true}}), RunProfile},
       {"dimers",
@@ -123,9 +127,9 @@ const std::vector<Command>& Commands() {
        "whichever base is most stable. --mode any|end1|end2: any duplex, the 3' end of A "
        "paired, the 3' end of B paired. --alignment adds the drawing (A above, B 3'->5' below) "
        "and an empty line. Uses --monovalent, --divalent, --dntp and --primer (each strand)",
-       "[--mode any|end1|end2] [--temperature C] [--alignment] [CONDITIONS] A [B]   (or "
+       "[--mode any|end1|end2] [--temperature C] [--alignment] [CONCENTRATIONS] A [B]   (or "
        "A<TAB>B lines on standard input)",
-       Join(ConditionOptions(), {{"mode", true}, {"temperature", true}, {"alignment", false}}),
+       Join(ConcentrationOptions(), {{"mode", true}, {"temperature", true}, {"alignment", false}}),
        RunDuplex},
       {"hairpin",
        "most stable hairpin of the members, thermodynamic; output: "
@@ -133,8 +137,8 @@ const std::vector<Command>& Commands() {
        "duplex; the fold of lowest dG at --temperature (37), exact over all members; \"none\" in "
        "every field when no fold is more stable than the open strand. "
        "--alignment adds the fold ('/' pairs with a later '\\') over the member and an empty line",
-       "[--temperature C] [--alignment] [CONDITIONS] SEQUENCE...",
-       Join(ConditionOptions(), {{"temperature", true}, {"alignment", false}}), RunHairpin},
+       "[--temperature C] [--alignment] [CONCENTRATIONS] SEQUENCE...",
+       Join(ConcentrationOptions(), {{"temperature", true}, {"alignment", false}}), RunHairpin},
       {"pick",
        "degenerate primer pairs from an alignment (aligned FASTA, Clustal or Stockholm, or "
        "unaligned FASTA, which MAFFT aligns first in its automatic mode). Output, best pair first: "
@@ -239,19 +243,26 @@ const std::vector<Command>& Commands() {
   return commands;
 }
 
+constexpr const char* kTemperatureRange = "above -273.15 C and up to 150 C.\n";
+
+// The concentration options, read by every command that takes conditions.
+std::string ConcentrationHelp() {
+  return "  --monovalent MM                        monovalent cations, mM (50)\n"
+         "  --divalent MM                          divalent cations, mM (1.5)\n"
+         "  --dntp MM                              total dNTPs, mM (0.8)\n"
+         "  --primer NM                            each primer, nM (500)\n";
+}
+
 std::string ConditionHelp() {
   return "Conditions:\n"
          "  --method original|rychlik|santalucia   Tm equation (original)\n"
-         "  --application pcr|hybridization        strand-concentration model (pcr)\n"
-         "  --monovalent MM                        monovalent cations, mM (50)\n"
-         "  --divalent MM                          divalent cations, mM (1.5)\n"
-         "  --dntp MM                              total dNTPs, mM (0.8)\n"
-         "  --primer NM                            each primer, nM (500)\n"
-
+         "  --application pcr|hybridization        strand-concentration model (pcr)\n" +
+         ConcentrationHelp() +
          "  --include-erroneous                    keep the dH>0/dS<0 parameters\n"
-         "Concentrations cannot be negative. A Tm below absolute zero (a sequence too short\n"
-         "for a Tm, or unusable conditions) is never printed: the record is skipped with an\n"
-         "error line.\n";
+         "Concentrations cannot be negative. No Tm is ever printed as a number: under\n"
+         "unusable conditions (no cations, or no primer) and where the equation gives no\n"
+         "temperature above absolute zero (a sequence too short for a Tm), the record is\n"
+         "skipped with one line on standard error saying why.\n";
 }
 
 void PrintHelp(std::ostream& out) {
@@ -263,6 +274,11 @@ void PrintHelp(std::ostream& out) {
          "blanks at either end of a line are dropped. One result line per sequence, written\n"
          "as soon as its record is read. With FASTA input, each result line starts with the\n"
          "record's name (the first word after \">\") and a tab.\n\n"
+         "Every command takes the same letters: the nucleotide codes A C G T R Y K M S W\n"
+         "B D H V N, deoxyinosine I and the gap -, in either case (revtrans: the twenty\n"
+         "amino-acid letters, * and -). A record holding any other character, a blank or\n"
+         "a tab inside a sequence included, or no letter at all is skipped with one line\n"
+         "naming the character and its position.\n\n"
          "Exit status: 0 on success; 1 when a record was skipped (one line on standard\n"
          "error each), the input could not be read, the output could not be written or\n"
          "memory ran out; 2 for a usage error. A closed pipe ends the program quietly.\n\n"
@@ -272,15 +288,24 @@ void PrintHelp(std::ostream& out) {
     const std::string brief = c.summary.substr(0, c.summary.find_first_of(".;"));
     out << "  " << c.name << std::string(12 - c.name.size(), ' ') << brief << '\n';
   }
-  out << '\n' << ConditionHelp();
+  out << '\n' << ConditionHelp() << "Temperatures lie " << kTemperatureRange;
 }
 
 void PrintCommandHelp(const Command& c, std::ostream& out) {
   out << "Usage: quillabet-cli " << c.name << ' ' << c.usage << "\n\n" << c.summary << ".\n";
+  bool method = false, concentrations = false;
   for (const OptionInfo& o : c.options) {
-    if (o.name == "method") {
-      out << '\n' << ConditionHelp();
-      break;
+    method = method || o.name == "method";
+    concentrations = concentrations || o.name == "primer";
+  }
+  if (method) {
+    out << '\n' << ConditionHelp();
+  } else if (concentrations) {
+    out << "\nConcentrations:\n" << ConcentrationHelp();
+  }
+  for (const OptionInfo& o : c.options) {
+    if (o.name == "temperature" || o.name == "at") {
+      out << "--" << o.name << " takes temperatures " << kTemperatureRange;
     }
   }
 }
@@ -312,8 +337,16 @@ bool ParseStrictNumber(const std::string& text, double& value) {
 std::string Where(const Record& r, std::size_t argument) {
   if (r.line == 0) return "sequence " + std::to_string(argument);
   std::string where = "line " + std::to_string(r.line);
-  if (!r.name.empty()) where = "record " + r.name + " (" + where + ")";
+  if (r.fasta)
+    where = "record " + (r.name.empty() ? "without a name" : r.name) + " (" + where + ")";
   return where;
+}
+
+// The processor time of this thread, which waits for input do not add to.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Running out of memory on one record: the run ends with one line about it.
@@ -332,13 +365,13 @@ void TrimBlanks(std::string& text) {
 
 std::string Fixed(double value, int decimals) { return FormatFixed(value, decimals); }
 
-std::string TmField(double tm) {
-  if (!(tm >= -273.15)) {
-    throw RecordError(
-        "no Tm: the equation gives a value below absolute zero (the sequence is too short for "
-        "a Tm, or the conditions are unusable)");
-  }
-  return Fixed(tm, 3);
+std::string TmField(const std::optional<double>& tm, const ReactionConditions& conditions) {
+  if (!tm) throw RecordError(NoTmReason(conditions));
+  return Fixed(*tm, 3);
+}
+
+void RequireUsable(const ReactionConditions& conditions) {
+  if (!UsableConditions(conditions)) throw RecordError(NoTmReason(conditions));
 }
 
 std::vector<CommandSummary> CommandTable() {
@@ -348,8 +381,12 @@ std::vector<CommandSummary> CommandTable() {
 }
 
 std::vector<OptionInfo> ConditionOptions() {
-  return {{"method", true}, {"application", true}, {"monovalent", true},        {"divalent", true},
-          {"dntp", true},   {"primer", true},      {"include-erroneous", false}};
+  return Join({{"method", true}, {"application", true}},
+              Join(ConcentrationOptions(), {{"include-erroneous", false}}));
+}
+
+std::vector<OptionInfo> ConcentrationOptions() {
+  return {{"monovalent", true}, {"divalent", true}, {"dntp", true}, {"primer", true}};
 }
 
 std::optional<std::string> Invocation::Value(const std::string& name) const {
@@ -364,6 +401,16 @@ double Invocation::Number(const std::string& name, double fallback) const {
   double value = 0;
   if (!ParseStrictNumber(*v, value)) {
     throw UsageError("--" + name + ": '" + *v + "' is not a number");
+  }
+  return value;
+}
+
+double Invocation::Temperature(const std::string& name, double fallback) const {
+  const double value = Number(name, fallback);
+  if (!TemperatureInRange(value)) {
+    throw UsageError("--" + name + ": " + Value(name).value_or("") +
+                     " C is not a temperature above " + Fixed(kAbsoluteZero, 2) + " C and up to " +
+                     Fixed(kHighestTemperature, 0) + " C");
   }
   return value;
 }
@@ -413,21 +460,68 @@ ReactionConditions Invocation::Conditions() const {
   return c;
 }
 
-void Invocation::ForEachSequence(const std::function<void(std::string&)>& each) const {
-  ForEachRecord(false, sequences_, [&each](Record& r) { each(r.text); });
+void Invocation::CheckLetters(const std::string& text, const char* which) const {
+  const std::string name = *which ? std::string("the ") + which + " sequence" : "the sequence";
+  if (text.empty()) throw RecordError(name + " is empty");
+  const bool nucleotides = alphabet_ == Alphabet::Nucleotide;
+  const std::size_t at = nucleotides ? FindNonCode(text) : FindNonAminoAcid(text);
+  if (at == std::string::npos) return;
+  const auto c = static_cast<unsigned char>(text[at]);
+  std::string letter = c == '\t'             ? "a tab"
+                       : c == ' '            ? "a blank"
+                       : c > ' ' && c < 0x7f ? std::string("'") + static_cast<char>(c) + "'"
+                                             : "byte 0x";
+  if (letter == "byte 0x") {
+    const char* hex = "0123456789ABCDEF";
+    letter += hex[c >> 4];
+    letter += hex[c & 15];
+  }
+  std::string message = (*which ? name + ": " : std::string()) + letter + " at position " +
+                        std::to_string(at + 1) +
+                        (nucleotides ? " is not a nucleotide code (A C G T R Y K M S W B D H V N "
+                                       "I -, either case)"
+                                     : " is not an amino-acid letter (the twenty letters, * and "
+                                       "-, either case)");
+  if (c == '\t' && *which == '\0') message += "; this command takes one sequence a line";
+  throw RecordError(message);
 }
 
-void Invocation::ForEachPair(const std::function<void(std::string&, std::string&)>& each) const {
+Clock Invocation::RecordClock() const {
+  const auto handedOver = session_.recordHandedOver;
+  const double read = session_.recordReadSeconds;
+  return [handedOver, read] {
+    return read +
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - handedOver).count();
+  };
+}
+
+void Invocation::ForEachSequence(const std::function<void(std::string&)>& each) const {
+  ForEachRecord(false, sequences_, [&](Record& r) {
+    CheckLetters(r.text, "");
+    each(r.text);
+  });
+}
+
+void Invocation::ForEachPair(const std::function<void(std::string&, std::string&)>& each,
+                             bool secondRequired) const {
   if (sequences_.size() > 2) {
     throw UsageError(command_ + ": takes at most two sequences as arguments, got " +
                      std::to_string(sequences_.size()));
   }
+  const auto both = [&](std::string& forward, std::string& reverse) {
+    CheckLetters(forward, "first");
+    if (secondRequired && reverse.empty()) {
+      throw RecordError(command_ + " needs two sequences: the second is missing");
+    }
+    if (!reverse.empty()) CheckLetters(reverse, "second");
+    each(forward, reverse);
+  };
   if (!sequences_.empty()) {
     std::string forward = sequences_[0], reverse = sequences_.size() > 1 ? sequences_[1] : "";
-    ForEachRecord(false, {forward}, [&](Record&) { each(forward, reverse); });
+    ForEachRecord(false, {forward}, [&](Record&) { both(forward, reverse); });
     return;
   }
-  ForEachRecord(true, {}, [&each](Record& r) {
+  ForEachRecord(true, {}, [&](Record& r) {
     std::string reverse;
     if (const auto tab = r.text.find('\t'); tab != std::string::npos) {
       reverse = r.text.substr(tab + 1);
@@ -437,7 +531,7 @@ void Invocation::ForEachPair(const std::function<void(std::string&, std::string&
     }
     TrimBlanks(r.text);
     TrimBlanks(reverse);
-    each(r.text, reverse);
+    both(r.text, reverse);
   });
 }
 
@@ -466,7 +560,8 @@ void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& argum
   Record record;
   std::size_t argument = 0;
   const auto work = [&] {
-    if (nameColumn && !record.name.empty()) output.SetLinePrefix(record.name + "\t");
+    session_.recordHandedOver = std::chrono::steady_clock::now();
+    if (nameColumn && record.fasta) output.SetLinePrefix(record.name + "\t");
     const std::size_t mark = output.Mark();
     try {
       each(record);
@@ -480,12 +575,13 @@ void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& argum
       output.SetLinePrefix("");
       throw OutOfMemory{Where(record, argument), record.text.size()};
     }
-    if (nameColumn && !record.name.empty()) output.SetLinePrefix("");
+    if (nameColumn && record.fasta) output.SetLinePrefix("");
   };
   if (!arguments.empty()) {
     for (const std::string& s : arguments) {
       ++argument;
       record.text = s;
+      session_.recordReadSeconds = 0;
       work();
     }
     return;
@@ -493,12 +589,14 @@ void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& argum
   RecordReader reader(session_.in, pairs, [&output] { output.Flush(); });
   for (;;) {
     bool more = false;
+    const double readStart = ThreadSeconds();
     try {
       more = reader.Next(record);
     } catch (const std::bad_alloc&) {
-      throw OutOfMemory{"line " + std::to_string(reader.Line()), reader.PendingLetters()};
+      throw OutOfMemory{Where(reader.Started(), 0), reader.PendingLetters()};
     }
     if (!more) break;
+    session_.recordReadSeconds = ThreadSeconds() - readStart;
     work();
   }
 }
@@ -578,7 +676,8 @@ int Dispatch(const std::vector<std::string>& args, Session& session) {
       if (options.count(name)) throw UsageError("--" + name + " given twice");
       options[name] = value.value_or("");
     }
-    Invocation invocation(command->name, std::move(options), std::move(sequences), session);
+    Invocation invocation(command->name, std::move(options), std::move(sequences), session,
+                          command->name == "revtrans" ? Alphabet::AminoAcid : Alphabet::Nucleotide);
     try {
       return command->run(invocation);
     } catch (const OutOfMemory& e) {

@@ -1,6 +1,7 @@
 // quillabet-cli: the command-line front end over the core library.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
@@ -45,6 +46,10 @@ struct Session {
   std::ostream& out;
   std::ostream& err;
   bool refused = false;  // some record was skipped with an error line
+  // The record being worked on: when it was handed over, and the processor
+  // time its reading took (waiting for input left out).
+  std::chrono::steady_clock::time_point recordHandedOver{};
+  double recordReadSeconds = 0;
 };
 
 struct OptionInfo {
@@ -53,15 +58,21 @@ struct OptionInfo {
   bool fileValue = false;  // the value names a file
 };
 
+// What a command's sequences are written in: the nucleotide codes, or the
+// amino-acid letters of revtrans.
+enum class Alphabet { Nucleotide, AminoAcid };
+
 // The options and sequences of one command, parsed strictly.
 class Invocation {
  public:
   Invocation(std::string command, std::map<std::string, std::string> options,
-             std::vector<std::string> sequences, Session& session)
+             std::vector<std::string> sequences, Session& session,
+             Alphabet alphabet = Alphabet::Nucleotide)
       : command_(std::move(command)),
         options_(std::move(options)),
         sequences_(std::move(sequences)),
-        session_(session) {}
+        session_(session),
+        alphabet_(alphabet) {}
 
   const std::string& Command() const { return command_; }
   bool Has(const std::string& name) const { return options_.count(name) != 0; }
@@ -71,6 +82,8 @@ class Invocation {
 
   // A strictly parsed number: the whole value must be a finite decimal number.
   double Number(const std::string& name, double fallback) const;
+  // A temperature in Celsius within TemperatureInRange.
+  double Temperature(const std::string& name, double fallback) const;
   // One of the listed words.
   std::string Choice(const std::string& name, const std::vector<std::string>& accepted,
                      const std::string& fallback) const;
@@ -83,11 +96,18 @@ class Invocation {
   // standard input (one a line, blank lines skipped, FASTA records joined),
   // one at a time, in order. Each record's output lines start with its FASTA
   // name and a tab; a RecordError thrown by `each` skips the record with an
-  // error line. The text may be changed in place.
+  // error line. The text may be changed in place. An empty sequence, or one
+  // holding a character outside the command's alphabet, is skipped so before
+  // `each` sees it.
   void ForEachSequence(const std::function<void(std::string&)>& each) const;
-  // The same for two tab-separated sequences per record (the second may be
-  // missing), or the two arguments.
-  void ForEachPair(const std::function<void(std::string&, std::string&)>& each) const;
+  // The same for two tab-separated sequences per record, or the two
+  // arguments. The second may be missing (empty) unless `secondRequired`.
+  void ForEachPair(const std::function<void(std::string&, std::string&)>& each,
+                   bool secondRequired = false) const;
+
+  // Seconds since the current record's reading began, waits for input left
+  // out: a time limit counts its reading and checking too.
+  Clock RecordClock() const;
 
   // The records of standard input with their names, without a name column
   // in the output: FASTA records, or NAME<TAB>TEXT lines (a line without a
@@ -111,7 +131,11 @@ class Invocation {
   std::map<std::string, std::string> options_;
   std::vector<std::string> sequences_;
   Session& session_;
+  Alphabet alphabet_;
 
+  // Refuses an empty text or one with a character outside the alphabet;
+  // `which` ("first", "second", or "" for a lone sequence) names it.
+  void CheckLetters(const std::string& text, const char* which) const;
   void ForEachRecord(bool pairs, const std::vector<std::string>& arguments,
                      const std::function<void(Record&)>& each, bool nameColumn = true) const;
 };
@@ -120,12 +144,17 @@ class Invocation {
 // locale; no "-" before a value that rounds to zero.
 std::string Fixed(double value, int decimals);
 
-// A Tm with three decimals; a value below absolute zero (or none at all) is
-// no Tm, and is refused as a RecordError.
-std::string TmField(double tm);
+// A Tm with three decimals; none (MeltingTemperature's nullopt) is refused as
+// a RecordError that says why.
+std::string TmField(const std::optional<double>& tm, const ReactionConditions& conditions);
+// Refuses the record at once when the conditions give no Tm at all, before
+// any work on it.
+void RequireUsable(const ReactionConditions& conditions);
 
 // The condition options, shared by the commands that compute a Tm.
 std::vector<OptionInfo> ConditionOptions();
+// The ones the thermodynamic duplex and hairpin read: the concentrations.
+std::vector<OptionInfo> ConcentrationOptions();
 
 // Each command's name and options, in the order --help lists them (for
 // generated shell completion).
@@ -139,6 +168,10 @@ std::vector<CommandSummary> CommandTable();
 // The member of S (upper case) with the exactly extreme Tm of the direction,
 // or a close one when the exact step would take too long.
 std::string ExtremeMember(const std::string& input, SearchDirection d, const ReactionConditions& c);
+
+// The longest primer profile takes: a sampled profile costs a fraction of a
+// millisecond a letter, so this bounds a record to a few seconds.
+constexpr std::size_t kProfileMaxLetters = 5000;
 
 // Each command: its options, a help text and the function that runs it.
 int RunRevcomp(const Invocation&);

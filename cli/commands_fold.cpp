@@ -12,8 +12,7 @@ namespace {
 // The reaction conditions as the thermodynamic alignment reads them; the Tm
 // equation options do not apply to it.
 FoldConditions FoldConditionsOf(const Invocation& inv) {
-  FoldConditions c = FoldConditionsFrom(inv.Conditions(), inv.Number("temperature", 37));
-  if (c.Temperature <= -273.15) throw UsageError("--temperature must be above -273.15");
+  FoldConditions c = FoldConditionsFrom(inv.Conditions(), inv.Temperature("temperature", 37));
   if (!UsableFoldConditions(c))
     throw UsageError("the conditions give no cations or no primer for the thermodynamic check");
   return c;
@@ -35,9 +34,7 @@ void Print(const Invocation& inv, const std::optional<FoldResult>& r, int member
     for (int k = 0; k < 4 + members; ++k) inv.Out() << (k ? "\t" : "") << "none";
     inv.Out() << '\n';
   } else {
-    // A structure whose enthalpy and entropy share a sign the wrong way has
-    // no melting temperature: never print one below absolute zero.
-    const std::string tm = r->Tm >= -273.15 ? Fixed(r->Tm, 2) : "none";
+    const std::string tm = r->Tm ? Fixed(*r->Tm, 2) : "none";
     inv.Out() << Fixed(r->DeltaG, 2) << '\t' << Fixed(r->DeltaH, 2) << '\t' << Fixed(r->DeltaS, 2)
               << '\t' << tm << '\t' << r->MemberA;
     if (members == 2) inv.Out() << '\t' << r->MemberB;

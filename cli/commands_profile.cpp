@@ -12,12 +12,19 @@ int RunProfile(const Invocation& inv) {
   const InosineSet set =
       inv.Choice("set", {"low", "high"}, "low") == "low" ? InosineSet::Low : InosineSet::High;
   const auto at = inv.Value("at");
-  const double atCelsius = inv.Number("at", 0);
+  const double atCelsius = inv.Temperature("at", 0);
   inv.ForEachSequence([&](std::string& s) {
+    RequireUsable(conditions);
+    if (s.size() > kProfileMaxLetters) {
+      throw RecordError("profile: a primer of " + std::to_string(s.size()) +
+                        " letters is longer than the " + std::to_string(kProfileMaxLetters) +
+                        " letters profile takes");
+    }
     const std::string input = ToUpper(s);
-    const TmProfile p = ProfileMemberTms(input, set, conditions);
-    const std::string lowest = TmField(p.lowest);  // none of the others is lower
-    inv.Out() << input << '\t' << p.MembersText() << '\t' << lowest << '\t'
+    const std::optional<TmProfile> profile = ProfileMemberTms(input, set, conditions);
+    if (!profile) throw RecordError(NoTmReason(conditions));
+    const TmProfile& p = *profile;
+    inv.Out() << input << '\t' << p.MembersText() << '\t' << Fixed(p.lowest, 3) << '\t'
               << Fixed(p.Percentile(5), 3) << '\t' << Fixed(p.Percentile(50), 3) << '\t'
               << Fixed(p.Percentile(95), 3) << '\t' << Fixed(p.highest, 3) << '\t'
               << (p.sampled ? "sampled" : "exact");

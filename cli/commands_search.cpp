@@ -90,23 +90,21 @@ int RunSearch(const Invocation& inv) {
   // One random stream for the whole call, as one program run of the window.
   std::mt19937_64 engine(Seed(inv));
   const RandomSource random = UniformDraws(engine);
-  const auto epoch = std::chrono::steady_clock::now();
-  const Clock clock = [epoch] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
-  };
   const bool terminal = isatty(2) == 1;
   inv.ForEachSequence([&](std::string& s) {
-    const std::string input = ToUpper(s);
-    if (input.empty()) {
-      inv.Out() << "\t\n";
-      return;
-    }
+    RequireUsable(conditions);
+    for (char& c : s) c = ToUpper(c);  // in place: a long line is held once
+    const std::string& input = s;
     std::string result;
     {
       ProgressLine progress(inv.Err(), terminal);
-      result = SearchExtremeTm(input, direction, limit, conditions, progress, random, clock);
+      // The limit counts from the record's reading: a long line's reading
+      // and checking take their time from it.
+      result =
+          SearchExtremeTm(input, direction, limit, conditions, progress, random, inv.RecordClock());
     }
-    const std::string tm = TmField(JudgingTm(result, direction, conditions));
+    const std::string tm =
+        TmField(MeltingTemperature(result, JudgingSet(direction), conditions), conditions);
     inv.Out() << result << '\t' << tm << '\n';
   });
   return 0;
@@ -115,15 +113,14 @@ int RunSearch(const Invocation& inv) {
 int RunExtremes(const Invocation& inv) {
   const ReactionConditions conditions = inv.Conditions();
   inv.ForEachSequence([&](std::string& s) {
+    RequireUsable(conditions);
     const std::string input = ToUpper(s);
-    if (input.empty()) {
-      inv.Out() << "\t\t\t\n";
-      return;
-    }
     const std::string lowest = ExtremeMember(input, SearchDirection::Lowest, conditions);
     const std::string highest = ExtremeMember(input, SearchDirection::Highest, conditions);
-    const std::string tmLow = TmField(NearestNeighborTmLow(lowest, conditions));
-    const std::string tmHigh = TmField(NearestNeighborTmHigh(highest, conditions));
+    const std::string tmLow =
+        TmField(MeltingTemperature(lowest, InosineSet::Low, conditions), conditions);
+    const std::string tmHigh =
+        TmField(MeltingTemperature(highest, InosineSet::High, conditions), conditions);
     inv.Out() << lowest << '\t' << tmLow << '\t' << highest << '\t' << tmHigh << '\n';
   });
   return 0;

@@ -42,14 +42,17 @@ int RunNn(const Invocation& inv) {
 int RunTm(const Invocation& inv) {
   const ReactionConditions conditions = inv.Conditions();
   inv.ForEachSequence([&](std::string& s) {
+    RequireUsable(conditions);
     const std::string upper = ToUpper(s);  // as the window upper-cases a result field
     std::string low = upper, high = upper;
     if (upper.find_first_of(kDegenerateCodes) != std::string::npos) {
       low = ExtremeMember(upper, SearchDirection::Lowest, conditions);
       high = ExtremeMember(upper, SearchDirection::Highest, conditions);
     }
-    const std::string tmLow = TmField(NearestNeighborTmLow(low, conditions));
-    const std::string tmHigh = TmField(NearestNeighborTmHigh(high, conditions));
+    const std::string tmLow =
+        TmField(MeltingTemperature(low, InosineSet::Low, conditions), conditions);
+    const std::string tmHigh =
+        TmField(MeltingTemperature(high, InosineSet::High, conditions), conditions);
     inv.Out() << upper << '\t' << tmLow << '\t' << tmHigh << '\n';
   });
   return 0;
@@ -62,8 +65,10 @@ int RunReport(const Invocation& inv) {
                           : TmKind::Highest;
   inv.ForEachSequence([&](std::string& s) {
     const std::string upper = ToUpper(s);
-    TmField(kind == TmKind::Lowest ? NearestNeighborTmLow(upper, conditions)
-                                   : NearestNeighborTmHigh(upper, conditions));
+    // The report shows the value of either set; each must be a Tm.
+    for (InosineSet set : {InosineSet::Low, InosineSet::High}) {
+      TmField(MeltingTemperature(upper, set, conditions), conditions);
+    }
     const TmReport report = FormatTmReport(upper, kind, conditions);
     inv.Out() << report.text << '\t' << (report.red ? "red" : "black") << '\n';
   });
@@ -73,15 +78,15 @@ int RunReport(const Invocation& inv) {
 int RunTa(const Invocation& inv) {
   const ReactionConditions conditions = inv.Conditions();
   const double length = inv.Number("length", 500);
-  inv.ForEachPair([&](std::string& forward, std::string& reverse) {
-    const std::string f = ToUpper(forward), r = ToUpper(reverse);
-    for (const std::string* primer : {&f, &r}) {
-      if (!primer->empty()) TmField(NearestNeighborTmLow(*primer, conditions));
-    }
-    // Without a reverse sequence the window leaves its caption as it was;
-    // here the line stays empty, so that lines still match the input.
-    inv.Out() << AnnealingTemperatureCaption(f, r, length, conditions).value_or("") << '\n';
-  });
+  inv.ForEachPair(
+      [&](std::string& forward, std::string& reverse) {
+        const std::string f = ToUpper(forward), r = ToUpper(reverse);
+        for (const std::string& primer : {f, ReverseComplement(r)}) {
+          TmField(MeltingTemperature(primer, InosineSet::Low, conditions), conditions);
+        }
+        inv.Out() << AnnealingTemperatureCaption(f, r, length, conditions).value_or("") << '\n';
+      },
+      true);
   return 0;
 }
 

@@ -266,6 +266,7 @@ void RecordReader::ReadRestOfLine(Text& into) {
 
 void RecordReader::ReadHeader() {
   pendingLine_ = line_;
+  started_ = Record{"", "", line_, true};
   ++begin_;  // the ">"
   Text header;
   ReadRestOfLine(header);
@@ -273,17 +274,22 @@ void RecordReader::ReadHeader() {
   header.TakeInto(text);
   const std::size_t first = std::min(text.find_first_not_of(" \t\f\v"), text.size());
   pendingName_ = text.substr(first, text.find_first_of(" \t\f\v", first) - first);
+  started_.name = pendingName_;
   headerPending_ = true;
 }
 
 bool RecordReader::Next(Record& record) {
   record.name.clear();
   record.text.clear();
+  record.fasta = false;
   for (;;) {
     if (headerPending_) {
       headerPending_ = false;
       record.name = std::move(pendingName_);
       record.line = pendingLine_;
+      record.fasta = true;
+      const Record current{record.name, "", record.line, true};
+      started_ = current;
       for (;;) {
         SkipLeadingBlanks();
         const int c = Peek();
@@ -297,6 +303,7 @@ bool RecordReader::Next(Record& record) {
           ReadRestOfLine(*text_);
         }
       }
+      started_ = current;  // the next header may have been read meanwhile
       text_->TakeInto(record.text);
       return true;
     }
@@ -309,6 +316,7 @@ bool RecordReader::Next(Record& record) {
                c != '>' && !pairs_ && stop < end_) {
       // The usual short line, whole in the buffer: straight into the record.
       record.line = line_;
+      started_ = Record{"", "", line_, false};
       std::size_t last = stop;
       while (blank_[static_cast<unsigned char>(buffer_[last - 1])]) --last;
       record.text.assign(buffer_.get() + begin_, last - begin_);
@@ -319,6 +327,7 @@ bool RecordReader::Next(Record& record) {
       ReadHeader();
     } else {
       record.line = line_;
+      started_ = Record{"", "", line_, false};
       ReadRestOfLine(*text_);
       text_->TakeInto(record.text);
       // A line of blanks and tabs only is a blank line for pairs too.

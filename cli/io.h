@@ -122,9 +122,10 @@ class OutputBuffer : public std::streambuf {
 
 // One input record: a line, or a FASTA record's lines joined.
 struct Record {
-  std::string name;  // the first word after ">", empty for a plain line
+  std::string name;  // the first word after ">", possibly empty
   std::string text;
   long long line = 0;  // where it starts, counting from 1
+  bool fasta = false;  // a FASTA record rather than a plain line
 };
 
 // Reads records: one per non-blank line, or a FASTA record (">NAME ...") with
@@ -138,8 +139,9 @@ class RecordReader {
   ~RecordReader();
 
   bool Next(Record& record);
-  // The line being read and the letters of the record so far, for messages.
-  long long Line() const { return line_; }
+  // The record being read (its name and first line, without text) and its
+  // letters so far, for a message when reading it fails.
+  Record Started() const { return started_; }
   std::size_t PendingLetters() const;
 
  private:
@@ -168,6 +170,7 @@ class RecordReader {
   std::string pendingName_;
   long long pendingLine_ = 0;
   std::unique_ptr<Text> text_;
+  Record started_;
 };
 
 }  // namespace quillabet::cli

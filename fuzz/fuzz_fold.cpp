@@ -1,13 +1,15 @@
 // The thermodynamic duplex and hairpin of degenerate primers. Input: a mode
-// byte, then "A<TAB>B" (texts are cut to 14 letters so that members can be
-// drawn). Checks that the members named form a structure exactly as stable
-// as reported, and that a member pair drawn from the input is never more
-// stable than the degenerate result (which is the best over all members).
+// byte, five condition bytes (salt, strands, temperature), then "A<TAB>B" (texts are cut to 14
+// letters so that members can be drawn). Checks that the members named form a structure exactly as
+// stable as reported, and that a member pair drawn from the input is never more stable than the
+// degenerate result (which is the best over all members).
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/fold/fold.h"
+#include "core/thermo/thermo.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_members.h"
 
@@ -40,13 +42,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quillabet;
   fuzz::FuzzInput input(data, size);
   const int mode = input.Byte() % 4;
+  // The conditions the window and the command line pass: salt, strands and
+  // the temperature, from the defaults to values no mix reaches.
+  FoldConditions c;
+  c.Monovalent = input.Number(c.Monovalent);
+  c.Divalent = input.Number(c.Divalent);
+  c.Dntp = input.Number(c.Dntp);
+  c.StrandConc = input.Number(c.StrandConc);
+  c.Temperature = input.Number(c.Temperature);
+  // Beyond the temperatures the program accepts, free energies overflow.
+  if (!TemperatureInRange(c.Temperature)) return 0;
   const std::string_view rest = input.Rest();
   const auto tab = rest.find('\t');
   const std::string_view ta = rest.substr(0, tab);
   const std::string_view tb = tab == std::string_view::npos ? ta : rest.substr(tab + 1);
   const std::string a = Primer(ta), b = Primer(tb);
   if (a.empty() || b.empty()) return 0;
-  FoldConditions c;
+  // The same structure, so the same Tm: both none, or equal up to rounding.
+  const auto sameTm = [](const std::optional<double>& x, const std::optional<double>& y) {
+    return x.has_value() == y.has_value() && (!x || std::abs(*x - *y) <= 1e-9 * (1 + std::abs(*x)));
+  };
   const double slack = 1e-9;
   if (mode == 3) {
     const auto r = MostStableHairpin(a, c);
@@ -57,8 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(std::isfinite(r->DeltaG) && r->DeltaG < 0, "%s", a.c_str());
     const auto again = MostStableHairpin(r->MemberA, c);
-    FUZZ_CHECK(again && std::abs(again->DeltaG - r->DeltaG) < slack, "%s", a.c_str());
-    FUZZ_CHECK(!drawn || drawn->DeltaG >= r->DeltaG - slack, "%s", a.c_str());
+    FUZZ_CHECK(again && std::abs(again->DeltaG - r->DeltaG) <= slack * (1 + std::abs(r->DeltaG)),
+               "%s", a.c_str());
+    FUZZ_CHECK(sameTm(again->Tm, r->Tm), "%s", a.c_str());
+    FUZZ_CHECK(!drawn || drawn->DeltaG >= r->DeltaG - slack * (1 + std::abs(r->DeltaG)), "%s",
+               a.c_str());
     return 0;
   }
   const DuplexMode m = static_cast<DuplexMode>(mode);
@@ -70,8 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(r->Drawing.size() == 4 && r->Drawing[1].size() == r->Drawing[0].size(), "%s %s",
              a.c_str(), b.c_str());
+  // The members named form that duplex, at any temperature.
   const auto again = MostStableDuplex(r->MemberA, r->MemberB, m, c);
-  FUZZ_CHECK(again && std::abs(again->DeltaG - r->DeltaG) < slack, "%s %s", a.c_str(), b.c_str());
-  FUZZ_CHECK(!drawn || drawn->DeltaG >= r->DeltaG - slack, "%s %s", a.c_str(), b.c_str());
+  FUZZ_CHECK(again && std::abs(again->DeltaG - r->DeltaG) <= slack * (1 + std::abs(r->DeltaG)),
+             "%s %s at %g C", a.c_str(), b.c_str(), c.Temperature);
+  FUZZ_CHECK(sameTm(again->Tm, r->Tm), "%s %s", a.c_str(), b.c_str());
+  FUZZ_CHECK(!drawn || drawn->DeltaG >= r->DeltaG - slack * (1 + std::abs(r->DeltaG)), "%s %s",
+             a.c_str(), b.c_str());
   return 0;
 }

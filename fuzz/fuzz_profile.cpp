@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (text.size() > 24) text.resize(24);  // the exact ends' self-complementary path grows fast
   if (text.empty()) return 0;
 
-  const TmProfile p = ProfileMemberTms(text, set, conditions);
+  const std::optional<TmProfile> profile = ProfileMemberTms(text, set, conditions);
   double members = 1;
   for (char c : text) members *= static_cast<double>(MemberLetters(c).size());
-  FUZZ_CHECK(p.members == members, "%s: %g members, not %g", text.c_str(), p.members, members);
-  FUZZ_CHECK(p.sampled == (members > kExactProfileMembers));
-  FUZZ_CHECK(p.lowest <= p.Percentile(1) && p.Percentile(100) <= p.highest, "%s", text.c_str());
+  if (profile) {
+    const TmProfile& p = *profile;
+    FUZZ_CHECK(p.members == members, "%s: %g members, not %g", text.c_str(), p.members, members);
+    FUZZ_CHECK(p.sampled == (members > kExactProfileMembers));
+    FUZZ_CHECK(p.lowest <= p.Percentile(1) && p.Percentile(100) <= p.highest, "%s", text.c_str());
+  }
   if (members > 4096) return 0;
 
+  // No profile exactly when some member has no Tm.
   std::vector<double> tms;
+  bool every = true;
   ForEachMember(text, [&](const std::string& member) {
-    tms.push_back(NearestNeighborTm(member, set, conditions));
+    const std::optional<double> tm = MeltingTemperature(member, set, conditions);
+    every = every && tm;
+    if (tm) tms.push_back(*tm);
   });
+  FUZZ_CHECK(profile.has_value() == every, "%s", text.c_str());
+  if (!profile) return 0;
+  const TmProfile& p = *profile;
   std::sort(tms.begin(), tms.end());
   const std::uint64_t n = tms.size();
   FUZZ_CHECK(p.Counted() == n);

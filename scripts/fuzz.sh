@@ -4,6 +4,7 @@
 # New inputs go to fuzz/corpus-work/<target>/ (not tracked); a crashing input
 # is kept as build-fuzz/artifacts/<target>-crash-... and fails the script.
 #   scripts/fuzz.sh [SECONDS] [TARGET ...]      e.g. scripts/fuzz.sh 600 dimer cli
+# Inputs may grow to 4 KiB (-max_len), whatever the seeds' sizes.
 # Extra libFuzzer flags come from QUILLABET_FUZZ_FLAGS, e.g. "-runs=10000000".
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -39,6 +40,7 @@ for target in "${targets[@]}"; do
   log="$build/logs/$target.log"
   # shellcheck disable=SC2086
   if "$binary" "$work" "$root/fuzz/corpus/$target" -max_total_time="$seconds" -timeout=10 \
+      -max_len=4096 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
       ${QUILLABET_FUZZ_FLAGS:-} >"$log" 2>&1; then
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"

@@ -37,7 +37,7 @@ QStringList FoldCheckCells(const FoldCheck& c) {
     QString members = QString::fromStdString(r.MemberA);
     if (!r.MemberB.empty()) members += " / " + QString::fromStdString(r.MemberB);
     cells << Kcal(r.DeltaG) << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none")
-          << (r.Tm >= -273.15 ? QString::number(r.Tm, 'f', 1) : QStringLiteral("none")) << members
+          << (r.Tm ? QString::number(*r.Tm, 'f', 1) : QStringLiteral("none")) << members
           << (c.stable ? "yes: " : "no (") + QString::fromStdString(c.rule) + (c.stable ? "" : ")");
   }
   return cells;

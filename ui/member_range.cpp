@@ -37,6 +37,8 @@ QString DesignWindow::memberRangeOf(const QString& primerText, const char* name)
   // absurd concentrations (a denominator changing sign over the members)
   // can make them slow, and then typing must not wait for them.
   const ReactionConditions c = conditions();
+  const QString noTm = QStringLiteral(", ") + FromCore(NoTmReason(c));
+  if (!UsableConditions(c)) return line + noTm;
   const auto lowest = FindExtremeMemberWithin(upper, SearchDirection::Lowest, c, kExactRangeBudget);
   const auto highest =
       lowest ? FindExtremeMemberWithin(upper, SearchDirection::Highest, c, kExactRangeBudget)
@@ -44,8 +46,10 @@ QString DesignWindow::memberRangeOf(const QString& primerText, const char* name)
   if (!lowest || !highest) {
     return line + QStringLiteral(", Tm range not computed under these conditions");
   }
-  const QString low = Celsius(NearestNeighborTmLow(*lowest, c));
-  const QString high = Celsius(NearestNeighborTmHigh(*highest, c));
+  const std::optional<double> lowTm = MeltingTemperature(*lowest, InosineSet::Low, c);
+  const std::optional<double> highTm = MeltingTemperature(*highest, InosineSet::High, c);
+  if (!lowTm || !highTm) return line + noTm;
+  const QString low = Celsius(*lowTm), high = Celsius(*highTm);
   if (low == high) return line + QStringLiteral(", Tm %1 \u00B0C").arg(low);
   return line + QStringLiteral(", Tm %1 to %2 \u00B0C").arg(low, high);
 }

@@ -272,15 +272,18 @@ void ProfileWindow::start() {
 ProfileWindow::Side ProfileWindow::ProfileOf(const QString& text, const Request& request,
                                              const Side& previous) {
   const Side side{text, request.inputs.conditions, request.set, nullptr};
-  if (previous.profile && previous.text == side.text && previous.conditions == side.conditions &&
-      previous.set == side.set) {
+  if ((previous.profile || previous.noTm) && previous.text == side.text &&
+      previous.conditions == side.conditions && previous.set == side.set) {
     return previous;
   }
   const std::string upper = ToUpper(ToCore(text));
   if (upper.empty() || upper.size() > static_cast<std::size_t>(kLongestProfiled)) return side;
   Side computed = side;
-  computed.profile =
-      std::make_shared<const TmProfile>(ProfileMemberTms(upper, side.set, side.conditions));
+  if (auto profile = ProfileMemberTms(upper, side.set, side.conditions)) {
+    computed.profile = std::make_shared<const TmProfile>(std::move(*profile));
+  } else {
+    computed.noTm = true;
+  }
   return computed;
 }
 
@@ -445,8 +448,14 @@ void ProfileWindow::redraw() {
 
   // The sentence and the note.
   QStringList shares, notes;
+  QString noTm;
   for (const Shown& s : shown) {
     const QString name = QString::fromLatin1(s.name);
+    if (s.side.noTm) {
+      noTm = FromCore(NoTmReason(s.side.conditions));
+      notes << QStringLiteral("%1: %2.").arg(name.left(1).toUpper() + name.mid(1), noTm);
+      continue;
+    }
     if (!s.side.profile) {
       if (s.side.text.size() > kLongestProfiled) {
         notes << QStringLiteral("The %1 primer is longer than %2 letters: not profiled.")
@@ -474,6 +483,7 @@ void ProfileWindow::redraw() {
   }
   if (shares.isEmpty()) {
     sentence_->setText(std::isfinite(left) ? QStringLiteral("Type a temperature to anneal at.")
+                       : !noTm.isEmpty()   ? noTm
                                            : QStringLiteral("Type a forward or reverse primer."));
   } else {
     sentence_->setText(QStringLiteral("At %1 °C, %2 have a Tm at or above it.")

@@ -77,7 +77,8 @@ class ProfileWindow : public QWidget {
     QString text;
     ReactionConditions conditions;
     InosineSet set = InosineSet::Low;
-    std::shared_ptr<const TmProfile> profile;  // null: nothing to profile
+    std::shared_ptr<const TmProfile> profile;  // null: nothing to profile, or noTm
+    bool noTm = false;                         // some member has no Tm
   };
   struct Request {
     ProfileInputs inputs;

@@ -24,7 +24,7 @@ std::string Unfoldable(const std::string& primer) {
 
 // Why a check of these primers is skipped; empty when it is not.
 std::string SkipReason(bool usable, const std::string& a, const std::string* b = nullptr) {
-  if (!usable) return "the conditions are unusable";
+  if (!usable) return "no Tm: the conditions are unusable";
   std::string why = Unfoldable(a);
   if (why.empty() && b) why = Unfoldable(*b);
   return why;

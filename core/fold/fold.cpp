@@ -11,6 +11,7 @@
 
 #include "core/fold/fold_parameters.h"
 #include "core/sequence/sequence.h"
+#include "core/thermo/thermo.h"
 
 namespace quillabet {
 namespace {
@@ -173,7 +174,6 @@ Pick DuplexEnd(const Scorer& sc, int u, std::uint8_t ufMask, bool ufPresent, int
           bothFlanks ? at + Table4(kTerminalMismatchH, kTerminalMismatchS, u, uf, v, vf) : at;
       if (!usable(mismatch)) mismatch = kImpossible;
       double tmMismatch = -kInf;
-      bool useU = bothFlanks, useV = bothFlanks;
       Energy chosen = mismatch;
       if (!(bothFlanks && uf == Complement(vf))) {
         Energy d3 = uf >= 0 ? Table3(kDangle3H, kDangle3S, u, uf, v) : kImpossible;
@@ -199,18 +199,14 @@ Pick DuplexEnd(const Scorer& sc, int u, std::uint8_t ufMask, bool ufPresent, int
           if (take) {
             chosen = dangles;
             tmMismatch = tmOf(dangles);
-            useU = d3Used, useV = d5Used;
           }
         }
       }
       // The bare pair wins unless the chosen term gives the higher Tm.
-      if (!chosen.Ok() || tmMismatch < tmOf(at)) {
-        chosen = at;
-        useU = useV = false;
-      }
-      sc.Offer(best, chosen,
-               {static_cast<std::int8_t>(useU ? uf : -1), static_cast<std::int8_t>(useV ? vf : -1),
-                -1, -1});
+      if (!chosen.Ok() || tmMismatch < tmOf(at)) chosen = at;
+      // Both flanking bases are kept, whichever term was chosen: the choice
+      // itself read them, and another base there could choose another term.
+      sc.Offer(best, chosen, {static_cast<std::int8_t>(uf), static_cast<std::int8_t>(vf), -1, -1});
     }
   }
   return best;
@@ -837,7 +833,7 @@ std::optional<FoldResult> MostStableDuplex(std::string_view a, std::string_view 
   r.DeltaH = ans->e.h / 1000;
   r.DeltaS = ans->e.s;
   r.DeltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
-  r.Tm = ans->e.h / (ans->e.s + rc) - kZeroCelsius;
+  r.Tm = AsTm(ans->e.h / (ans->e.s + rc) - kZeroCelsius);
   // Drawn with A on top (5'->3') and B below (3'->5') in every mode.
   std::vector<std::pair<int, int>> pairs = ans->pairs;
   if (swapped) {
@@ -861,7 +857,7 @@ std::optional<FoldResult> MostStableHairpin(std::string_view primer,
   r.DeltaH = ans->e.h / 1000;
   r.DeltaS = ans->e.s;
   r.DeltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
-  r.Tm = ans->e.h / ans->e.s - kZeroCelsius;
+  r.Tm = AsTm(ans->e.h / ans->e.s - kZeroCelsius);
   std::string shape(ans->member.size(), '-');
   for (auto [i, j] : ans->pairs) {
     shape[i] = '/';

@@ -45,10 +45,12 @@ struct FoldConditions {
 enum class DuplexMode { Any, End1, End2 };
 
 struct FoldResult {
-  double DeltaG = 0;                 // kcal/mol at the given temperature
-  double DeltaH = 0;                 // kcal/mol
-  double DeltaS = 0;                 // cal/(mol K), salt-corrected
-  double Tm = 0;                     // Celsius
+  double DeltaG = 0;  // kcal/mol at the given temperature
+  double DeltaH = 0;  // kcal/mol
+  double DeltaS = 0;  // cal/(mol K), salt-corrected
+  // Celsius; none when dH and dS give no temperature above absolute zero
+  // (their signs the wrong way round).
+  std::optional<double> Tm;
   std::string MemberA, MemberB;      // MemberB empty for a hairpin
   std::vector<std::string> Drawing;  // fixed-width lines
 };

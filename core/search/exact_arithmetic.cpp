@@ -104,8 +104,7 @@ ClassConstants MakeConstants(const ReactionConditions& c, int length, bool selfC
   k.symmetryS = selfComplementary ? static_cast<int>(kSymmetryTerm.dS) : 0;
   const double sodium = EquivalentSodium(c);
   const double quotient = tm_equation::StrandQuotient(c, 1.0, selfComplementary);
-  if (!tm_equation::Usable(sodium) || !tm_equation::Usable(tm_equation::Strands(c)) ||
-      !(quotient > 0) || !std::isfinite(quotient)) {
+  if (!UsableConditions(c) || !(quotient > 0) || !std::isfinite(quotient)) {
     k.zero = true;
     return k;
   }

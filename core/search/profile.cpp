@@ -356,16 +356,11 @@ TmHistogram TmProfile::Histogram(double width) const {
   return h;
 }
 
-TmProfile ProfileMemberTms(std::string_view primer, InosineSet set,
-                           const ReactionConditions& conditions) {
+std::optional<TmProfile> ProfileMemberTms(std::string_view primer, InosineSet set,
+                                          const ReactionConditions& conditions) {
   TmProfile profile;
   const int n = static_cast<int>(primer.size());
-  if (n == 0) {
-    profile.members = 1;
-    profile.values = {0.0};
-    profile.cumulative = {1};
-    return profile;
-  }
+  if (n == 0 || !UsableConditions(conditions)) return std::nullopt;
   Primer pr;
   pr.t = &TermTables::Get(set, conditions.ExcludeErroneous);
   profile.members = 1;
@@ -399,11 +394,15 @@ TmProfile ProfileMemberTms(std::string_view primer, InosineSet set,
   }
 
   std::vector<std::pair<double, std::int64_t>> tms;
+  bool everyTm = true;
   counts.ForEach([&](std::uint64_t key, std::int64_t count) {
-    const double tm = TmFromSums(NearestNeighborSums{KeyH(key), KeyS(key)},
-                                 static_cast<std::size_t>(n), 1.0, KeyPal(key), conditions);
-    tms.emplace_back(tm, count);
+    const std::optional<double> tm =
+        MeltingTemperature(NearestNeighborSums{KeyH(key), KeyS(key)}, static_cast<std::size_t>(n),
+                           KeyPal(key), conditions);
+    everyTm = everyTm && tm;
+    if (tm) tms.emplace_back(*tm, count);
   });
+  if (!everyTm) return std::nullopt;
   std::sort(tms.begin(), tms.end());
   std::uint64_t running = 0;
   for (const auto& [tm, count] : tms) {
@@ -420,8 +419,11 @@ TmProfile ProfileMemberTms(std::string_view primer, InosineSet set,
     const std::string lowest = FindExtremeMember(primer, SearchDirection::Lowest, set, conditions);
     const std::string highest =
         FindExtremeMember(primer, SearchDirection::Highest, set, conditions);
-    profile.lowest = NearestNeighborTm(lowest, set, conditions);
-    profile.highest = NearestNeighborTm(highest, set, conditions);
+    const std::optional<double> low = MeltingTemperature(lowest, set, conditions);
+    const std::optional<double> high = MeltingTemperature(highest, set, conditions);
+    if (!low || !high) return std::nullopt;
+    profile.lowest = *low;
+    profile.highest = *high;
   } else {
     profile.lowest = profile.values.front();
     profile.highest = profile.values.back();

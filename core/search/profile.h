@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,13 @@ namespace quillabet {
 // Members are counted exactly up to this many; above it a sample is drawn.
 constexpr double kExactProfileMembers = 1 << 20;
 constexpr std::uint64_t kProfileSample = 1 << 17;
+
+// The bin widths a user may choose, in C (NaN is out).
+constexpr double kNarrowestBinWidth = 0.01;
+constexpr double kWidestBinWidth = 50;
+constexpr bool BinWidthInRange(double width) {
+  return width >= kNarrowestBinWidth && width <= kWidestBinWidth;
+}
 
 struct TmHistogram {
   double start = 0;  // the first bin's lower edge, a whole multiple of width
@@ -55,9 +63,10 @@ struct TmProfile {
 // number below 10^15, the exponent form from there on (finite counts).
 std::string MemberCountText(double members);
 
-// primer: upper case. Every member's Tm is NearestNeighborTm of the member
-// under `set`; the empty primer has one member, the empty text (Tm 0).
-TmProfile ProfileMemberTms(std::string_view primer, InosineSet set,
-                           const ReactionConditions& conditions);
+// primer: upper case. Every member's Tm is MeltingTemperature of the member
+// under `set`; nullopt when a member has none (NoTmReason says why) and for
+// the empty primer.
+std::optional<TmProfile> ProfileMemberTms(std::string_view primer, InosineSet set,
+                                          const ReactionConditions& conditions);
 
 }  // namespace quillabet

@@ -5,6 +5,7 @@
 // exact integers, so every Tm equals the Tm of the whole candidate text.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/search/search.h"
@@ -38,6 +39,8 @@ class WorkingSequence {
       : w_(length, kGap), t_(tables), memo_(memo) {}
 
   Letter operator[](int p) const { return w_[p]; }
+  // Writes c at p and keeps no sums: every segment holding p must be rebuilt.
+  void Put(int p, Letter c) { w_[p] = c; }
   std::string Text() const { return LettersToText(w_); }
 
   // Recomputes a segment's sums and mismatch count from its letters.
@@ -215,71 +218,17 @@ char ChooseBase(std::string_view order, SearchDirection direction,
 
 }  // namespace search_internal
 
-std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
-                            double timeLimitSeconds, const ReactionConditions& conditions,
-                            SearchObserver& observer, const RandomSource& random,
-                            const Clock& clock, bool exactFinish) {
+namespace {
+
+// The improvement phase: single letters re-chosen at random until the time
+// limit runs out (counted from buildStart when the building phase was timed).
+// `best` holds the built text on entry and the best text found on return.
+void ImproveByRechoices(std::string_view input, SearchDirection d, double timeLimitSeconds,
+                        std::optional<double> buildStart, const ReactionConditions& conditions,
+                        SearchObserver& observer, const RandomSource& random, const Clock& clock,
+                        WorkingSequence& w, const Segment& built, std::string& best) {
   const int length = static_cast<int>(input.size());
-  if (length == 0) return {};
-  const TermTables& tables = TermTables::Get(JudgingSet(direction), conditions.ExcludeErroneous);
-  TmMemo memo(conditions);
-  WorkingSequence w(input.size(), tables, memo);
-  const SearchDirection d = direction;
-
-  // Building phase: grow the text letter by letter, revising earlier choices.
-  Segment built;
-  Segment* builtOnly[] = {&built};
-  const bool timedBuild = length >= kTimedBuildLength;
-  const double buildStart = timedBuild ? clock() : 0;
-  const double buildLimit = std::max(timeLimitSeconds, 0.0);
-  bool buildCut = false;
-  const double cutEntropyConstant = EntropyConstant(conditions, length);
-  for (int n = 1; n <= length; ++n) {
-    const int p = n - 1;
-    if (timedBuild && !buildCut) {
-      buildCut = observer.StopRequested() || clock() - buildStart > buildLimit;
-    }
-    if (buildCut) {
-      // Out of time: only the extension step, at constant cost per letter,
-      // its candidates ordered by the Tm equation with the entropy constant
-      // of the whole text.
-      w.ExtendCheaply(built);
-      const Choices here = ChoicesOf(input[p]);
-      if (here.count > 1) {
-        w.Set(
-            p,
-            ChooseLetter(here, d,
-                         [&](Letter c) { return w.TmOrderWith(built, p, c, cutEntropyConstant); }),
-            builtOnly, 1);
-      } else {
-        w.Set(p, here.letters[0], builtOnly, 1);
-      }
-      continue;
-    }
-    built.b = n;  // the new last letter is still "-": its steps add nothing yet
-    w.Rebuild(built);
-    const Choices here = ChoicesOf(input[p]);
-    const Letter extension =
-        here.count > 1 ? ChooseLetter(here, d, [&](Letter c) { return w.TmWith(built, p, c); })
-                       : here.letters[0];
-    w.Set(p, extension, builtOnly, 1);
-    if (n >= 2 && input[p] == 'I' && HasChoiceOrder(input[p - 1])) {
-      const Letter back = ChooseLetter(ChoicesOf(input[p - 1]), d,
-                                       [&](Letter c) { return w.TmWith(built, p - 1, c); });
-      w.Set(p - 1, back, builtOnly, 1);
-    }
-    for (int j = 0; j < n; ++j) {
-      const Choices choices = ChoicesOf(input[j]);
-      if (choices.count < 2) continue;
-      const Letter c = ChooseLetter(choices, d, [&](Letter l) { return w.TmWith(built, j, l); });
-      w.Set(j, c, builtOnly, 1);
-    }
-  }
-
-  if (buildCut) w.Rebuild(built);
-
   // Starting value: the judging Tm combined with the partner parameter set's.
-  std::string best = w.Text();
   double bestValue = w.Tm(built);
   {
     const InosineSet partner = d == SearchDirection::Lowest ? InosineSet::High : InosineSet::Low;
@@ -289,7 +238,7 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
   const double start = clock();
   // A timed building phase takes its time from the limit.
   const double improvementLimit =
-      timedBuild ? timeLimitSeconds - (start - buildStart) : timeLimitSeconds;
+      buildStart ? timeLimitSeconds - (start - *buildStart) : timeLimitSeconds;
   observer.OnBuildingDone(best);
 
   // Improvement phase.
@@ -330,9 +279,105 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
       observer.OnTick(n, now - start);
     }
     if (now - start > improvementLimit || plainInput || static_cast<double>(n) >= trialCap ||
-        buildCut || observer.StopRequested()) {
+        observer.StopRequested()) {
       break;
     }
+  }
+}
+
+}  // namespace
+
+std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
+                            double timeLimitSeconds, const ReactionConditions& conditions,
+                            SearchObserver& observer, const RandomSource& random,
+                            const Clock& clock, bool exactFinish) {
+  const int length = static_cast<int>(input.size());
+  if (length == 0) return {};
+  const TermTables& tables = TermTables::Get(JudgingSet(direction), conditions.ExcludeErroneous);
+  TmMemo memo(conditions);
+  WorkingSequence w(input.size(), tables, memo);
+  const SearchDirection d = direction;
+
+  // Building phase: grow the text letter by letter, revising earlier choices.
+  Segment built;
+  Segment* builtOnly[] = {&built};
+  const bool timedBuild = length >= kTimedBuildLength;
+  const double buildStart = timedBuild ? clock() : 0;
+  const double buildLimit = std::max(timeLimitSeconds, 0.0);
+  bool buildCut = false, filling = false;
+  const double cutEntropyConstant = EntropyConstant(conditions, length);
+  // The letter each input character takes in the fill past the grace.
+  std::array<Letter, 256> fill{};
+  {
+    constexpr int kWeakFirst[] = {0, 2, 3, 1}, kStrongFirst[] = {3, 1, 0, 2};  // A C G T
+    const int* rank = d == SearchDirection::Lowest ? kWeakFirst : kStrongFirst;
+    for (int c = 0; c < 256; ++c) {
+      const Choices here = ChoicesOf(static_cast<char>(c));
+      Letter pick = here.letters[0];
+      for (int k = 1; k < here.count; ++k) {
+        if (rank[here.letters[k]] < rank[pick]) pick = here.letters[k];
+      }
+      fill[c] = pick;
+    }
+  }
+  for (int n = 1; n <= length; ++n) {
+    const int p = n - 1;
+    if (timedBuild && !buildCut) {
+      buildCut = observer.StopRequested() || clock() - buildStart > buildLimit;
+    }
+    if (buildCut && !filling && n % 1024 == 0) {
+      filling = clock() - buildStart > buildLimit + kExtensionGrace;
+    }
+    if (filling) {
+      w.Put(p, fill[static_cast<unsigned char>(input[p])]);
+      continue;
+    }
+    if (buildCut) {
+      // Out of time: only the extension step, at constant cost per letter,
+      // its candidates ordered by the Tm equation with the entropy constant
+      // of the whole text.
+      w.ExtendCheaply(built);
+      const Choices here = ChoicesOf(input[p]);
+      if (here.count > 1) {
+        w.Set(
+            p,
+            ChooseLetter(here, d,
+                         [&](Letter c) { return w.TmOrderWith(built, p, c, cutEntropyConstant); }),
+            builtOnly, 1);
+      } else {
+        w.Set(p, here.letters[0], builtOnly, 1);
+      }
+      continue;
+    }
+    built.b = n;  // the new last letter is still "-": its steps add nothing yet
+    w.Rebuild(built);
+    const Choices here = ChoicesOf(input[p]);
+    const Letter extension =
+        here.count > 1 ? ChooseLetter(here, d, [&](Letter c) { return w.TmWith(built, p, c); })
+                       : here.letters[0];
+    w.Set(p, extension, builtOnly, 1);
+    if (n >= 2 && input[p] == 'I' && HasChoiceOrder(input[p - 1])) {
+      const Letter back = ChooseLetter(ChoicesOf(input[p - 1]), d,
+                                       [&](Letter c) { return w.TmWith(built, p - 1, c); });
+      w.Set(p - 1, back, builtOnly, 1);
+    }
+    for (int j = 0; j < n; ++j) {
+      const Choices choices = ChoicesOf(input[j]);
+      if (choices.count < 2) continue;
+      const Letter c = ChooseLetter(choices, d, [&](Letter l) { return w.TmWith(built, j, l); });
+      w.Set(j, c, builtOnly, 1);
+    }
+  }
+
+  std::string best = w.Text();
+  if (buildCut) {
+    // Out of time while building: the improvement phase is skipped, so that
+    // a text of tens of millions of letters ends close to the limit.
+    observer.OnBuildingDone(best);
+  } else {
+    ImproveByRechoices(input, d, timeLimitSeconds,
+                       timedBuild ? std::optional<double>(buildStart) : std::nullopt, conditions,
+                       observer, random, clock, w, built, best);
   }
 
   if (exactFinish) {

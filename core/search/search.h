@@ -60,9 +60,14 @@ constexpr double kExactFinishBudget = 0.5;
 // Building a text revises every earlier letter at each new one, time that
 // grows with the square of the length. From this length on the building phase
 // counts against the time limit: when the limit runs out, the remaining
-// letters are only chosen as extensions, the improvement phase makes a single
-// trial, and the result is still a member of the input's length.
+// letters are only chosen as extensions, the improvement phase is skipped,
+// and the result is still a member of the input's length. Extending
+// costs a tenth of a microsecond a letter, too much for tens of millions of
+// letters: once kExtensionGrace more seconds have passed, each remaining
+// letter takes its code's weakest base for the lowest Tm (A, T, C, G in that
+// order of preference) and its strongest for the highest (G, C, T, A).
 constexpr int kTimedBuildLength = 256;
+constexpr double kExtensionGrace = 0.1;
 
 // input: upper-cased, non-empty.
 // exactFinish: after the improvement phase, FindExtremeMember's member replaces

@@ -45,6 +45,13 @@ std::string ToUpper(std::string_view text) {
 
 bool IsNucleotideCode(char c) { return Info(c).factor != 0; }
 
+std::size_t FindNonCode(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsNucleotideCode(ToUpper(text[i]))) return i;
+  }
+  return std::string_view::npos;
+}
+
 char ComplementCode(char code) { return IsNucleotideCode(code) ? Info(code).complement : code; }
 
 double CountDegeneracy(std::string_view sequence) {

@@ -67,6 +67,10 @@ char ToUpper(char c);
 // D H V N I -), upper case only.
 bool IsNucleotideCode(char c);
 
+// Where the first character outside the code table is (either case), or
+// std::string_view::npos when every character is a code.
+std::size_t FindNonCode(std::string_view text);
+
 // The complement of a table character; any other character is returned as is.
 char ComplementCode(char code);
 

@@ -52,8 +52,43 @@ bool IsSelfComplementary(std::string_view sequence);
 // mol/L
 double EquivalentSodium(const ReactionConditions& conditions);
 
-// The Tm equation. Returns 0 for unusable conditions (no cations, no primer),
-// a zero denominator and an underflowing concentration term.
+// Some cations and some primer, each positive and finite: what every Tm
+// equation needs.
+bool UsableConditions(const ReactionConditions& conditions);
+
+// The lowest temperature there is, in Celsius.
+constexpr double kAbsoluteZero = -273.15;
+
+// The temperatures a user may ask a computation about (an annealing or a fold
+// temperature): above absolute zero and up to kHighestTemperature; NaN is out.
+constexpr double kHighestTemperature = 150;
+constexpr bool TemperatureInRange(double celsius) {
+  return celsius > kAbsoluteZero && celsius <= kHighestTemperature;
+}
+
+// A temperature an equation gave, as a melting temperature: none when it is
+// not finite or at or below absolute zero. Every Tm a result shows passes
+// through here.
+std::optional<double> AsTm(double celsius);
+
+// The melting temperature of a sequence (upper case), or none: the conditions
+// are unusable, the text is empty, or the equation gives no temperature above
+// absolute zero (a sequence too short for a Tm, a zero denominator).
+std::optional<double> MeltingTemperature(std::string_view sequence, InosineSet set,
+                                         const ReactionConditions& conditions);
+// The same from a plain member's sums.
+std::optional<double> MeltingTemperature(const NearestNeighborSums& sums, std::size_t length,
+                                         bool selfComplementary,
+                                         const ReactionConditions& conditions);
+
+// Why a sequence has no melting temperature under these conditions, as one
+// line starting "no Tm: ".
+std::string NoTmReason(const ReactionConditions& conditions);
+
+// The Tm equation as the design window's Tm reports and Ta caption read it:
+// 0 where it gives no temperature (unusable conditions, a zero denominator,
+// an underflowing concentration term), and any value, absolute zero and
+// below too. Results shown elsewhere take MeltingTemperature.
 double TmFromSums(const NearestNeighborSums& sums, std::size_t length, double degeneracy,
                   bool selfComplementary, const ReactionConditions& conditions);
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/thermo/thermo.h"
@@ -58,6 +59,13 @@ NearestNeighborSums SumNearestNeighbors(std::string_view sequence, InosineSet se
 // With scale 1 it is the plain equation. Dividing by the number of repeated
 // units keeps the equation finite for modelled products of any length, and an
 // infinite scale gives the limit of an endless repeat.
+// nullopt where the equation gives no temperature (unusable conditions, an
+// underflowing concentration term, a zero denominator); any other value, also
+// one below absolute zero.
+std::optional<double> EquationTm(double dH, double dS, double steps, double scale,
+                                 double degeneracy, bool selfComplementary,
+                                 const ReactionConditions& conditions);
+// The same, 0 where it gives none, as the window's reports read it.
 double TmFromScaledSums(double dH, double dS, double steps, double scale, double degeneracy,
                         bool selfComplementary, const ReactionConditions& conditions);
 

@@ -19,21 +19,43 @@ double EquivalentSodium(const ReactionConditions& c) {
   return (c.Monovalent + 120 * std::sqrt(c.Divalent - c.Dntp)) / 1000;
 }
 
+bool UsableConditions(const ReactionConditions& c) {
+  return Usable(EquivalentSodium(c)) && Usable(Strands(c));
+}
+
+std::optional<double> AsTm(double celsius) {
+  if (!std::isfinite(celsius) || !(celsius > kAbsoluteZero)) return std::nullopt;
+  return celsius;
+}
+
+std::string NoTmReason(const ReactionConditions& c) {
+  if (!UsableConditions(c)) return "no Tm: the conditions are unusable";
+  return "no Tm: the equation gives no temperature above absolute zero (a sequence too short "
+         "for a Tm, or extreme conditions)";
+}
+
 namespace thermo_internal {
 
-double TmFromScaledSums(double dH, double dS, double steps, double scale, double degeneracy,
-                        bool selfComplementary, const ReactionConditions& c) {
+std::optional<double> EquationTm(double dH, double dS, double steps, double scale,
+                                 double degeneracy, bool selfComplementary,
+                                 const ReactionConditions& c) {
+  if (!UsableConditions(c)) return std::nullopt;
   const double sodium = EquivalentSodium(c);
-  if (!Usable(sodium) || !Usable(Strands(c))) return 0;
   const double quotient = StrandQuotient(c, degeneracy, selfComplementary);
-  if (!(quotient > 0) || !std::isfinite(quotient)) return 0;  // underflow, no degeneracy
+  if (!(quotient > 0) || !std::isfinite(quotient)) return std::nullopt;  // underflow, no degeneracy
   const double concentrationTerm = ConcentrationTerm(quotient) / scale;
   const double tm =
       c.Method == TmMethod::SantaLucia
           ? 1000 * dH / (dS + SaltEntropyTerm(steps, sodium) + concentrationTerm) - kKelvinOffset
           : 1000 * dH / (dS + concentrationTerm) - kKelvinOffset + SaltTerm(sodium);
   // A zero denominator (or non-finite sums) gives no temperature.
-  return std::isfinite(tm) ? tm : 0;
+  if (!std::isfinite(tm)) return std::nullopt;
+  return tm;
+}
+
+double TmFromScaledSums(double dH, double dS, double steps, double scale, double degeneracy,
+                        bool selfComplementary, const ReactionConditions& c) {
+  return EquationTm(dH, dS, steps, scale, degeneracy, selfComplementary, c).value_or(0);
 }
 
 }  // namespace thermo_internal
@@ -52,14 +74,40 @@ double TmFromSums(double dH, double dS, std::size_t length, std::string_view seq
                                            conditions);
 }
 
-double NearestNeighborTm(std::string_view sequence, InosineSet set,
-                         const ReactionConditions& conditions) {
-  if (sequence.empty()) return 0;
+namespace {
+
+// The equation on a text, nullopt where it gives no temperature.
+std::optional<double> EquationTmOf(std::string_view sequence, InosineSet set,
+                                   const ReactionConditions& conditions) {
+  if (sequence.empty()) return std::nullopt;
   const bool selfComplementary = IsSelfComplementary(sequence);
   const NearestNeighborSums sums = thermo_internal::SumNearestNeighbors(
       sequence, set, conditions.ExcludeErroneous, selfComplementary);
-  return TmFromSums(sums, sequence.size(), CountDegeneracy(sequence), selfComplementary,
-                    conditions);
+  return thermo_internal::EquationTm(sums.DeltaH(), sums.DeltaS(),
+                                     static_cast<double>(sequence.size()) - 1, 1,
+                                     CountDegeneracy(sequence), selfComplementary, conditions);
+}
+
+}  // namespace
+
+std::optional<double> MeltingTemperature(std::string_view sequence, InosineSet set,
+                                         const ReactionConditions& conditions) {
+  const std::optional<double> tm = EquationTmOf(sequence, set, conditions);
+  return tm ? AsTm(*tm) : std::nullopt;
+}
+
+std::optional<double> MeltingTemperature(const NearestNeighborSums& sums, std::size_t length,
+                                         bool selfComplementary,
+                                         const ReactionConditions& conditions) {
+  const std::optional<double> tm =
+      thermo_internal::EquationTm(sums.DeltaH(), sums.DeltaS(), static_cast<double>(length) - 1, 1,
+                                  1.0, selfComplementary, conditions);
+  return tm ? AsTm(*tm) : std::nullopt;
+}
+
+double NearestNeighborTm(std::string_view sequence, InosineSet set,
+                         const ReactionConditions& conditions) {
+  return EquationTmOf(sequence, set, conditions).value_or(0);
 }
 
 double NearestNeighborTmLow(std::string_view sequence, const ReactionConditions& conditions) {

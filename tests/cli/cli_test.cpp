@@ -2,6 +2,13 @@
 // usage errors, and the commands over the sequence core.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include "run_cli.h"
 
 namespace quillabet::cli {
@@ -62,6 +69,133 @@ TEST(CommandLine, MisuseIsOneLineAndStatusTwo) {
   }
   EXPECT_NE(RunCommand({"tm", "--monovalent", "abc", "ACGT"}).err.find("abc"), std::string::npos);
   EXPECT_NE(RunCommand({"frobnicate"}).err.find("revcomp"), std::string::npos);
+}
+
+// One rule for every command: a record holding a character outside the
+// command's alphabet, or none at all, is skipped with one line naming the
+// character and its position, and the records around it are worked on.
+TEST(CommandLine, EveryCommandSkipsRecordsOutsideItsAlphabet) {
+  const std::set<std::string> pairs = {"dimers", "duplex", "ta"};
+  const std::string good = "GCGCATTAGCCGATCGATTA", reverse = "TTAGGCATCCGATAGCTAAC";
+  const struct {
+    std::string record;
+    const char* says;
+  } lone[] = {
+      {"GAYUUYAAR", "'U' at position 4 is not a nucleotide code"},
+      {"AC GT", "a blank at position 3 is not"},
+      {std::string("ACG\0T", 5), "byte 0x00 at position 4 is not"},
+      {"ACGT\xC3\xA9", "byte 0xC3 at position 5 is not"},
+      {"ACGT\tACGT",
+       "a tab at position 5 is not a nucleotide code (A C G T R Y K M S W B D H V N "
+       "I -, either case); this command takes one sequence a line"},
+  };
+  const struct {
+    std::string record;
+    const char* says;
+  } paired[] = {
+      {"GAYUUY\t" + reverse, "the first sequence: 'U' at position 4 is not"},
+      {good + "\tACNX", "the second sequence: 'X' at position 4 is not"},
+      {"\t" + reverse, "the first sequence is empty"},
+  };
+  for (const CommandSummary& c : CommandTable()) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {c.name};
+    if (c.name == "search") args.insert(args.end(), {"--lowest", "--time", "-1"});
+    const bool pair = pairs.count(c.name) != 0, peptide = c.name == "revtrans";
+    const std::string fine = peptide ? "MKL" : pair ? good + "\t" + reverse : good;
+    const std::string expected = RunCommand(args, fine + "\n").out;
+    ASSERT_FALSE(expected.empty());
+    std::vector<std::pair<std::string, std::string>> bad;
+    if (peptide) {
+      bad = {{"MKZL", "'Z' at position 3 is not an amino-acid letter"},
+             {"M1", "'1' at position 2 is not"}};
+    } else {
+      for (const auto& k : pair ? std::vector(std::begin(paired), std::end(paired))
+                                : std::vector<std::decay_t<decltype(paired[0])>>{}) {
+        bad.emplace_back(k.record, k.says);
+      }
+      if (!pair) {
+        for (const auto& k : lone) bad.emplace_back(k.record, k.says);
+      }
+    }
+    for (const auto& [record, says] : bad) {
+      const Result r = RunCommand(args, fine + "\n" + record + "\n" + fine + "\n");
+      EXPECT_EQ(r.status, 1) << record;
+      EXPECT_EQ(r.out, expected + expected) << record;
+      EXPECT_NE(r.err.find("quillabet-cli: line 2: " + std::string(says)), std::string::npos)
+          << r.err;
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+    // An empty FASTA record, and an empty argument.
+    const Result empty = RunCommand(args, ">none\n>some\n" + fine + "\n");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, std::string("quillabet-cli: record none (line 1): ") +
+                             (pair ? "the first sequence" : "the sequence") +
+                             " is empty; skipped\n");
+    std::vector<std::string> withEmpty = args;
+    withEmpty.insert(withEmpty.end(), {"--", ""});
+    EXPECT_EQ(RunCommand(withEmpty).err, std::string("quillabet-cli: sequence 1: ") +
+                                             (pair ? "the first sequence" : "the sequence") +
+                                             " is empty; skipped\n");
+  }
+}
+
+// The annealing temperature needs both primers.
+TEST(CommandLine, TaWithoutTwoPrimersIsARecordError) {
+  const std::string f = "GCGCATTAGCCGATCGATTA", r = "TTAGGCATCCGATAGCTAAC";
+  const struct {
+    std::vector<std::string> args;
+    std::string input, says;
+  } cases[] = {
+      {{"ta", f}, "", "sequence 1: ta needs two sequences: the second is missing"},
+      {{"ta", "", r}, "", "sequence 1: the first sequence is empty"},
+      {{"ta"}, f + "\n", "line 1: ta needs two sequences: the second is missing"},
+      {{"ta"}, f + "\t\n", "line 1: ta needs two sequences: the second is missing"},
+      {{"ta"}, "\t" + r + "\n", "line 1: the first sequence is empty"},
+  };
+  for (const auto& k : cases) {
+    const Result result = RunCommand(k.args, k.input);
+    EXPECT_EQ(result.status, 1) << k.says;
+    EXPECT_EQ(result.out, "") << k.says;
+    EXPECT_EQ(result.err, "quillabet-cli: " + k.says + "; skipped\n");
+  }
+}
+
+// Temperatures have a physical range; options a command does not read are
+// misuse, not silently ignored.
+TEST(CommandLine, TemperaturesOutsideTheirRangeAndForeignOptionsAreUsageErrors) {
+  int options = 0;
+  for (const CommandSummary& c : CommandTable()) {
+    for (const OptionInfo& o : c.options) {
+      if (o.name != "temperature" && o.name != "at") continue;
+      ++options;
+      const std::string option = "--" + o.name;
+      for (const char* bad : {"1e300", "1e308", "-273.15", "-300", "150.01", "151"}) {
+        const Result r = RunCommand({c.name, option, bad, "GCGCATTAGCCGATCGATTA"});
+        EXPECT_TRUE(IsOneLineUsageError(r)) << c.name << " " << bad << ": " << r.out;
+        EXPECT_NE(r.err.find(option + ": " + bad + " C is not a temperature"), std::string::npos)
+            << r.err;
+      }
+      for (const char* fine : {"-273.14", "0", "150"}) {
+        EXPECT_EQ(RunCommand({c.name, option, fine, "GCGCATTAGCCGATCGATTA"}).status, 0)
+            << c.name << " " << fine;
+      }
+    }
+  }
+  EXPECT_EQ(options, 3);  // duplex, hairpin, profile
+  const std::vector<std::vector<std::string>> foreign = {
+      {"duplex", "--method", "santalucia", "ACGT"},
+      {"duplex", "--include-erroneous", "ACGT"},
+      {"hairpin", "--application", "pcr", "ACGT"},
+      {"revcomp", "--primer", "50", "ACGT"},
+  };
+  for (const auto& args : foreign) {
+    const Result r = RunCommand(args);
+    EXPECT_TRUE(IsOneLineUsageError(r)) << args[1];
+    EXPECT_NE(r.err.find("unknown option '" + args[1] + "' for '" + args[0] + "'"),
+              std::string::npos)
+        << r.err;
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(GeneticCommands, TranslateInBothDirections) {
       {{"revtrans", "mkl", "M*"}, "ATGAARYTN\nATGTRR\n"},
       {{"revtrans", "--code", "3", "LT"}, "TTRMYN\n"},
       {{"revtrans", "--code=12", "(L/S)"}, "YTN\n"},
-      {{"translate", "TTNAGNTGN", "XATGAAA"}, "(F/L)(R/S)(CW*)\n-MK\n"},
+      {{"translate", "TTNAGNTGN", "ATGAAA"}, "(F/L)(R/S)(CW*)\nMK\n"},
       {{"translate", "--code", "3", "NNN", "CGN"}, "( 22 )\n(R/-)\n"},
       {{"translate", "--code", "14", "AAA"}, "N\n"},
   };

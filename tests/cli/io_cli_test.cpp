@@ -42,10 +42,14 @@ class ChunkedSource : public ByteSource {
 };
 
 // One line of `count` copies of a letter, made up while it is read.
+// `count` copies of a letter between a head and a tail.
 class LongLineSource : public ByteSource {
  public:
-  LongLineSource(char letter, std::size_t count) : letter_(letter), left_(count) {}
+  LongLineSource(char letter, std::size_t count, std::string head = "", std::string tail = "")
+      : letter_(letter), left_(count), head_(std::move(head)), tail_(std::move(tail)) {}
   std::size_t Read(char* buffer, std::size_t size) override {
+    if (!head_.empty()) return Take(head_, buffer, size);
+    if (left_ == 0) return Take(tail_, buffer, size);
     size = std::min(size, left_);
     std::memset(buffer, letter_, size);
     left_ -= size;
@@ -53,8 +57,15 @@ class LongLineSource : public ByteSource {
   }
 
  private:
+  static std::size_t Take(std::string& text, char* buffer, std::size_t size) {
+    size = std::min(size, text.size());
+    text.copy(buffer, size);
+    text.erase(0, size);
+    return size;
+  }
   char letter_;
   std::size_t left_;
+  std::string head_, tail_;
 };
 
 Result RunOn(const std::vector<std::string>& args, ByteSource& in) {
@@ -71,12 +82,16 @@ bool IsOneLine(const std::string& text) {
 TEST(RecordReading, LineEndsBlanksAndFastaWhateverTheReadSizes) {
   const struct {
     std::string input, out;
+    int status = 0;
   } cases[] = {
       {"ACGTNN\rGAYTTY\rTTT\r", "NNACGT\nRAARTC\nAAA\n"},
       {"AC\r\nGT\n\r\n\rTT", "GT\nAC\nAA\n"},
       {"  AAC \t\n\t GGT  \r\n", "GTT\nACC\n"},
-      {">a first\r\nAC \r\n GT\r\n\r\n>b\r>c\nTT\n", "a\tACGT\nb\t\nc\tAA\n"},
+      // The empty record b is skipped with a line of its own.
+      {">a first\r\nAC \r\n GT\r\n\r\n>b\r>c\nTT\n", "a\tACGT\nc\tAA\n", 1},
       {"CC\n>x\nA\n", "GG\nx\tT\n"},
+      // A record without a name keeps its (empty) name field.
+      {">\nAC\n> \t\nGG\n>n\nGT\n", "\tGT\n\tCC\nn\tAC\n"},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -84,7 +99,7 @@ TEST(RecordReading, LineEndsBlanksAndFastaWhateverTheReadSizes) {
       ChunkedSource in(c.input, chunk);
       const Result r = RunOn({"revcomp"}, in);
       EXPECT_EQ(r.out, c.out) << c.input << " in reads of " << chunk;
-      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.status, c.status);
     }
   }
 }
@@ -262,13 +277,30 @@ Result RunWithLittleMemory(const std::vector<std::string>& args, ByteSource& in,
 TEST(OutOfMemory, OneLineAndStatusOne) {
   if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
   const std::size_t headroom = std::size_t{160} << 20;
-  // While reading a record far longer than the memory left.
-  LongLineSource huge('A', std::size_t{1} << 30);
-  const Result reading = RunWithLittleMemory({"revcomp"}, huge, headroom);
-  EXPECT_EQ(reading.status, 1) << reading.err;
-  EXPECT_TRUE(IsOneLine(reading.err)) << reading.err;
-  EXPECT_EQ(reading.err.rfind("quillabet-cli: out of memory: line 1 (", 0), 0u) << reading.err;
-  EXPECT_NE(reading.err.find("too long for revcomp"), std::string::npos) << reading.err;
+  // While reading a record far longer than the memory left: the line names
+  // the record (its name and first line), whatever line the reading reached.
+  const std::size_t gigabyte = std::size_t{1} << 30, joinedTooLong = std::size_t{100} << 20;
+  const struct {
+    std::size_t letters;
+    std::string head, tail, where;
+  } records[] = {
+      {gigabyte, "", "", "line 1 ("},
+      {gigabyte, "ACGT\n\n", "\nACGT\n", "line 3 ("},
+      // Read whole, but too long to join once its line has ended.
+      {joinedTooLong, "", "\n", "line 1 ("},
+      {joinedTooLong, ">chr1 a long one\n", "\nACGT\n", "record chr1 (line 1) ("},
+      {gigabyte, ">chr1 a long one\n", "\nACGT\n", "record chr1 (line 1) ("},
+      {gigabyte, "ACGT\n>p\nAC\nGT\n>chr2\n", "\n\n", "record chr2 (line 5) ("},
+      {gigabyte, ">\nAC\n", "\n", "record without a name (line 1) ("},
+  };
+  for (const auto& k : records) {
+    LongLineSource huge('A', k.letters, k.head, k.tail);
+    const Result reading = RunWithLittleMemory({"revcomp"}, huge, headroom);
+    EXPECT_EQ(reading.status, 1) << reading.err;
+    EXPECT_TRUE(IsOneLine(reading.err)) << reading.err;
+    EXPECT_EQ(reading.err.rfind("quillabet-cli: out of memory: " + k.where, 0), 0u) << reading.err;
+    EXPECT_NE(reading.err.find("too long for revcomp"), std::string::npos) << reading.err;
+  }
   // While working on a record that fits: a peptide's primer is three times longer.
   LongLineSource peptide('M', std::size_t{48} << 20);
   const Result working = RunWithLittleMemory({"revtrans"}, peptide, headroom);

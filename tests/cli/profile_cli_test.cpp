@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ std::string ThreeDecimals(double v) {
 // The line the command prints for a primer, built from the core profile.
 std::string ExpectedLine(const std::string& primer, InosineSet set, const ReactionConditions& c,
                          const std::string& members) {
-  const TmProfile p = ProfileMemberTms(primer, set, c);
+  const TmProfile p = *ProfileMemberTms(primer, set, c);
   return primer + '\t' + members + '\t' + ThreeDecimals(p.lowest) + '\t' +
          ThreeDecimals(p.Percentile(5)) + '\t' + ThreeDecimals(p.Percentile(50)) + '\t' +
          ThreeDecimals(p.Percentile(95)) + '\t' + ThreeDecimals(p.highest) + '\t' +
@@ -51,7 +52,7 @@ TEST(ProfileCommand, PrintsMembersEndsPercentilesAndKind) {
 }
 
 TEST(ProfileCommand, AtAddsTheFractionAtOrAboveWithSixDecimals) {
-  const TmProfile p = ProfileMemberTms("GCNNGC", InosineSet::Low, {});
+  const TmProfile p = *ProfileMemberTms("GCNNGC", InosineSet::Low, {});
   auto lastField = [](const std::string& args) {
     const Result r = RunCommand({"profile", "--at", args, "GCNNGC"});
     EXPECT_EQ(r.status, 0);
@@ -63,7 +64,7 @@ TEST(ProfileCommand, AtAddsTheFractionAtOrAboveWithSixDecimals) {
   std::snprintf(fraction, sizeof fraction, "%.6f\n", p.FractionAtOrAbove(p.Percentile(50)));
   EXPECT_EQ(lastField(median), fraction);
   EXPECT_EQ(lastField("-100"), "1.000000\n");
-  EXPECT_EQ(lastField("200"), "0.000000\n");
+  EXPECT_EQ(lastField("150"), "0.000000\n");
 }
 
 TEST(ProfileCommand, ReadsEveryLineAndRecordOfStandardInput) {
@@ -71,6 +72,26 @@ TEST(ProfileCommand, ReadsEveryLineAndRecordOfStandardInput) {
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out, ExpectedLine("ACGT", InosineSet::Low, {}, "1") + "\n" + "one\t" +
                        ExpectedLine("GCNNGC", InosineSet::Low, {}, "16") + "\n");
+}
+
+// A sampled profile costs time a letter: a longer primer than the limit is
+// refused at once, and the records after it go on.
+TEST(ProfileCommand, LongPrimersAreSkippedAtOnce) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string tooLong(kProfileMaxLetters + 1, 'N');
+  const Result r = RunCommand({"profile"}, tooLong + "\nGCNNGC\n" + std::string(1000000, 'N'));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, ExpectedLine("GCNNGC", InosineSet::Low, {}, "16") + "\n");
+  EXPECT_EQ(r.err,
+            "quillabet-cli: line 1: profile: a primer of 5001 letters is longer than the "
+            "5000 letters profile takes; skipped\n"
+            "quillabet-cli: line 3: profile: a primer of 1000000 letters is longer than "
+            "the 5000 letters profile takes; skipped\n");
+  // Up to the limit it is profiled.
+  const std::string longest(kProfileMaxLetters, 'A');
+  EXPECT_EQ(RunCommand({"profile", longest}).out,
+            ExpectedLine(longest, InosineSet::Low, {}, "1") + "\n");
 }
 
 TEST(ProfileCommand, RejectsMalformedOptions) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +11,7 @@
 #include "core/search/extremes.h"
 #include "core/search/search.h"
 #include "core/thermo/thermo.h"
+#include "tests/support/members.h"
 
 namespace quillabet::cli {
 namespace {
@@ -76,7 +80,34 @@ TEST(SearchCommand, SameSeedSameOutputOneLinePerSequence) {
   const auto b = Call({"search", "--highest", "--time", "-1", "--seed", "42"}, input);
   EXPECT_EQ(a, b);
   EXPECT_EQ(std::count(a[1].begin(), a[1].end(), '\n'), 2);
-  EXPECT_EQ(Call({"search", "--lowest", "--", ""})[1], "\t\n");
+  EXPECT_EQ(Call({"search", "--lowest", "--", ""}),
+            (std::vector<std::string>{
+                "1", "", "quillabet-cli: sequence 1: the sequence is empty; skipped\n"}));
+}
+
+// The time limit covers the whole record: reading, checking and building a
+// line of tens of millions of letters end within a second of it (processor
+// time, so that a busy machine does not decide; the bound leaves half a
+// second more for page faults on a loaded one, where this took 0.8 to 1.3 s
+// and reading and building to the end 2.4 s).
+TEST(SearchCommand, TimeLimitCoversReadingAndBuildingOfAHugeLine) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "timing is not measured under the sanitizers";
+#endif
+  std::mt19937_64 rng(3);
+  std::string line(20000000, 'A');
+  for (char& c : line) c = "ACGTRYN"[rng() % 7];
+  auto cpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double before = cpu();
+  const auto r = Call({"search", "--lowest", "--time", "0.2"}, line + "\n");
+  const double used = cpu() - before;
+  EXPECT_LT(used, 0.2 + 1.5);
+  ASSERT_EQ(r[0], "0") << r[2];
+  EXPECT_TRUE(IsMember(line, r[1].substr(0, r[1].find('\t'))));
 }
 
 TEST(ExtremesCommand, PrintsBothExactMembers) {
@@ -98,7 +129,6 @@ TEST(ExtremesCommand, PrintsBothExactMembers) {
     EXPECT_EQ(f[1], low);
     EXPECT_EQ(f[3], high);
   }
-  EXPECT_EQ(Call({"extremes", "--primer", "0", "WS"})[1].substr(0, 3), "TC\t");
 }
 
 }  // namespace

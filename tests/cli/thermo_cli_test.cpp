@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,6 @@ TEST(ThermoCommands, Tm) {
             "GCGCATTAGCCGATCGATTA\t61.631\t61.631\n");
   EXPECT_EQ(RunCommand({"tm", "--divalent", "0.5", "GCGCATTAGCCGATCGATTA"}).out,
             "GCGCATTAGCCGATCGATTA\t45.512\t45.512\n");
-  EXPECT_EQ(RunCommand({"tm", "--primer=0", "GCGCATTAGCCGATCGATTA"}).out,
-            "GCGCATTAGCCGATCGATTA\t0.000\t0.000\n");
   // Sequences from standard input, blank lines skipped; FASTA records joined.
   EXPECT_EQ(RunCommand({"tm"}, "ACGTAC\n\n>x\nGCGCATTAGC\nCGATCGATTA\n").out,
             "ACGTAC\t-18.372\t-18.372\nx\tGCGCATTAGCCGATCGATTA\t52.978\t52.978\n");
@@ -103,6 +102,54 @@ TEST(ThermoCommands, ConditionsStayWithinPhysics) {
   }
 }
 
+// No Tm is never a number: unusable conditions and a Tm at or below absolute
+// zero skip the record with one line saying why, and the others go on.
+TEST(ThermoCommands, NoTmSkipsTheRecordWithItsReason) {
+  const std::string primer = "GCGCATTAGCCGATCGATTA", pair = primer + "\tTTAGGCATCCGATAGCTAAC";
+  const std::vector<std::vector<std::string>> commands = {
+      {"tm"},     {"extremes"}, {"profile"}, {"search", "--lowest", "--time", "0.05"},
+      {"report"}, {"ta"}};
+  const std::vector<std::vector<std::string>> unusable = {
+      {"--primer", "0"}, {"--primer=1e-400"}, {"--monovalent", "0", "--divalent", "0"}};
+  for (const auto& command : commands) {
+    const std::string record = command[0] == "ta" ? pair : primer;
+    for (const auto& conditions : unusable) {
+      std::vector<std::string> args = command;
+      args.insert(args.end(), conditions.begin(), conditions.end());
+      const Result r = RunCommand(args, record + "\n>second\n" + record + "\n");
+      EXPECT_EQ(r.status, 1) << command[0] << " " << conditions[0];
+      EXPECT_EQ(r.out, "") << command[0] << " " << conditions[0];
+      EXPECT_EQ(r.err,
+                "quillabet-cli: line 1: no Tm: the conditions are unusable; skipped\n"
+                "quillabet-cli: record second (line 2): no Tm: the conditions are unusable; "
+                "skipped\n")
+          << command[0] << " " << conditions[0];
+    }
+  }
+  // A Tm at exactly absolute zero (a lone base under the third equation has
+  // no enthalpy) is none either; the next record is still worked on.
+  for (const auto& command : commands) {
+    if (command[0] == "ta") continue;
+    std::vector<std::string> args = command;
+    args.insert(args.end(), {"--method", "santalucia"});
+    const Result r = RunCommand(args, "S\n" + primer + "\n");
+    EXPECT_EQ(r.status, 1) << command[0];
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << command[0] << ": " << r.out;
+    EXPECT_NE(r.err.find("line 1: no Tm: the equation gives no temperature above absolute zero"),
+              std::string::npos)
+        << command[0] << ": " << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
+  const Result ta = RunCommand({"ta", "--method", "santalucia", "S", primer});
+  EXPECT_EQ(ta.status, 1);
+  EXPECT_NE(ta.err.find("absolute zero"), std::string::npos) << ta.err;
+  // The window's own report keeps showing the equation's value.
+  ReactionConditions santaLucia;
+  santaLucia.Method = TmMethod::SantaLucia;
+  EXPECT_EQ(NearestNeighborTmLow("S", santaLucia), kAbsoluteZero);
+  EXPECT_FALSE(MeltingTemperature("S", InosineSet::Low, santaLucia));
+}
+
 TEST(ThermoCommands, Report) {
   std::string gc40;
   for (int i = 0; i < 20; ++i) gc40 += "GC";
@@ -119,8 +166,8 @@ TEST(ThermoCommands, Ta) {
   const std::string f = "GCGCATTAGCCGATCGATTA", r = "TTAGGCATCCGATAGCTAAC";
   EXPECT_EQ(RunCommand({"ta", f, r}).out, "Ta= 44.7 - 80.8 C\n");
   EXPECT_EQ(RunCommand({"ta", "--length", "40", f, r}).out, "Ta= 51 - 51 C\n");
-  EXPECT_EQ(RunCommand({"ta", "--method", "rychlik"}, f + "\t" + r + "\n\n" + f + "\n").out,
-            "Ta= 46.7 - 82.9 C\n\n");
+  EXPECT_EQ(RunCommand({"ta", "--method", "rychlik"}, f + "\t" + r + "\n").out,
+            "Ta= 46.7 - 82.9 C\n");
   // Lengths far beyond anything that could be built answer at once.
   for (const char* length : {"1e9", "1e300"}) {
     const Result big = RunCommand({"ta", "--length", length, f, r});

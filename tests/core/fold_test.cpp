@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,11 @@ bool IsMemberOf(const std::string& member, const std::string& code) {
   for (std::size_t k = 0; k < code.size(); ++k)
     if (Bases(code[k]).find(member[k]) == std::string::npos) return false;
   return true;
+}
+
+// Equal up to the order of the additions, or both none.
+bool SameTm(const std::optional<double>& a, const std::optional<double>& b) {
+  return a.has_value() == b.has_value() && (!a || std::abs(*a - *b) < 1e-9);
 }
 
 // ---------------------------------------------------------------------------
@@ -106,7 +112,7 @@ TEST(FoldReferenceTest, AgreesWithNtthalOnPlainSequences) {
       tm = dH * 1000 / dS - 273.15;
       ++saltCount;
     }
-    if (std::abs(r->DeltaG - dG) <= 0.1 && std::abs(r->Tm - tm) <= 0.5) {
+    if (std::abs(r->DeltaG - dG) <= 0.1 && r->Tm && std::abs(*r->Tm - tm) <= 0.5) {
       ++agree;
       continue;
     }
@@ -162,7 +168,7 @@ TEST(FoldDegenerateTest, DuplexEqualsBestMemberPairInEveryMode) {
       auto plain = MostStableDuplex(r->MemberA, r->MemberB, mode, c);
       ASSERT_TRUE(plain);
       EXPECT_NEAR(plain->DeltaG, r->DeltaG, 1e-9);
-      EXPECT_NEAR(plain->Tm, r->Tm, 1e-9);
+      EXPECT_TRUE(SameTm(plain->Tm, r->Tm));
     }
   }
 }
@@ -185,8 +191,60 @@ TEST(FoldDegenerateTest, HairpinEqualsBestMember) {
     auto plain = MostStableHairpin(r->MemberA, c);
     ASSERT_TRUE(plain);
     EXPECT_NEAR(plain->DeltaG, r->DeltaG, 1e-9);
-    EXPECT_NEAR(plain->Tm, r->Tm, 1e-9);
+    EXPECT_TRUE(SameTm(plain->Tm, r->Tm));
   }
+}
+
+// The members named are the members that form the structure: re-run as plain
+// sequences they give the printed numbers, at every temperature (the choice
+// of a duplex end's term reads its flanking bases, whatever it settles on).
+TEST(FoldDegenerateTest, NamedMembersGiveThePrintedNumbersAtEveryTemperature) {
+  std::mt19937 random(25);
+  const std::string codes = "ACGTACGTACGTRYKMSWBDHVNI";
+  auto primer = [&](int shortest, int longest) {
+    std::string p(std::uniform_int_distribution<int>(shortest, longest)(random), 'A');
+    for (char& c : p)
+      c = codes[std::uniform_int_distribution<std::size_t>(0, codes.size() - 1)(random)];
+    return p;
+  };
+  auto same = [](const FoldResult& plain, const FoldResult& pool) {
+    return std::abs(plain.DeltaG - pool.DeltaG) < 1e-9 &&
+           std::abs(plain.DeltaH - pool.DeltaH) < 1e-9 &&
+           std::abs(plain.DeltaS - pool.DeltaS) < 1e-9 && SameTm(plain.Tm, pool.Tm) &&
+           plain.Drawing == pool.Drawing;
+  };
+  int duplexes = 0, hairpins = 0;
+  for (double celsius : {20.0, 37.0, 45.0, 60.0, 80.0}) {
+    FoldConditions c;
+    c.Divalent = 1.5;
+    c.Dntp = 0.2;
+    c.Temperature = celsius;
+    for (int k = 0; k < 120; ++k) {
+      const std::string a = primer(8, 25), b = primer(8, 25);
+      for (DuplexMode mode : kModes) {
+        const auto pool = MostStableDuplex(a, b, mode, c);
+        if (!pool) continue;
+        ++duplexes;
+        SCOPED_TRACE(a + " " + b + " " + ModeName(mode) + " at " + std::to_string(celsius));
+        ASSERT_TRUE(IsMemberOf(pool->MemberA, a) && IsMemberOf(pool->MemberB, b));
+        const auto plain = MostStableDuplex(pool->MemberA, pool->MemberB, mode, c);
+        ASSERT_TRUE(plain);
+        EXPECT_TRUE(same(*plain, *pool)) << pool->MemberA << " " << pool->MemberB << ": "
+                                         << plain->DeltaG << " against " << pool->DeltaG;
+      }
+      const std::string p = primer(12, 30);
+      if (const auto pool = MostStableHairpin(p, c)) {
+        ++hairpins;
+        SCOPED_TRACE(p + " hairpin at " + std::to_string(celsius));
+        const auto plain = MostStableHairpin(pool->MemberA, c);
+        ASSERT_TRUE(plain);
+        EXPECT_TRUE(same(*plain, *pool)) << pool->MemberA;
+      }
+    }
+  }
+  // Enough structures formed for the comparison to mean something.
+  EXPECT_GT(duplexes, 1000);
+  EXPECT_GT(hairpins, 100);
 }
 
 // ---------------------------------------------------------------------------
@@ -204,7 +262,7 @@ TEST(FoldTest, PerfectDuplexDrawsEveryPairAndFollowsTheTemperature) {
   ASSERT_TRUE(warm);
   EXPECT_NEAR(warm->DeltaG, warm->DeltaH - (60 + 273.15) * warm->DeltaS / 1000, 1e-9);
   EXPECT_GT(warm->DeltaG, r->DeltaG);
-  EXPECT_NEAR(warm->Tm, r->Tm, 1e-9);  // same structure
+  EXPECT_TRUE(SameTm(warm->Tm, r->Tm));  // same structure
 }
 
 TEST(FoldTest, AnchoredModesPairTheRightThreePrimeEnd) {

@@ -18,11 +18,17 @@ namespace {
 
 std::string Choices(char code) { return std::string(MemberLetters(code)); }
 
-// Every member's Tm, ascending.
-std::vector<double> EnumeratedTms(const std::string& input, InosineSet set,
-                                  const ReactionConditions& c) {
+// Every member's Tm, ascending; nullopt when a member has none.
+std::optional<std::vector<double>> EnumeratedTms(const std::string& input, InosineSet set,
+                                                 const ReactionConditions& c) {
   std::vector<double> tms;
-  ForEachMember(input, [&](const std::string& m) { tms.push_back(NearestNeighborTm(m, set, c)); });
+  bool every = true;
+  ForEachMember(input, [&](const std::string& m) {
+    const std::optional<double> tm = MeltingTemperature(m, set, c);
+    every = every && tm;
+    if (tm) tms.push_back(*tm);
+  });
+  if (!every) return std::nullopt;
   std::sort(tms.begin(), tms.end());
   return tms;
 }
@@ -49,6 +55,7 @@ ReactionConditions NoCations() {
 struct Case {
   const char* primer;
   ReactionConditions conditions;
+  bool tm = true;  // every member has a Tm
 };
 
 TEST(TmProfileTest, EqualsEnumerationOfEveryMember) {
@@ -59,29 +66,34 @@ TEST(TmProfileTest, EqualsEnumerationOfEveryMember) {
       {"GCNNSWNNGC", Hybridization()},  // self-complementary members in the middle
       {"NNINNN", {}},                   // odd length: only I can sit in the middle
       {"GIAYNNICRT", SantaLuciaIncluded()},
-      {"AC-GTNX", {}},  // a gap counts as N, another character stays "-"
-      {"N", {}},
-      {"I", {}},
+      {"AC-GTNX", {}},   // a gap counts as N, another character stays "-"
+      {"N", {}, false},  // too short for a Tm
+      {"I", {}, false},
       {"RY", Hybridization()},
-      {"NNNNN", NoCations()},  // every Tm is 0
+      {"NNNNN", NoCations(), false},
   };
   for (const Case& k : cases) {
     for (InosineSet set : {InosineSet::Low, InosineSet::High}) {
       SCOPED_TRACE(std::string(k.primer) + (set == InosineSet::Low ? " low" : " high"));
-      const std::vector<double> tms = EnumeratedTms(k.primer, set, k.conditions);
-      const TmProfile p = ProfileMemberTms(k.primer, set, k.conditions);
+      const auto enumerated = EnumeratedTms(k.primer, set, k.conditions);
+      const std::optional<TmProfile> profile = ProfileMemberTms(k.primer, set, k.conditions);
+      ASSERT_EQ(enumerated.has_value(), k.tm);
+      ASSERT_EQ(profile.has_value(), k.tm);
+      if (!k.tm) continue;
+      const std::vector<double>& tms = *enumerated;
+      const TmProfile& p = *profile;
       const auto n = static_cast<std::uint64_t>(tms.size());
       EXPECT_FALSE(p.sampled);
       EXPECT_EQ(p.members, static_cast<double>(n));
       ASSERT_EQ(p.Counted(), n);
       EXPECT_EQ(p.lowest, tms.front());
       EXPECT_EQ(p.highest, tms.back());
-      EXPECT_EQ(p.lowest, NearestNeighborTm(FindExtremeMember(k.primer, SearchDirection::Lowest,
-                                                              set, k.conditions),
-                                            set, k.conditions));
-      EXPECT_EQ(p.highest, NearestNeighborTm(FindExtremeMember(k.primer, SearchDirection::Highest,
+      EXPECT_EQ(p.lowest, MeltingTemperature(FindExtremeMember(k.primer, SearchDirection::Lowest,
                                                                set, k.conditions),
                                              set, k.conditions));
+      EXPECT_EQ(p.highest, MeltingTemperature(FindExtremeMember(k.primer, SearchDirection::Highest,
+                                                                set, k.conditions),
+                                              set, k.conditions));
       for (int q = 1; q <= 100; ++q) {
         const std::uint64_t rank = (q * n + 99) / 100;
         ASSERT_EQ(p.Percentile(q), tms[rank - 1]) << "P" << q;
@@ -137,15 +149,13 @@ TEST(TmProfileTest, MemberCountIsWrittenWholeOrInExponentFormBeyondDoubles) {
     EXPECT_EQ(p.MembersText(), k.text) << k.primer.size();
   }
   // The profile itself fills in the count.
-  const TmProfile small = ProfileMemberTms("NNNN-X", InosineSet::Low, {});
-  EXPECT_EQ(small.MembersText(), "1024");
+  const std::optional<TmProfile> small = ProfileMemberTms("NNNN-X", InosineSet::Low, {});
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->MembersText(), "1024");
 }
 
-TEST(TmProfileTest, EmptyPrimerIsOneMemberAtZero) {
-  const TmProfile p = ProfileMemberTms("", InosineSet::Low, {});
-  EXPECT_EQ(p.members, 1);
-  EXPECT_EQ(p.Percentile(50), 0);
-  EXPECT_EQ(p.FractionAtOrAbove(0), 1);
+TEST(TmProfileTest, EmptyPrimerHasNoProfile) {
+  EXPECT_FALSE(ProfileMemberTms("", InosineSet::Low, {}));
 }
 
 // Above 2^20 members a sample is drawn: the exact distribution of a primer
@@ -158,14 +168,14 @@ TEST(TmProfileTest, SampleKeepsExactEndsAndPercentileRanksWithinHalfAPercent) {
     std::string withG = primer, withA = primer;
     withG[r] = 'G';
     withA[r] = 'A';
-    const TmProfile g = ProfileMemberTms(withG, InosineSet::Low, c);
-    const TmProfile a = ProfileMemberTms(withA, InosineSet::Low, c);
+    const TmProfile g = *ProfileMemberTms(withG, InosineSet::Low, c);
+    const TmProfile a = *ProfileMemberTms(withA, InosineSet::Low, c);
     ASSERT_FALSE(g.sampled);
     // The fraction of all members below t.
     auto exactBelow = [&](double t) {
       return 1 - (g.FractionAtOrAbove(t) + a.FractionAtOrAbove(t)) / 2;
     };
-    const TmProfile p = ProfileMemberTms(primer, InosineSet::Low, c);
+    const TmProfile p = *ProfileMemberTms(primer, InosineSet::Low, c);
     EXPECT_TRUE(p.sampled);
     EXPECT_EQ(p.members, 2 * g.members);
     EXPECT_GE(p.Counted(), kProfileSample);
@@ -179,7 +189,7 @@ TEST(TmProfileTest, SampleKeepsExactEndsAndPercentileRanksWithinHalfAPercent) {
       EXPECT_LE(exactBelow(v), q / 100.0 + 0.005) << "P" << q;
       EXPECT_GE(exactBelow(std::nextafter(v, INFINITY)), q / 100.0 - 0.005) << "P" << q;
     }
-    const TmProfile again = ProfileMemberTms(primer, InosineSet::Low, c);
+    const TmProfile again = *ProfileMemberTms(primer, InosineSet::Low, c);
     EXPECT_EQ(again.values, p.values);
     EXPECT_EQ(again.cumulative, p.cumulative);
   }

@@ -135,8 +135,8 @@ TEST(SearchExtremeTm, NegativeLimitRunsOneTrial) {
 }
 
 // A long input's building phase takes its time from the limit: once the limit
-// has run out the remaining letters are only extended, a single trial follows,
-// and the result is still a member of the input's length.
+// has run out the remaining letters are only extended, no trial follows, and
+// the result is still a member of the input's length.
 TEST(SearchExtremeTm, LongInputStopsBuildingAtTheLimitWithAMember) {
   std::mt19937_64 rng(7);
   std::string input;
@@ -146,8 +146,32 @@ TEST(SearchExtremeTm, LongInputStopsBuildingAtTheLimitWithAMember) {
     Recorder rec;
     const std::string result = Search(input, d, 0.05, drive, rec, true);
     EXPECT_TRUE(IsMember(input, result));
-    EXPECT_EQ(drive.draws, 1);
+    EXPECT_EQ(drive.draws, 0);
     EXPECT_TRUE(IsMember(input, rec.building));
+  }
+}
+
+// Past the limit and a further grace, a text of tens of millions of letters
+// cannot even be extended in time: each remaining letter takes its code's
+// weakest base for the lowest Tm and its strongest for the highest.
+TEST(SearchExtremeTm, LongInputPastTheGraceTakesEachCodesWeakestOrStrongestBase) {
+  const std::string codes = "NSWKMRYBDHV-IACGT";
+  const std::string weakest = "ACATAATTAAAAIACGT", strongest = "GGTGCGCGGCGGIACGT";
+  std::mt19937_64 rng(9);
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += codes[rng() % codes.size()];
+  for (SearchDirection d : kBoth) {
+    Drive drive(5, 1.0);  // every clock reading a second later
+    Recorder rec;
+    const std::string result = Search(input, d, 0.5, drive, rec);
+    ASSERT_TRUE(IsMember(input, result));
+    const std::string& fill = d == SearchDirection::Lowest ? weakest : strongest;
+    // The clock is read at every letter until the cut, then every 1024 letters.
+    for (std::size_t p = 1024; p < input.size(); ++p) {
+      ASSERT_EQ(result[p], fill[codes.find(input[p])]) << p << " " << input[p];
+    }
+    // A handful of readings, not one a letter.
+    EXPECT_LT(drive.now, 10);
   }
 }
 
@@ -164,9 +188,9 @@ TEST(SearchExtremeTm, StopRequestEndsTheSearchAfterTheCurrentTrial) {
     const std::string input(static_cast<std::size_t>(length), 'N');
     const std::string result = Search(input, SearchDirection::Lowest, 1e9, drive, rec);
     EXPECT_TRUE(IsMember(input, result));
-    // A long build asks at every letter and stops there; a short one is not
-    // timed, and the third trial ends the search.
-    EXPECT_EQ(drive.draws, length == 40 ? 3 : 1) << length;
+    // A long build asks at every letter and stops there, with no trial; a
+    // short one is not timed, and the third trial ends the search.
+    EXPECT_EQ(drive.draws, length == 40 ? 3 : 0) << length;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/search/profile.h"
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo_internal.h"
@@ -187,7 +188,8 @@ TEST(TmTest, SimpleFormulas) {
   EXPECT_EQ(GcContentTm("GCGC", noSalt), 0);
 }
 
-TEST(TmTest, UnusableConditionsGiveZero) {
+// The window's reports read 0 where a result has no Tm at all.
+TEST(TmTest, UnusableConditionsGiveNoTmAndZeroInTheReports) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto primer = [](double nM) {
@@ -222,6 +224,9 @@ TEST(TmTest, UnusableConditionsGiveZero) {
       EXPECT_EQ(NearestNeighborTmLow("GCGCATTAGCCGATCGATTA", c), 0)
           << c.Monovalent << ' ' << c.Divalent << ' ' << c.Dntp << ' ' << c.PrimerConc;
       EXPECT_EQ(NearestNeighborTmHigh("GCGCATTAGCCGATCGATTA", c), 0);
+      EXPECT_FALSE(UsableConditions(c));
+      EXPECT_FALSE(MeltingTemperature("GCGCATTAGCCGATCGATTA", InosineSet::Low, c));
+      EXPECT_EQ(NoTmReason(c), "no Tm: the conditions are unusable");
       const double gc = GcContentTm("GCGCATTAGCCGATCGATTA", c);
       EXPECT_TRUE(std::isfinite(gc)) << gc;
     }
@@ -229,6 +234,83 @@ TEST(TmTest, UnusableConditionsGiveZero) {
     c.Method = method;
     EXPECT_EQ(NearestNeighborTmLow("", c), 0);
     EXPECT_EQ(NearestNeighborTmHigh("", c), 0);
+  }
+}
+
+// A result's Tm is the equation's value above absolute zero, and none
+// elsewhere; the window's reports keep the value itself.
+TEST(TmTest, MeltingTemperatureIsTheEquationAboveAbsoluteZero) {
+  ReactionConditions santaLucia, noDntpBinding;
+  santaLucia.Method = TmMethod::SantaLucia;
+  noDntpBinding.Monovalent = 0;  // the divalent cations alone are enough
+  const struct {
+    const char* sequence;
+    ReactionConditions conditions;
+    bool tm;
+  } cases[] = {
+      {"GCGCATTAGCCGATCGATTA", {}, true},
+      {"ACGTAC", {}, true},  // -18.372: cold, but a temperature
+      {"CCIGGIAAIGATTAC", santaLucia, true},
+      {"GCGCATTAGCCGATCGATTA", noDntpBinding, true},
+      {"S", santaLucia, false},  // no enthalpy: exactly absolute zero
+      {"A", {}, false},
+      {"", {}, false},
+  };
+  for (const auto& k : cases) {
+    for (InosineSet set : {InosineSet::Low, InosineSet::High}) {
+      SCOPED_TRACE(k.sequence);
+      const std::optional<double> tm = MeltingTemperature(k.sequence, set, k.conditions);
+      const double equation = NearestNeighborTm(k.sequence, set, k.conditions);
+      ASSERT_EQ(tm.has_value(), k.tm) << equation;
+      if (tm) {
+        EXPECT_EQ(*tm, equation);
+      } else {
+        EXPECT_TRUE(!*k.sequence || equation <= kAbsoluteZero) << equation;
+        EXPECT_NE(NoTmReason(k.conditions).find("absolute zero"), std::string::npos);
+      }
+      // The sums overload agrees on members.
+      const std::string text = k.sequence;
+      if (!text.empty() && text.find('I') == std::string::npos) {
+        EXPECT_EQ(MeltingTemperature(SumNearestNeighbors(text, set, true), text.size(),
+                                     IsSelfComplementary(text), k.conditions),
+                  tm);
+      }
+    }
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(AsTm(kAbsoluteZero));
+  EXPECT_EQ(AsTm(std::nextafter(kAbsoluteZero, 0.0)), std::nextafter(kAbsoluteZero, 0.0));
+  EXPECT_EQ(AsTm(0), 0.0);  // a Tm of 0 is a Tm
+  EXPECT_FALSE(AsTm(-inf));
+  EXPECT_FALSE(AsTm(inf));
+  EXPECT_FALSE(AsTm(std::nan("")));
+}
+
+TEST(TmTest, TemperaturesAndBinWidthsHaveAPhysicalRange) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const struct {
+    double value;
+    bool temperature, binWidth;
+  } cases[] = {
+      {kAbsoluteZero, false, false},
+      {std::nextafter(kAbsoluteZero, 0.0), true, false},
+      {-1, true, false},
+      {0, true, false},
+      {0.01, true, true},
+      {0.009, true, false},
+      {37, true, true},
+      {50, true, true},
+      {50.001, true, false},
+      {150, true, false},
+      {std::nextafter(150.0, inf), false, false},
+      {1e308, false, false},
+      {inf, false, false},
+      {-inf, false, false},
+      {nan, false, false},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(TemperatureInRange(k.value), k.temperature) << k.value;
+    EXPECT_EQ(BinWidthInRange(k.value), k.binWidth) << k.value;
   }
 }
 

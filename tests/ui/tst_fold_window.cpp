@@ -74,6 +74,19 @@ class TestFoldWindow : public QObject {
     QVERIFY(fold_->drawings()->toPlainText().contains("Forward 3' end x reverse:"));
   }
 
+  // Without cations or primer no structure has a Tm: each row says so.
+  void unusableConditionsSayWhy() {
+    Type(design_, "Text2", "ACGTAGCGGATCC");
+    Type(design_, "Text12", "0");
+    QTRY_VERIFY(!fold_->busy() &&
+                Cell(fold_, 0, 4) == QStringLiteral("no Tm: the conditions are unusable"));
+    for (int row = 0; row < fold_->table()->rowCount(); ++row) {
+      QCOMPARE(Cell(fold_, row, 4), QStringLiteral("no Tm: the conditions are unusable"));
+    }
+    Type(design_, "Text12", "500");
+    QTRY_VERIFY(!fold_->busy() && Cell(fold_, 0, 1) != "-");
+  }
+
   void followsPrimersConditionsAndAnnealingTemperature() {
     Type(design_, "Text2", "GAYTTYAARATHGG");
     QTRY_VERIFY(!fold_->busy() && RowNamed(fold_, "Forward self-dimer") >= 0 &&

@@ -99,12 +99,34 @@ class TestMemberRange : public QObject {
         << "Forward primer: 4 members (a gap taken as any base), Tm -44.2 to -32.0 \u00B0C";
     QTest::newRow("one member") << "ACGTACGTAC"
                                 << "Forward primer: 1 member, Tm 20.4 \u00B0C";
+    QTest::newRow("too short for a Tm")
+        << "A"
+        << "Forward primer: 1 member, no Tm: the equation gives no temperature above absolute "
+           "zero (a sequence too short for a Tm, or extreme conditions)";
   }
   void readsAsABiologistWritesIt() {
     QFETCH(QString, primer);
     QFETCH(QString, expected);
     Type(w.get(), "Text2", primer);
     QCOMPARE(line(), expected);
+  }
+
+  // The Tm reports keep their own reading (a value of 0); the status line
+  // says there is no Tm.
+  void unusableConditionsGiveNoTm() {
+    Type(w.get(), "Text2", "GAYTTYAARATHGG");
+    const QString none("Forward primer: 24 members, no Tm: the conditions are unusable");
+    Type(w.get(), "Text12", "0");  // no primer
+    QCOMPARE(line(), none);
+    Type(w.get(), "Text6", "GCGCATTAGCCGATCGATTA");
+    QVERIFY2(Text(w.get(), "Label8").contains(" 0C(Nearest Neighbor)"),
+             qPrintable(Text(w.get(), "Label8")));
+    Type(w.get(), "Text12", "500");
+    Type(w.get(), "Text11", "0");  // no cations
+    Type(w.get(), "Text3", "0");
+    QCOMPARE(line(), none);
+    Type(w.get(), "Text11", "50");
+    QCOMPARE(line(), Expected("Forward", "GAYTTYAARATHGG", w->conditions()));
   }
 
   void searchResultsMatchTheRange() {

@@ -105,8 +105,8 @@ class TestProfileWindow : public QObject {
     QVERIFY(p);
     QCOMPARE(p->windowTitle(), QString("Tm profile"));
     const ReactionConditions c;
-    const TmProfile f = ProfileMemberTms(kForward, InosineSet::Low, c);
-    const TmProfile r = ProfileMemberTms(kReverse, InosineSet::Low, c);
+    const TmProfile f = *ProfileMemberTms(kForward, InosineSet::Low, c);
+    const TmProfile r = *ProfileMemberTms(kReverse, InosineSet::Low, c);
     compareSide(p, "forward", f);
     compareSide(p, "reverse", r);
 
@@ -142,20 +142,20 @@ class TestProfileWindow : public QObject {
     TypeAtEnd(w.get(), "Text2", "NNNNNNNNNNNNNNNNNNNNNN");
     QTRY_VERIFY_WITH_TIMEOUT(p->isCurrent(), 10000);
     const std::string longer = std::string(kForward) + std::string(22, 'N');
-    compareSide(p, "forward", ProfileMemberTms(longer, InosineSet::Low, w->conditions()));
+    compareSide(p, "forward", *ProfileMemberTms(longer, InosineSet::Low, w->conditions()));
     QVERIFY(Text(p, "note").contains("sampled"));
 
     // A condition change.
     Type(w.get(), "Text2", kForward);
     Type(w.get(), "Text12", "50");
     QTRY_VERIFY_WITH_TIMEOUT(p->isCurrent(), 10000);
-    compareSide(p, "forward", ProfileMemberTms(kForward, InosineSet::Low, w->conditions()));
+    compareSide(p, "forward", *ProfileMemberTms(kForward, InosineSet::Low, w->conditions()));
 
     // The inosine set chosen in the window.
     Type(w.get(), "Text2", "GCINNIGCAT");
     Child<QComboBox>(p, "inosineSet")->setCurrentIndex(1);
     QTRY_VERIFY_WITH_TIMEOUT(p->isCurrent(), 10000);
-    compareSide(p, "forward", ProfileMemberTms("GCINNIGCAT", InosineSet::High, w->conditions()));
+    compareSide(p, "forward", *ProfileMemberTms("GCINNIGCAT", InosineSet::High, w->conditions()));
 
     // Once a Ta range is computed its lower end is the default temperature.
     Type(w.get(), "Text6", "GCGCATTAGCCGATCGATTA");
@@ -226,7 +226,7 @@ class TestProfileWindow : public QObject {
       QVERIFY2(edit->toolTip().contains(QStringLiteral("showing %1").arg(shown)),
                qPrintable(edit->toolTip()));
     }
-    const TmProfile f = ProfileMemberTms(kForward, InosineSet::Low, w->conditions());
+    const TmProfile f = *ProfileMemberTms(kForward, InosineSet::Low, w->conditions());
     const double anneal = field == "annealAt" ? shown : 40;
     const double bins = field == "binWidth" ? shown : 2;
     QCOMPARE(SeriesNamed<QLineSeries>(p->chart(), "anneal at")->at(0).x(), anneal);
@@ -275,6 +275,24 @@ class TestProfileWindow : public QObject {
     box->close();
   }
 
+  // Unusable conditions give no Tm at all: no histogram at 0 °C, but the reason.
+  void unusableConditionsDrawNothingAndSayWhy() {
+    Type(w.get(), "Text2", kForward);
+    Type(w.get(), "Text5", kReverse);
+    ProfileWindow* p = open();
+    QVERIFY(p);
+    Type(w.get(), "Text12", "0");
+    QTRY_VERIFY_WITH_TIMEOUT(p->isCurrent(), 10000);
+    QVERIFY(!SeriesNamed<QAreaSeries>(p->chart(), "forward"));
+    QVERIFY(!SeriesNamed<QAreaSeries>(p->chart(), "reverse"));
+    QCOMPARE(Text(p, "sentence"), QString("no Tm: the conditions are unusable"));
+    QCOMPARE(Text(p, "note"), QString("Forward: no Tm: the conditions are unusable.\n"
+                                      "Reverse: no Tm: the conditions are unusable."));
+    Type(w.get(), "Text12", "500");
+    QTRY_VERIFY_WITH_TIMEOUT(p->isCurrent(), 10000);
+    compareSide(p, "forward", *ProfileMemberTms(kForward, InosineSet::Low, w->conditions()));
+  }
+
   void savesImageAndData() {
     Type(w.get(), "Text2", kForward);
     Type(w.get(), "Text5", kReverse);
@@ -293,8 +311,8 @@ class TestProfileWindow : public QObject {
     QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines[0], QString("bin start,bin end,forward fraction,reverse fraction"));
-    const TmHistogram f = ProfileMemberTms(kForward, InosineSet::Low, {}).Histogram(0.5);
-    const TmHistogram r = ProfileMemberTms(kReverse, InosineSet::Low, {}).Histogram(0.5);
+    const TmHistogram f = ProfileMemberTms(kForward, InosineSet::Low, {})->Histogram(0.5);
+    const TmHistogram r = ProfileMemberTms(kReverse, InosineSet::Low, {})->Histogram(0.5);
     const double first = std::min(f.start, r.start);
     const double last =
         std::max(f.start + 0.5 * f.fractions.size(), r.start + 0.5 * r.fractions.size());
