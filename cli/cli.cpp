@@ -227,17 +227,17 @@ const std::vector<Command>& Commands() {
        "FORWARD_BINDS<TAB>REVERSE_BINDS. --threads N (default: every core)",
        "(--forward F --reverse R | --primers FILE) [--mismatches K] [--three-prime-exact E] "
        "[--min-length N] [--max-length N] [--threads N] [--all-products | --summary] "
-       "[CONDITIONS] [TARGET_FILE...]",
-       Join(ConditionOptions(), {{"forward", true},
-                                 {"reverse", true},
-                                 {"primers", true, true},
-                                 {"mismatches", true},
-                                 {"three-prime-exact", true},
-                                 {"min-length", true},
-                                 {"max-length", true},
-                                 {"threads", true},
-                                 {"all-products", false},
-                                 {"summary", false}}),
+       "[CONCENTRATIONS] [TARGET_FILE...]",
+       Join(ConcentrationOptions(), {{"forward", true},
+                                     {"reverse", true},
+                                     {"primers", true, true},
+                                     {"mismatches", true},
+                                     {"three-prime-exact", true},
+                                     {"min-length", true},
+                                     {"max-length", true},
+                                     {"threads", true},
+                                     {"all-products", false},
+                                     {"summary", false}}),
        RunCoverage, true},
   };
   return commands;

@@ -45,8 +45,12 @@ std::pair<std::string, std::string> MemberTmRange(const std::string& upper,
                                                   const ReactionConditions& c) {
   if (upper.empty()) return {};
   try {
-    return {TmField(NearestNeighborTmLow(ExtremeMember(upper, SearchDirection::Lowest, c), c)),
-            TmField(NearestNeighborTmHigh(ExtremeMember(upper, SearchDirection::Highest, c), c))};
+    return {TmField(MeltingTemperature(ExtremeMember(upper, SearchDirection::Lowest, c),
+                                       InosineSet::Low, c),
+                    c),
+            TmField(MeltingTemperature(ExtremeMember(upper, SearchDirection::Highest, c),
+                                       InosineSet::High, c),
+                    c)};
   } catch (const RecordError&) {
     return {};
   }

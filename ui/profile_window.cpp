@@ -34,12 +34,6 @@ namespace {
 const QColor kForwardColour(31, 119, 180);
 const QColor kReverseColour(230, 110, 20);
 constexpr double kDefaultBinWidth = 0.5;
-// What the fields accept: a temperature above absolute zero and no hotter
-// than any reaction runs, and a bin width a histogram can draw.
-constexpr double kAbsoluteZero = -273.15;
-constexpr double kHottest = 150;
-constexpr double kNarrowestBin = 0.01;
-constexpr double kWidestBin = 50;
 
 QString OneDecimal(double v) { return QString::number(v, 'f', 1); }
 
@@ -304,14 +298,14 @@ void ProfileWindow::readAnneal() {
     return;
   }
   const std::optional<double> t = ReadWhole(anneal_->text());
-  const bool valid = t && *t > kAbsoluteZero && *t <= kHottest;
+  const bool valid = t && TemperatureInRange(*t);
   if (valid) annealKept_ = t;
   MarkField(
       anneal_,
       valid ? QString()
             : QStringLiteral("Anneal at takes a temperature above %1 °C and up to %2 °C; %3.")
                   .arg(kAbsoluteZero)
-                  .arg(kHottest)
+                  .arg(kHighestTemperature)
                   .arg(annealKept_ ? QStringLiteral("showing %1 °C").arg(OneDecimal(*annealKept_))
                                    : QStringLiteral("no temperature shown")));
   showFieldProblems();
@@ -319,12 +313,12 @@ void ProfileWindow::readAnneal() {
 
 void ProfileWindow::readWidth() {
   const std::optional<double> w = ReadWhole(width_->text());
-  const bool valid = w && *w >= kNarrowestBin && *w <= kWidestBin;
+  const bool valid = w && BinWidthInRange(*w);
   if (valid) widthKept_ = *w;
   MarkField(width_, valid ? QString()
                           : QStringLiteral("Bin width takes %1 to %2 °C; showing %3 °C bins.")
-                                .arg(kNarrowestBin)
-                                .arg(kWidestBin)
+                                .arg(kNarrowestBinWidth)
+                                .arg(kWidestBinWidth)
                                 .arg(widthKept_));
   showFieldProblems();
 }

@@ -98,6 +98,9 @@ TEST(CommandLine, EveryCommandSkipsRecordsOutsideItsAlphabet) {
       {"\t" + reverse, "the first sequence is empty"},
   };
   for (const CommandSummary& c : CommandTable()) {
+    // Commands reading files, or named order lines, check their records in
+    // their own tests.
+    if (c.fileArguments || c.name == "order") continue;
     SCOPED_TRACE(c.name);
     std::vector<std::string> args = {c.name};
     if (c.name == "search") args.insert(args.end(), {"--lowest", "--time", "-1"});

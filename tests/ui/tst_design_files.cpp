@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -68,7 +69,11 @@ ModalAnswers::Answer Key(Qt::Key key) {
 ModalAnswers::Answer ChooseFile(const QString& path) {
   return [path](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
-    dialog->selectFile(path);
+    // Typed as a user would: selectFile() is ignored while the dialog's file
+    // model is still loading the folder it opened in.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
     static_cast<QDialog*>(dialog)->accept();
   };
 }
