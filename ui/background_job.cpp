@@ -2,6 +2,8 @@
 
 #include <QThreadPool>
 
+#include <atomic>
+#include <chrono>
 #include <exception>
 #include <mutex>
 
@@ -26,7 +28,12 @@ BackgroundJob::~BackgroundJob() {
 }
 
 void BackgroundJob::request(Work work) {
+  request([work = std::move(work)](std::stop_token stop, const Progress&) { return work(stop); });
+}
+
+void BackgroundJob::request(ReportingWork work) {
   pending_ = std::move(work);
+  cancelled_ = false;
   if (running_) {
     stop_.request_stop();  // its result would be dropped: let it end early
     return;
@@ -34,16 +41,43 @@ void BackgroundJob::request(Work work) {
   start();
 }
 
+void BackgroundJob::cancel() {
+  pending_ = nullptr;
+  if (running_) {
+    cancelled_ = true;
+    stop_.request_stop();
+  }
+}
+
 void BackgroundJob::start() {
-  Work work = std::move(pending_);
+  ReportingWork work = std::move(pending_);
   pending_ = nullptr;
   running_ = true;
   stop_ = std::stop_source();
   QThreadPool::globalInstance()->start([link = link_, work = std::move(work),
                                         stop = stop_.get_token()] {
+    using Steady = std::chrono::steady_clock;
+    auto lastReport = std::make_shared<std::atomic<Steady::rep>>(0);
+    const Progress progress = [link, stop, lastReport](double share) {
+      const auto now = Steady::now().time_since_epoch().count();
+      const auto gap = std::chrono::duration_cast<Steady::duration>(std::chrono::milliseconds(50));
+      auto last = lastReport->load();
+      if ((now - last < gap.count() && share < 1) || stop.stop_requested() ||
+          !lastReport->compare_exchange_strong(last, now))
+        return;
+      const std::lock_guard lock(link->mutex);
+      BackgroundJob* owner = link->owner;
+      if (!owner) return;
+      QMetaObject::invokeMethod(
+          owner,
+          [owner, share, stop] {
+            if (!stop.stop_requested()) emit owner->progressed(share);
+          },
+          Qt::QueuedConnection);
+    };
     Delivery delivery;
     try {
-      delivery = work(stop);
+      delivery = work(stop, progress);
     } catch (const std::exception&) {
       // Out of memory, say: nothing to show, and the window goes on.
     }
@@ -60,6 +94,10 @@ void BackgroundJob::start() {
 
 void BackgroundJob::returned(Delivery delivery, bool stopped) {
   running_ = false;
+  if (cancelled_) {
+    cancelled_ = false;
+    if (!pending_) return;
+  }
   if (pending_) {
     start();  // the result is stale: a newer request waits
     return;

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -61,6 +62,44 @@ class TestBackgroundJob : public QObject {
     job.request(Quick(&shown, QStringLiteral("fourth")));
     QTRY_VERIFY(!job.busy());
     QCOMPARE(shown.last(), QStringLiteral("fourth"));
+  }
+
+  // Cancel stops the running job and drops a waiting request: nothing is
+  // shown, and the job is idle for the next request.
+  void cancelShowsNothing() {
+    auto stops = std::make_shared<std::atomic<int>>(0);
+    QStringList shown;
+    BackgroundJob job;
+    int delivered = 0;
+    connect(&job, &BackgroundJob::delivered, [&] { ++delivered; });
+    job.request(UntilStopped(stops, &shown, QStringLiteral("running")));
+    job.request(Quick(&shown, QStringLiteral("waiting")));
+    job.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(!job.busy(), 5000);
+    QTest::qWait(50);
+    QVERIFY(shown.isEmpty());
+    QCOMPARE(delivered, 0);
+    job.request(Quick(&shown, QStringLiteral("after")));
+    QTRY_COMPARE(shown, QStringList{QStringLiteral("after")});
+  }
+
+  // A reporting job's progress reaches the owner in order, thinned out, and
+  // ends with the whole.
+  void progressIsReported() {
+    BackgroundJob job;
+    QList<double> shares;
+    connect(&job, &BackgroundJob::progressed, [&](double share) { shares << share; });
+    bool done = false;
+    job.request([&done](std::stop_token,
+                        const BackgroundJob::Progress& progress) -> BackgroundJob::Delivery {
+      for (int i = 1; i <= 100000; ++i) progress(i / 100000.0);
+      return [&done] { done = true; };
+    });
+    QTRY_VERIFY(done);
+    QVERIFY(!shares.isEmpty());
+    QVERIFY(shares.size() < 1000);
+    QCOMPARE(shares.last(), 1.0);
+    QVERIFY(std::is_sorted(shares.begin(), shares.end()));
   }
 
   // The owner goes while its job runs: no wait, the job sees the stop, and
