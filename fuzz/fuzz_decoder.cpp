@@ -9,9 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quillabet;
-  fuzz::FuzzInput input(data, size);
-  const int code = fuzz::CodeFromByte(input.Byte());
-  const std::string_view text = input.Rest();
+  const auto [code, text] = fuzz::ReadCodedText(data, size);
 
   const DecoderView view = UpdateDecoder(text, code);
   // Only the first three characters count.

@@ -39,9 +39,7 @@ std::size_t Choices(char c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quillabet;
-  fuzz::FuzzInput input(data, size);
-  const int code = fuzz::CodeFromByte(input.Byte());
-  const std::string_view text = input.Rest();
+  const auto [code, text] = fuzz::ReadCodedText(data, size);
 
   const std::string aa = ForwardTranslate(text, code);
   FUZZ_CHECK(aa.empty() == text.empty());

@@ -106,6 +106,18 @@ inline int CodeFromByte(std::uint8_t b) {
   return kCodes[b % 17];
 }
 
+// A genetic code from the first byte, and the rest as text: the input of
+// the translation and decoder targets.
+struct CodedText {
+  int code;
+  std::string_view text;
+};
+inline CodedText ReadCodedText(const std::uint8_t* data, std::size_t size) {
+  FuzzInput input(data, size);
+  const int code = CodeFromByte(input.Byte());
+  return {code, input.Rest()};
+}
+
 // Temperatures come out of formulas that guard their unusable inputs: a NaN
 // is always a fault, an infinity too where the inputs were finite.
 inline bool IsUsableTemperature(double t) { return !std::isnan(t); }
