@@ -20,8 +20,8 @@ inline bool Better(SearchDirection d, double a, double b) {
   return d == SearchDirection::Lowest ? a < b : a > b;
 }
 
-// Seconds since some start, never decreasing. The core only reads it; the
-// callers make it (io/clock.h reads the steady clock).
+// Seconds since some start, never decreasing. The core only reads it: the
+// callers pass the steady clock (io/clock.h) or, in tests, a counter.
 using Clock = std::function<double()>;
 
 }  // namespace quillabet
