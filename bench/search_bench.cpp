@@ -13,6 +13,7 @@
 #include "core/search/profile.h"
 #include "core/search/search.h"
 #include "core/thermo/thermo.h"
+#include "io/clock.h"
 #include "tests/support/search_reference.h"
 
 namespace quillabet {
@@ -175,10 +176,7 @@ void BM_SearchLongPrimer(benchmark::State& state) {
   ReactionConditions c;
   RandomSource random = [&] { return UniformDraw(rng()); };
   for (auto _ : state) {
-    const auto epoch = std::chrono::steady_clock::now();
-    Clock clock = [epoch] {
-      return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
-    };
+    Clock clock = SecondsSince(std::chrono::steady_clock::now());
     benchmark::DoNotOptimize(
         SearchExtremeTm(input, SearchDirection::Lowest, 0.1, c, silent, random, clock));
   }

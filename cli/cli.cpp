@@ -14,6 +14,7 @@
 #include "core/genetic/genetic.h"
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
+#include "io/clock.h"
 
 namespace quillabet::cli {
 namespace {
@@ -487,12 +488,7 @@ void Invocation::CheckLetters(const std::string& text, const char* which) const 
 }
 
 Clock Invocation::RecordClock() const {
-  const auto handedOver = session_.recordHandedOver;
-  const double read = session_.recordReadSeconds;
-  return [handedOver, read] {
-    return read +
-           std::chrono::duration<double>(std::chrono::steady_clock::now() - handedOver).count();
-  };
+  return SecondsSince(session_.recordHandedOver, session_.recordReadSeconds);
 }
 
 void Invocation::ForEachSequence(const std::function<void(std::string&)>& each) const {

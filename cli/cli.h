@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/io.h"
-#include "core/search/search.h"
+#include "core/search/search_types.h"
 #include "core/thermo/thermo.h"
 
 namespace quillabet::cli {

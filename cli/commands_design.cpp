@@ -7,7 +7,7 @@
 #include "cli/cli.h"
 #include "core/design/design.h"
 #include "core/design/order.h"
-#include "core/search/search.h"
+#include "core/search/search_types.h"
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"

@@ -14,6 +14,7 @@
 #include "core/search/search.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
+#include "io/clock.h"
 
 namespace quillabet::cli {
 namespace {
@@ -63,10 +64,7 @@ constexpr double kExtremesBudget = 10;
 
 std::string ExtremeMember(const std::string& input, SearchDirection d,
                           const ReactionConditions& c) {
-  const auto epoch = std::chrono::steady_clock::now();
-  const Clock realClock = [epoch] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
-  };
+  const Clock realClock = SecondsSince(std::chrono::steady_clock::now());
   if (auto exact = FindExtremeMemberWithin(input, d, c, kExtremesBudget, realClock)) return *exact;
   std::mt19937_64 engine(1);
   // Each reading advances the clock by 10 microseconds, so that the result does

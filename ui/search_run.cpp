@@ -16,6 +16,7 @@
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
+#include "io/clock.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
 #include "ui/progress_window.h"
@@ -143,10 +144,8 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
   // Shown from the start: a long primer's building phase takes time too.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   progress_->showNow();
-  const auto origin = std::chrono::steady_clock::now();
-  const Clock clock = searchClock_ ? Clock(searchClock_) : Clock([origin] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
-  });
+  const Clock clock =
+      searchClock_ ? Clock(searchClock_) : SecondsSince(std::chrono::steady_clock::now());
   const RandomSource random = [this] { return UniformDraw(random_()); };
   const std::string result =
       SearchExtremeTm(input, row.direction, limit, conds, observer, random, clock);

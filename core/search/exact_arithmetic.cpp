@@ -1,14 +1,15 @@
 // Exact arithmetic on Tm values: products of 128-bit integers compared
 // without overflow, and the equation's constants as exact binary fractions.
 
+#include "core/search/exact_arithmetic.h"
+
 #include <cmath>
 #include <cstdint>
 
-#include "core/search/extremes_internal.h"
 #include "core/thermo/equation.h"
 #include "core/thermo/thermo_internal.h"
 
-namespace quillabet::extremes_internal {
+namespace quillabet::search_internal {
 namespace {
 
 using u128 = unsigned __int128;
@@ -122,4 +123,4 @@ ClassConstants MakeConstants(const ReactionConditions& c, int length, bool selfC
 
 double ConstantC(const ReactionConditions& c) { return tm_equation::Offset(c); }
 
-}  // namespace quillabet::extremes_internal
+}  // namespace quillabet::search_internal

@@ -14,28 +14,24 @@
 
 #include "core/search/extremes.h"
 
-#include <cmath>
 #include <limits>
 #include <numeric>
 #include <optional>
 
-#include "core/search/extremes_internal.h"
+#include "core/search/exact_arithmetic.h"
+#include "core/search/extremes_entropy.h"
+#include "core/search/extremes_linear.h"
+#include "core/search/extremes_problem.h"
 #include "core/search/letters.h"
 #include "core/thermo/thermo_internal.h"
 
 namespace quillabet {
 namespace {
 
-using namespace extremes_internal;
+using namespace search_internal;
 
 // ---------------------------------------------------------------------------
 // Solving one class.
-
-struct ClassResult {
-  bool empty = true;
-  TmValue value;
-  std::vector<Letter> member;
-};
 
 // The estimated cost of one run of a programme.
 struct Cost {
@@ -86,8 +82,7 @@ class Solver {
   Solver(Problem problem, SearchDirection direction, double constantC, int unit, double budget,
          double memoryCap, LinearWorkspace& workspace, const Clock& clock)
       : problem_(std::move(problem)),
-        sigma_(direction == SearchDirection::Lowest ? 1 : -1),
-        c_(constantC),
+        order_{direction == SearchDirection::Lowest ? 1 : -1, constantC},
         unit_(unit),
         budget_(budget),
         memoryCap_(memoryCap),
@@ -102,10 +97,7 @@ class Solver {
   bool OverBudget() const { return overBudget_; }
 
   // Better(a, b): a's Tm is strictly better than b's.
-  bool Better(const TmValue& a, const TmValue& b) const {
-    const int cmp = CompareTm(a, b, c_);
-    return sigma_ > 0 ? cmp < 0 : cmp > 0;
-  }
+  bool Better(const TmValue& a, const TmValue& b) const { return order_.Better(a, b); }
 
   ClassResult Solve(Mode mode, const ClassConstants& k) {
     ClassResult r;
@@ -136,7 +128,7 @@ class Solver {
       const double bytes =
           (n + 1) * width * sizeof(std::int32_t) * 2 * (mode == Mode::Non ? 2 * kStates : 16);
       if (!Charge(Cost{seconds, bytes})) return r;
-      SolveByS(mode, k, r);
+      r = BestMemberByEntropy(problem_, mode, k, order_, unit_);
     }
     return r;
   }
@@ -168,9 +160,9 @@ class Solver {
   // Dinkelbach's iteration on g / Dz, g = sigma h, with Dz of one sign.
   void SolveRatio(Mode mode, const ClassConstants& k, LinearResult cur, ClassResult& r) {
     for (;;) {
-      const i128 g0 = sigma_ * static_cast<i128>(cur.h);
+      const i128 g0 = order_.sigma * static_cast<i128>(cur.h);
       const i128 d0 = k.Dz(cur.s);
-      const i128 weightH = sigma_ * d0;
+      const i128 weightH = order_.sigma * d0;
       const i128 weightS = -g0 * k.kd;
       const i128 offset = -g0 * (k.kd * k.symmetryS + 100 * k.kn);
       LinearResult next = Linear(problem_, mode, weightH, weightS);
@@ -183,234 +175,6 @@ class Solver {
     }
     r.member = cur.member;
     r.value = k.Value(cur.h, cur.s);
-  }
-
-  std::optional<TmValue> BestOfTable(const STable& t, const ClassConstants& k) const {
-    std::optional<TmValue> best;
-    for (std::size_t i = 0; i < t.minH.size(); ++i) {
-      if (!Reached(t.minH[i])) continue;
-      const std::int64_t s = (t.lo + static_cast<std::int64_t>(i)) * unit_;
-      for (std::int32_t h : {t.minH[i], t.maxH[i]}) {
-        const TmValue v = k.Value(h, s);
-        if (!best || Better(v, *best)) best = v;
-      }
-    }
-    return best;
-  }
-
-  // Whether a fixed part with sums (h0, s0) and some completion in the table
-  // reach the target value. For a fixed s the Tm is monotone in h, so the
-  // target, being optimal, can only be met at the least or greatest h.
-  bool Attains(const STable& t, std::int64_t h0, std::int64_t s0, const ClassConstants& k,
-               const TmValue& target) const {
-    const long double goal = target.zero ? 0 : static_cast<long double>(target.num) / target.den;
-    for (std::size_t i = 0; i < t.minH.size(); ++i) {
-      if (!Reached(t.minH[i])) continue;
-      const std::int64_t s = s0 + (t.lo + static_cast<std::int64_t>(i)) * unit_;
-      for (std::int32_t h : {t.minH[i], t.maxH[i]}) {
-        const TmValue v = k.Value(h0 + h, s);
-        if (v.zero != target.zero) {
-          if (CompareTm(v, target, c_) == 0) return true;
-          continue;
-        }
-        if (!v.zero) {
-          const long double ratio = static_cast<long double>(v.num) / v.den;
-          if (std::fabs(ratio - goal) > 1e-6L * (1 + std::fabs(goal))) continue;
-        }
-        if (CompareTm(v, target, c_) == 0) return true;
-      }
-    }
-    return false;
-  }
-
-  // Denominators of both signs (or zero): the programmes indexed by s.
-  void SolveByS(Mode mode, const ClassConstants& k, ClassResult& r) {
-    const int n = problem_.length;
-    work_ = problem_;
-    std::int64_t h = 0, s = 0;
-    if (mode == Mode::All) {
-      const auto back = ChainTables(problem_, unit_);
-      r.value = *BestOfTable(back[0][0], k);
-      WalkChain(problem_, &work_, [&](int p, const Term& upTo, int next) {
-        return Attains(back[p + 1][next], upTo.h, upTo.s, k, r.value);
-      });
-    } else if (mode == Mode::Pal) {
-      // The left letters decide the member, so the fixed part is one state.
-      const auto inner = PairTables(problem_, mode, unit_);
-      r.value = *BestOfTable(inner[0][0], k);
-      int state = 0;
-      const int pairs = n / 2;
-      for (int pair = 0; pair < pairs; ++pair) {
-        bool done = false;
-        ForEachPairTransition(
-            problem_, mode, pair, {state}, [&](int, int to, const Term& term, int ia, int) {
-              if (done || !Attains(inner[pair + 1][to], h + term.h, s + term.s, k, r.value)) return;
-              done = true;
-              work_.only[pair] = static_cast<std::int8_t>(ia);
-              h += term.h;
-              s += term.s;
-              state = to;
-            });
-      }
-      if (n % 2 == 1) {
-        bool done = false;
-        ForEachClose(problem_, mode, {state}, [&](int, const Term& term, int ic) {
-          if (done || !Attains(Single(), h + term.h, s + term.s, k, r.value)) return;
-          done = true;
-          work_.only[pairs] = static_cast<std::int8_t>(ic);
-        });
-      }
-    } else {
-      SolveNonByS(k, r);
-    }
-    r.member = FixedMember(work_, mode);
-  }
-
-  // Runs the pairs from level `from` on, filling the later levels, and returns
-  // the closed table.
-  STable SweepLevels(const Problem& p, int from, std::vector<Level>& levels) const {
-    const int pairs = p.length / 2;
-    for (int j = from; j < pairs; ++j) levels[j + 1] = StepPairs(p, Mode::Non, j, levels[j], unit_);
-    return ClosePairs(p, Mode::Non, levels[pairs], unit_);
-  }
-
-  // The left letters (option indices) of one member that attains the target,
-  // traced back through the levels of a sweep: an entry that is the least (or
-  // greatest) h of its state and s comes from an entry that is the least (or
-  // greatest) of its own.
-  std::optional<std::vector<int>> Trace(const Problem& p, const std::vector<Level>& levels,
-                                        const STable& closed, const ClassConstants& k,
-                                        const TmValue& target) const {
-    const int pairs = p.length / 2;
-    std::int64_t s = 0;
-    std::int32_t h = 0;
-    bool least = true, found = false;
-    for (std::size_t i = 0; i < closed.minH.size() && !found; ++i) {
-      if (!Reached(closed.minH[i])) continue;
-      for (bool useLeast : {true, false}) {
-        const std::int32_t hh = useLeast ? closed.minH[i] : closed.maxH[i];
-        const std::int64_t ss = closed.lo + static_cast<std::int64_t>(i);
-        if (!found && CompareTm(k.Value(hh, ss * unit_), target, c_) == 0) {
-          found = true;
-          least = useLeast;
-          h = hh;
-          s = ss;
-        }
-      }
-    }
-    if (!found) return std::nullopt;
-    auto holds = [&](const STable& t, std::int64_t ss, std::int32_t hh) {
-      const std::int64_t i = ss - t.lo;
-      if (t.Empty() || i < 0 || i >= static_cast<std::int64_t>(t.minH.size())) return false;
-      return (least ? t.minH[i] : t.maxH[i]) == hh && Reached(t.minH[i]);
-    };
-    int state = -1;
-    ForEachClose(p, Mode::Non, Reached(levels[pairs]), [&](int st, const Term& term, int) {
-      if (state < 0 && holds(levels[pairs][st], s - term.s / unit_, h - term.h)) {
-        state = st;
-        s -= term.s / unit_;
-        h -= term.h;
-      }
-    });
-    std::vector<int> left(pairs, 0);
-    // Among the predecessors, the one with the earliest left letter: the
-    // member then tends to be the first in the choice orders, which spares
-    // trials.
-    for (int j = pairs - 1; j >= 0 && state >= 0; --j) {
-      const int to = state;
-      state = -1;
-      Term step;
-      ForEachPairTransition(p, Mode::Non, j, Reached(levels[j]),
-                            [&](int from, int next, const Term& term, int ia, int) {
-                              if (next != to || (state >= 0 && ia >= left[j])) return;
-                              if (holds(levels[j][from], s - term.s / unit_, h - term.h)) {
-                                state = from;
-                                left[j] = ia;
-                                step = term;
-                              }
-                            });
-      s -= step.s / unit_;
-      h -= step.h;
-    }
-    if (state < 0) return std::nullopt;
-    return left;
-  }
-
-  // The class of members that are not self-complementary, by s. The left
-  // letters of the pairs are fixed from the outside in, each trial running the
-  // inner pairs anew from the cached outer levels; with every left letter fixed,
-  // the middle and then the right letters (from the inside out) are tested
-  // against the cached outer tables and the fixed inner part.
-  void SolveNonByS(const ClassConstants& k, ClassResult& r) {
-    const Mode mode = Mode::Non;
-    const int n = problem_.length, pairs = n / 2;
-    auto attainsTarget = [&](const STable& t) {
-      return !t.Empty() && Attains(t, 0, 0, k, r.value);
-    };
-    // outer[j]: the first j pairs with their left letters fixed so far; the
-    // levels after the one being decided are scratch space for the trials.
-    std::vector<Level> outer(pairs + 1);
-    outer[0] = StartLevel();
-    const STable all = SweepLevels(work_, 0, outer);
-    r.value = *BestOfTable(all, k);
-    // One member attaining the target with the letters fixed so far: its
-    // letter is accepted without a trial, and only the letters before it in
-    // the choice order need one.
-    std::vector<int> member = *Trace(work_, outer, all, k, r.value);
-    auto lastAllowed = [&](int p) {
-      int last = 0;
-      for (int i = 0; i < work_.options[p].count; ++i) {
-        if (problem_.Allowed(p, i)) last = i;
-      }
-      return last;
-    };
-    for (int pair = 0; pair < pairs; ++pair) {
-      for (int i = 0; i < work_.options[pair].count; ++i) {
-        if (!problem_.Allowed(pair, i)) continue;
-        work_.only[pair] = static_cast<std::int8_t>(i);
-        if (i != member[pair]) {
-          const STable closed = SweepLevels(work_, pair, outer);
-          if (closed.Empty() || !Attains(closed, 0, 0, k, r.value)) continue;
-          member = *Trace(work_, outer, closed, k, r.value);
-        }
-        outer[pair + 1] = StepPairs(work_, mode, pair, outer[pair], unit_);
-        break;
-      }
-    }
-    if (n % 2 == 1) {
-      const int last = lastAllowed(pairs);
-      for (int i = 0; i <= last; ++i) {
-        if (!problem_.Allowed(pairs, i)) continue;
-        work_.only[pairs] = static_cast<std::int8_t>(i);
-        if (i == last || attainsTarget(ClosePairs(work_, mode, outer[pairs], unit_))) break;
-      }
-    }
-    // inner[st]: the sums of the fixed inner part after the state st.
-    std::vector<std::optional<Term>> inner(kStates);
-    ForEachClose(work_, mode, StatesAfter(work_, mode, pairs),
-                 [&](int st, const Term& term, int) { inner[st] = term; });
-    for (int pair = pairs - 1; pair >= 0; --pair) {
-      const int rp = n - 1 - pair;
-      const int last = lastAllowed(rp);
-      const std::vector<int> from = Reached(outer[pair]);
-      for (int i = 0; i <= last; ++i) {
-        if (!problem_.Allowed(rp, i)) continue;
-        work_.only[rp] = static_cast<std::int8_t>(i);
-        bool found = i == last;
-        ForEachPairTransition(
-            work_, mode, pair, from, [&](int st, int to, const Term& term, int, int) {
-              found = found || (inner[to] && Attains(outer[pair][st], term.h + inner[to]->h,
-                                                     term.s + inner[to]->s, k, r.value));
-            });
-        if (found) break;
-      }
-      std::vector<std::optional<Term>> outerInner(kStates);
-      ForEachPairTransition(work_, mode, pair, StatesAfter(work_, mode, pair),
-                            [&](int st, int to, const Term& term, int, int) {
-                              if (inner[to]) outerInner[st] = term + *inner[to];
-                            });
-      inner = std::move(outerInner);
-    }
   }
 
   // Fix and test: from the left, each position takes the first of its letters
@@ -432,8 +196,7 @@ class Solver {
 
   Problem problem_;
   Problem work_;
-  int sigma_;
-  double c_;
+  TmOrder order_;
   int unit_;
   double budget_;
   double memoryCap_;

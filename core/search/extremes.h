@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/search/search.h"
+#include "core/search/search_types.h"
 #include "core/thermo/thermo.h"
 
 namespace quillabet {
@@ -47,7 +47,7 @@ std::optional<std::string> FindExtremeMemberWithin(std::string_view input,
 
 constexpr std::size_t kExtremesMemoryCap = std::size_t{320} << 20;
 
-namespace extremes_internal {
+namespace search_internal {
 struct LinearWorkspace;
 }
 
@@ -75,7 +75,7 @@ class ExtremeMemberFinder {
   std::optional<std::string> Run(std::string_view input, SearchDirection direction, InosineSet set,
                                  const ReactionConditions& conditions, double budgetSeconds,
                                  double memoryCap, const Clock& clock);
-  std::unique_ptr<extremes_internal::LinearWorkspace> workspace_;
+  std::unique_ptr<search_internal::LinearWorkspace> workspace_;
 };
 
 }  // namespace quillabet

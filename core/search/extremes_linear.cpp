@@ -3,9 +3,20 @@
 // (pairs of positions from both ends), with the member first in the choice
 // orders among the minimisers.
 
-#include "core/search/extremes_internal.h"
+#include "core/search/extremes_linear.h"
 
-namespace quillabet::extremes_internal {
+#include <algorithm>
+
+namespace quillabet::search_internal {
+namespace {
+
+constexpr i128 kInfinite = static_cast<i128>(1) << 120;
+
+i128 Weighted(const Term& term, i128 weightH, i128 weightS) {
+  return weightH * term.h + weightS * term.s;
+}
+
+}  // namespace
 
 LinearResult MinimiseChain(const Problem& problem, i128 weightH, i128 weightS,
                            LinearWorkspace& workspace) {
@@ -52,58 +63,6 @@ LinearResult MinimiseChain(const Problem& problem, i128 weightH, i128 weightS,
   r.h = sums.h;
   r.s = sums.s;
   return r;
-}
-
-std::vector<Letter> FixedMember(const Problem& problem, Mode mode) {
-  // Every position (PAL: every left position and the middle) has one letter.
-  std::vector<Letter> m(problem.length);
-  for (int p = 0; p < problem.length; ++p) m[p] = problem.Chosen(p);
-  if (mode == Mode::Pal) {
-    for (int p = 0; p < problem.length / 2; ++p) m[problem.length - 1 - p] = kComplement[m[p]];
-  }
-  return m;
-}
-
-// The states after k pairs: left side, right side and (Non only) the flag.
-std::vector<int> StatesAfter(const Problem& problem, Mode mode, int k) {
-  std::vector<int> states;
-  StatesAfter(problem, mode, k, states);
-  return states;
-}
-
-void StatesAfter(const Problem& problem, Mode mode, int k, std::vector<int>& states) {
-  states.clear();
-  if (k == 0) {
-    states.push_back(0);
-    return;
-  }
-  const int n = problem.length;
-  struct Codes {
-    std::array<int, 16> code;
-    int count = 0;
-    const int* begin() const { return code.data(); }
-    const int* end() const { return code.data() + count; }
-  };
-  auto sides = [&](int pos, int neighbour) {
-    Codes codes;
-    for (int last = 0; last < problem.Count(pos); ++last) {
-      const int before = problem.At(pos, last) == kI ? problem.Count(neighbour) : 1;
-      for (int b = 0; b < before; ++b) codes.code[codes.count++] = b << 2 | last;
-    }
-    return codes;
-  };
-  const Codes rights = sides(n - k, n - k + 1);
-  for (int left : sides(k - 1, k - 2)) {
-    for (int right : rights) {
-      if (mode == Mode::Pal) {
-        // The right side mirrors the left one.
-        const Side l = LeftSide(problem, k - 1, left), r = RightSide(problem, n - k, right);
-        if (r.y != kComplement[l.y] || (l.y == kI && r.x != kComplement[l.x])) continue;
-      }
-      states.push_back(StateOf(left, right, 0));
-      if (mode == Mode::Non) states.push_back(StateOf(left, right, 1));
-    }
-  }
 }
 
 // The least weight over a class and the member first in the choice orders
@@ -291,4 +250,4 @@ LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128
   return r;
 }
 
-}  // namespace quillabet::extremes_internal
+}  // namespace quillabet::search_internal

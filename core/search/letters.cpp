@@ -1,4 +1,7 @@
 #include "core/search/letters.h"
+
+#include <string_view>
+
 #include "core/thermo/thermo_internal.h"
 
 #include "core/sequence/sequence.h"
@@ -11,7 +14,7 @@ struct CodeEntry {
   const char* order;  // the bases in the order they are tried
 };
 
-// Ties go to the later base (see ChooseBase), so these orders decide which
+// Ties go to the later base (see ChooseIndex), so these orders decide which
 // base wins among equals.
 constexpr CodeEntry kOrders[] = {
     {'Y', "TC"},  {'R', "GA"},  {'K', "TG"},  {'M', "CA"},  {'S', "CG"},   {'W', "TA"},

@@ -5,12 +5,9 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "core/search/search.h"
 #include "core/thermo/thermo.h"
 
 namespace quillabet::search_internal {
@@ -40,8 +37,10 @@ bool HasChoiceOrder(char code);
 // The codes that an inosine re-chooses as its neighbour: the same without the gap.
 bool IsInosinePartner(char code);
 
-// The choice rule over `count` candidates: tmOf(k) is the Tm of candidate k,
-// better(a, b) whether Tm a beats Tm b. Returns the winning index.
+// The choice rule over `count` candidates in choice order: tmOf(k) is the Tm
+// of candidate k, better(a, b) whether Tm a beats Tm b. The second candidate
+// replaces the first only when strictly better, the third and fourth replace
+// the winner on a tie as well. Returns the winning index.
 template <class TmOf, class Better>
 int ChooseIndex(int count, TmOf&& tmOf, Better&& better) {
   int winner = 0;
@@ -55,12 +54,6 @@ int ChooseIndex(int count, TmOf&& tmOf, Better&& better) {
   }
   return winner;
 }
-
-// The choice rule among the candidates of one re-choice, given the Tm of each
-// letter's candidate text: the second letter replaces the first only when
-// strictly better, the third and fourth replace the winner on a tie as well.
-char ChooseBase(std::string_view order, SearchDirection direction,
-                const std::function<double(char)>& tmOfCandidate);
 
 // Integer sums (hundredths), as NearestNeighborSums but 32-bit for the tables.
 struct Term {

@@ -8,7 +8,6 @@
 
 #include "core/search/extremes.h"
 #include "core/search/letters.h"
-#include "core/search/search.h"
 #include "core/sequence/number.h"
 #include "core/thermo/thermo_internal.h"
 

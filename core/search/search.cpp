@@ -175,10 +175,6 @@ double EntropyConstant(const ReactionConditions& c, int length) {
   return std::isfinite(k) ? k : std::nan("");
 }
 
-bool Better(SearchDirection d, double a, double b) {
-  return d == SearchDirection::Lowest ? a < b : a > b;
-}
-
 template <class TmOf>
 Letter ChooseLetter(const Choices& choices, SearchDirection d, TmOf&& tmOf) {
   return choices.letters[ChooseIndex(
@@ -205,18 +201,6 @@ double CountMembers(std::string_view upper) {
   }
   return members;
 }
-
-namespace search_internal {
-
-char ChooseBase(std::string_view order, SearchDirection direction,
-                const std::function<double(char)>& tmOfCandidate) {
-  if (order.empty()) return '-';
-  return order[ChooseIndex(
-      static_cast<int>(order.size()), [&](int k) { return tmOfCandidate(order[k]); },
-      [direction](double a, double b) { return Better(direction, a, b); })];
-}
-
-}  // namespace search_internal
 
 namespace {
 

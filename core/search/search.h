@@ -9,16 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/search/search_types.h"
 #include "core/thermo/thermo.h"
 
 namespace quillabet {
-
-enum class SearchDirection { Lowest, Highest };
-
-// The inosine set a direction is judged by: the lowest Tm under Low, the highest under High.
-inline InosineSet JudgingSet(SearchDirection d) {
-  return d == SearchDirection::Lowest ? InosineSet::Low : InosineSet::High;
-}
 
 // Implemented by the caller to show progress.
 class SearchObserver {
@@ -32,9 +26,8 @@ class SearchObserver {
   virtual bool StopRequested() { return false; }
 };
 
-// Uniform doubles in [0, 1) and a monotonic clock of elapsed seconds.
+// Uniform doubles in [0, 1).
 using RandomSource = std::function<double()>;
-using Clock = std::function<double()>;
 
 // A uniform double in [0, 1) from the top 53 bits of a 64-bit random number.
 constexpr double UniformDraw(std::uint64_t bits) {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/search/extremes.h"
@@ -18,7 +20,14 @@
 namespace quillabet {
 namespace {
 
-using search_internal::ChooseBase;
+// The choice rule among bases given in their choice order, with the Tm of
+// each base's candidate text.
+char ChooseBase(std::string_view order, SearchDirection d,
+                const std::function<double(char)>& tmOfCandidate) {
+  return order[search_internal::ChooseIndex(
+      static_cast<int>(order.size()), [&](int k) { return tmOfCandidate(order[k]); },
+      [d](double a, double b) { return Better(d, a, b); })];
+}
 
 // Records every observer call as a line.
 class Recorder : public SearchObserver {

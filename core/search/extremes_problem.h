@@ -1,53 +1,15 @@
-// Shared by the files of the exact extreme-member finder: exact comparison of
-// Tm values, the letter problem and its local terms, the linear programmes
-// (over a chain of letters and over pairs of positions from both ends) and the
-// programmes indexed by the entropy sum.
+// The problem the exact finder solves: the letter lists of the positions, the
+// local terms of a text grown from either end, and the walks over its
+// members (a chain from the left, or pairs of positions from both ends).
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "core/search/letters.h"
-#include "core/thermo/thermo.h"
 
-namespace quillabet::extremes_internal {
-
-using namespace search_internal;
-using i128 = __int128;
-
-// ---------------------------------------------------------------------------
-// Exact values.
-
-// A Tm value: 0 exactly (a zero denominator or unusable conditions), or
-// num / den + C.
-struct TmValue {
-  bool zero = true;
-  i128 num = 0;
-  i128 den = 1;  // > 0
-};
-
-// The sign of Tm(a) - Tm(b), where C is the constant both values omit.
-int CompareTm(const TmValue& a, const TmValue& b, double constantC);
-
-// The constants of one class of members (self-complementary or not): K, the
-// equation's logarithmic part, as the exact binary fraction kn / kd.
-struct ClassConstants {
-  bool zero = false;  // every member's Tm is 0 (unusable conditions)
-  i128 kn = 0, kd = 1;
-  int symmetryS = 0;  // the symmetry term's dS for self-complementary members
-
-  i128 Dz(std::int64_t s) const { return kd * (s + symmetryS) + 100 * kn; }
-  TmValue Value(std::int64_t h, std::int64_t s) const;
-};
-
-ClassConstants MakeConstants(const ReactionConditions& c, int length, bool selfComplementary);
-// The constant C of Tm = 1000 kd h / Dz + C.
-double ConstantC(const ReactionConditions& c);
-
-// ---------------------------------------------------------------------------
-// The problem: the letter lists of the positions and the term tables.
+namespace quillabet::search_internal {
 
 struct Problem {
   int length = 0;
@@ -118,22 +80,8 @@ inline int NextCode(int code, int index, Letter placed) {
   return (placed == kI ? (code & 3) << 2 : 0) | index;
 }
 
-inline i128 Weighted(const Term& term, i128 weightH, i128 weightS) {
-  return weightH * term.h + weightS * term.s;
-}
-
-constexpr i128 kInfinite = static_cast<i128>(1) << 120;
-
 // ---------------------------------------------------------------------------
-// The chain programme over all members: linear weights, the member first in
-// the choice orders among the minimisers.
-
-struct LinearResult {
-  bool feasible = false;
-  i128 value = 0;
-  std::vector<Letter> member;
-  std::int64_t h = 0, s = 0;  // the member's sums without the symmetry term
-};
+// The chain: the letters from the left.
 
 // Fixes the letters from the left: at each position the first allowed letter
 // that take(p, index, term, nextCode) accepts (the last one without asking).
@@ -166,8 +114,8 @@ Term WalkChain(const Problem& problem, Problem* fixed, Take&& take) {
 }
 
 // ---------------------------------------------------------------------------
-// The two-ended programme: pairs of positions (k, n-1-k) from the outside in,
-// which can require the member to be self-complementary (Pal) or not (Non).
+// The pairs: positions (k, n-1-k) from the outside in, which can require the
+// member to be self-complementary (Pal) or not (Non).
 
 enum class Mode { All, Pal, Non };
 
@@ -234,71 +182,11 @@ void ForEachClose(const Problem& problem, Mode mode, const std::vector<int>& fro
   }
 }
 
+// The member of a problem whose every position (Pal: every left position and
+// the middle) has one letter.
 std::vector<Letter> FixedMember(const Problem& problem, Mode mode);
 // The states after k pairs: left side, right side and (Non only) the flag.
 void StatesAfter(const Problem& problem, Mode mode, int k, std::vector<int>& states);
 std::vector<int> StatesAfter(const Problem& problem, Mode mode, int k);
 
-// The tables of the linear programmes, kept from one call to the next: a
-// solve runs the programmes several times, and tables allocated anew each
-// time cost page faults whenever the allocator hands memory back in between.
-struct LinearWorkspace {
-  using PairTable = std::array<i128, kStates>;
-  std::vector<std::array<i128, 16>> chain;
-  // The pair programme's tables, one stretch per level over the side codes
-  // its positions allow (a few dozen states for bases, up to 512 with I).
-  std::vector<i128> completion, outer;
-  std::vector<std::size_t> levelStart;
-  std::vector<std::array<int, 4>> levelShape;
-  std::vector<std::vector<int>> states;
-  std::size_t Bytes() const {
-    std::size_t states = 0;
-    for (const auto& level : this->states) states += level.capacity() * sizeof(int);
-    return chain.capacity() * sizeof(chain[0]) +
-           (completion.capacity() + outer.capacity()) * sizeof(i128) +
-           levelStart.capacity() * sizeof(std::size_t) +
-           levelShape.capacity() * sizeof(levelShape[0]) + states;
-  }
-};
-
-// The least weight over all members, and the member first in the choice
-// orders among those of least weight.
-LinearResult MinimiseChain(const Problem& problem, i128 weightH, i128 weightS,
-                           LinearWorkspace& workspace);
-// The same over a class.
-LinearResult MinimisePairs(const Problem& problem, Mode mode, i128 weightH, i128 weightS,
-                           LinearWorkspace& workspace);
-
-// ---------------------------------------------------------------------------
-// The programme indexed by s: the least and greatest h of every s over the
-// members of a class. s is counted in units of the tables' common divisor.
-
-struct STable {
-  std::int64_t lo = 0;                   // s of index 0, in units
-  std::vector<std::int32_t> minH, maxH;  // kNoMin / kNoMax where no member has that s
-  bool Empty() const { return minH.empty(); }
-};
-// Sentinels far beyond any sum, which stay recognisable after additions.
-constexpr std::int32_t kNoMin = 1'000'000'000;
-constexpr std::int32_t kNoMax = -1'000'000'000;
-inline bool Reached(std::int32_t minH) { return minH < kNoMin / 2; }
-
-// Adds the members of `from`, shifted by a term, to `into`.
-void MergeShifted(STable& into, const STable& from, const Term& term, int unit);
-STable Single();
-// Chain completions by s: back[p][code] covers the positions p.. given the
-// letters before p (as a left side code).
-std::vector<std::array<STable, 16>> ChainTables(const Problem& problem, int unit);
-// Pair completions by s: inner[k][state] covers the pairs k.. and the middle
-// given the state after k pairs.
-std::vector<std::vector<STable>> PairTables(const Problem& problem, Mode mode, int unit);
-
-// The outer pairs by s: one table per state (empty where unreached).
-using Level = std::vector<STable>;
-Level StartLevel();
-std::vector<int> Reached(const Level& level);
-Level StepPairs(const Problem& problem, Mode mode, int k, const Level& cur, int unit);
-// The members by s once every pair is placed (empty when there is none).
-STable ClosePairs(const Problem& problem, Mode mode, const Level& cur, int unit);
-
-}  // namespace quillabet::extremes_internal
+}  // namespace quillabet::search_internal
