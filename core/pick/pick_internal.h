@@ -70,6 +70,15 @@ class OptionTable {
     return {tripletFactor_[t], tripletResidues_[t]};
   }
 
+  // Protein positions. A triplet is three 4-bit base sets (first base in the
+  // high bits); a residue's triplet joins all its codons.
+  std::uint32_t ResidueTriplet(std::size_t residue) const {
+    return residueBases_[residue][0] << 8 | residueBases_[residue][1] << 4 |
+           residueBases_[residue][2];
+  }
+  double TripletFactor(std::uint32_t t) const { return tripletFactor_[t]; }
+  std::uint32_t TripletResidues(std::uint32_t t) const { return tripletResidues_[t]; }
+
  private:
   std::uint32_t Triplet(std::uint32_t letters) const {
     std::uint32_t m[3] = {0, 0, 0};
@@ -132,7 +141,22 @@ class WindowSolver {
   void Search(double degeneracy);
 
   // Protein windows (protein_search.cpp).
+  struct Child {
+    std::uint32_t set, matched;  // residues chosen; those present that its codon matches
+    double factor;
+    std::size_t weight;
+  };
+  // What one depth of the protein search keeps while it recurses.
+  struct Level {
+    std::vector<std::uint32_t> seenAt;
+    std::vector<Child> children;
+    std::vector<std::size_t> next;
+  };
+  void SearchProtein();
   void SearchColumns(std::size_t depth, const std::vector<std::size_t>& alive, double degeneracy);
+  void Reach(std::uint32_t present, double base, const std::uint32_t* own);
+  void Choices(std::uint32_t present, double base, const std::size_t* weight,
+               std::vector<Child>& children);
 
   Solution Greedy();
 
@@ -147,6 +171,13 @@ class WindowSolver {
   std::vector<std::size_t> order_;
   std::vector<Lacking> lacking_;
   std::vector<std::uint8_t> state_;
+  std::vector<Level> levels_;
+  std::vector<std::uint32_t> triplets_;
+  // need_[i * (n_ + 1) + depth]: the least degeneracy that string i needs at
+  // the positions from `depth` on in the search order.
+  std::vector<double> need_;
+  std::vector<std::uint32_t> stamp_ = std::vector<std::uint32_t>(4096, 0);
+  std::uint32_t generation_ = 0;
   Solution best_;
   std::size_t nodes_ = 0;
   bool aborted_ = false;

@@ -26,23 +26,7 @@ Solution WindowSolver::Solve(const std::vector<Distinct>& strings, std::size_t n
     lacking_.assign(strings.size(), all);
     Search(1.0);
   }
-  if (!strings.empty() && !nucleotide_) {
-    std::vector<std::size_t> alive(strings.size());
-    for (std::size_t i = 0; i < alive.size(); ++i) alive[i] = i;
-    // The positions where the strings disagree most first: their losses
-    // bound the rest early.
-    std::vector<std::size_t> top(n, 0);
-    for (std::size_t j = 0; j < n; ++j) {
-      std::size_t weight[32] = {};
-      for (const Distinct& x : strings) weight[x.letters[j]] += x.weight;
-      top[j] = *std::max_element(weight, weight + 32);
-    }
-    order_.resize(n);
-    for (std::size_t j = 0; j < n; ++j) order_[j] = j;
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](std::size_t a, std::size_t b) { return top[a] < top[b]; });
-    SearchColumns(0, alive, 1.0);
-  }
+  if (!strings.empty() && !nucleotide_) SearchProtein();
   if (aborted_) {
     const Solution greedy = Greedy();
     if (best_.Beats(greedy.covered, greedy.degeneracy)) best_ = greedy;
