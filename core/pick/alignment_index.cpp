@@ -37,10 +37,12 @@ std::uint32_t BasesOf(char code) {
 
 OptionTable::OptionTable(SequenceKind kind, CodonTableId code) : kind_(kind) {
   if (kind_ == SequenceKind::Nucleotide) return;
+  std::uint32_t residueOf[64] = {};  // bit of the codon's residue; 0 for a stop
   for (int c = 0; c < 64; ++c) {
     const std::string codon = CodonAt(c);
     const std::size_t r = kResidueLetters.find(TranslateCodon(codon, code));
     if (r == std::string_view::npos) continue;
+    residueOf[c] = 1u << r;
     for (int i = 0; i < 3; ++i) residueBases_[r][i] |= BasesOf(codon[i]);
   }
   for (std::uint32_t t = 0; t < 4096; ++t) {
@@ -50,8 +52,7 @@ OptionTable::OptionTable(SequenceKind kind, CodonTableId code) : kind_(kind) {
         static_cast<double>(std::popcount(m[0]) * std::popcount(m[1]) * std::popcount(m[2]));
     for (int c = 0; c < 64; ++c) {
       if ((m[0] >> (c / 16) & 1) && (m[1] >> (c / 4 % 4) & 1) && (m[2] >> (c % 4) & 1)) {
-        const std::size_t r = kResidueLetters.find(TranslateCodon(CodonAt(c), code));
-        if (r != std::string_view::npos) tripletResidues_[t] |= 1u << r;
+        tripletResidues_[t] |= residueOf[c];
       }
     }
   }

@@ -142,7 +142,7 @@ class WindowSolver {
 
   // Protein windows (protein_search.cpp).
   struct Child {
-    std::uint32_t set, matched;  // residues chosen; those present that its codon matches
+    std::uint32_t triplet, matched;  // the codon; the present residues it matches
     double factor;
     std::size_t weight;
   };
@@ -151,12 +151,14 @@ class WindowSolver {
     std::vector<std::uint32_t> seenAt;
     std::vector<Child> children;
     std::vector<std::size_t> next;
+    std::vector<std::pair<double, std::array<std::size_t, 32>>> fits;
   };
   void SearchProtein();
   void SearchColumns(std::size_t depth, const std::vector<std::size_t>& alive, double degeneracy);
-  void Reach(std::uint32_t present, double base, const std::uint32_t* own);
-  void Choices(std::uint32_t present, double base, const std::size_t* weight,
-               std::vector<Child>& children);
+  void Codons(std::uint32_t present, std::vector<std::uint32_t>& codons);
+  void Choices(std::size_t j, std::uint32_t seen, double base, double most,
+               const std::size_t* weight, std::vector<Child>& children);
+  std::uint32_t ResiduesOf(std::size_t j, std::uint32_t triplet) const;
 
   Solution Greedy();
 
@@ -172,11 +174,18 @@ class WindowSolver {
   std::vector<Lacking> lacking_;
   std::vector<std::uint8_t> state_;
   std::vector<Level> levels_;
-  std::vector<std::uint32_t> triplets_;
+  // Protein positions: the residues the window's strings have at each, the
+  // codons of their sets (cheapest first) and the least factor of a codon
+  // that matches each residue there.
+  std::vector<std::uint32_t> present_;
+  std::vector<std::vector<std::uint32_t>> codons_;
+  std::vector<std::array<double, 32>> least_;
   // need_[i * (n_ + 1) + depth]: the least degeneracy that string i needs at
   // the positions from `depth` on in the search order.
   std::vector<double> need_;
-  std::vector<std::uint32_t> stamp_ = std::vector<std::uint32_t>(4096, 0);
+  // Choices' table of the matched residues it has seen.
+  std::vector<std::uint32_t> slotStamp_ = std::vector<std::uint32_t>(8192, 0);
+  std::vector<std::uint32_t> slotChild_ = std::vector<std::uint32_t>(8192, 0);
   std::uint32_t generation_ = 0;
   Solution best_;
   std::size_t nodes_ = 0;

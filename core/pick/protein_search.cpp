@@ -1,5 +1,5 @@
-// The protein window search: position by position over the residue sets the
-// still-matched strings allow.
+// The protein window search: position by position over the codons of the
+// residue sets a position allows, bounded by what each string still needs.
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -8,66 +8,88 @@
 #include "core/pick/pick_internal.h"
 
 namespace quillabet::pick_internal {
+namespace {
 
-// Every codon that joins the codons (`own`, by residue) of a set of
-// `present` residues and keeps the degeneracy (`base` times the codon's
-// factor) within the cap, into triplets_: each is reached by joining one
-// more residue to a codon already reached. A codon over the cap has no
+// The degeneracies a codon can have, in order.
+constexpr double kFactors[] = {1, 2, 3, 4, 6, 8, 9, 12, 16, 18, 24, 27, 32, 36, 48, 64};
+
+}  // namespace
+
+// The codons a position offers: every codon that joins the codons of a set of
+// the residues `present` there, within the cap, cheapest first (then the one
+// that translates to fewer residues, then the lowest, so that ties do not
+// hang on the order they are found in). Each is reached by joining one more
+// residue's codons to a codon already reached; a codon over the cap has no
 // cheaper join, so it is not grown.
-void WindowSolver::Reach(std::uint32_t present, double base, const std::uint32_t* own) {
-  if (++generation_ == 0) {
-    std::fill(stamp_.begin(), stamp_.end(), 0);
-    generation_ = 1;
-  }
-  triplets_.clear();
+void WindowSolver::Codons(std::uint32_t present, std::vector<std::uint32_t>& codons) {
+  std::vector<bool> reached(4096, false);
+  codons.clear();
   const auto reach = [&](std::uint32_t t) {
-    if (t == 0 || stamp_[t] == generation_ || base * options_.TripletFactor(t) > cap_) return;
-    stamp_[t] = generation_;
-    triplets_.push_back(t);
+    if (t == 0 || reached[t] || options_.TripletFactor(t) > cap_) return;
+    reached[t] = true;
+    codons.push_back(t);
   };
-  for (std::uint32_t m = present; m; m &= m - 1) reach(own[std::countr_zero(m)]);
-  for (std::size_t i = 0; i < triplets_.size(); ++i) {
-    for (std::uint32_t m = present; m; m &= m - 1) reach(triplets_[i] | own[std::countr_zero(m)]);
+  for (std::uint32_t m = present; m; m &= m - 1) {
+    reach(options_.ResidueTriplet(static_cast<std::size_t>(std::countr_zero(m))));
   }
+  for (std::size_t i = 0; i < codons.size(); ++i) {
+    for (std::uint32_t m = present; m; m &= m - 1) {
+      reach(codons[i] | options_.ResidueTriplet(static_cast<std::size_t>(std::countr_zero(m))));
+    }
+  }
+  const auto key = [&](std::uint32_t t) {
+    return std::make_tuple(options_.TripletFactor(t), std::popcount(options_.TripletResidues(t)),
+                           t);
+  };
+  std::sort(codons.begin(), codons.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
 }
 
-// The choices at one position: one codon per set of present residues it
-// matches, the cheapest. Sets of residues with the same codon are one choice,
-// so the search runs over the codons.
-void WindowSolver::Choices(std::uint32_t present, double base, const std::size_t* weight,
-                           std::vector<Child>& children) {
-  std::uint32_t own[32];
-  for (std::uint32_t m = present; m; m &= m - 1) {
-    const auto r = static_cast<std::size_t>(std::countr_zero(m));
-    own[r] = options_.ResidueTriplet(r);
+// The choices at position j: of the codons that match the same residues of
+// `seen` (those the still-matched strings have there), the first, so the
+// cheapest; none dearer than `most` or than the cap allows after `base`.
+// Heaviest first, then cheapest.
+void WindowSolver::Choices(std::size_t j, std::uint32_t seen, double base, double most,
+                           const std::size_t* weight, std::vector<Child>& children) {
+  // Open addressing by the matched residues; a slot is free unless stamped
+  // with this call's generation.
+  if (++generation_ == 0) {
+    std::fill(slotStamp_.begin(), slotStamp_.end(), 0);
+    generation_ = 1;
   }
-  Reach(present, base, own);
-  // Codons that match the same present residues differ only in price; of
-  // equal prices, the one that translates to fewer residues, then the
-  // lowest, is kept, so that the choice does not hang on the order above.
-  const auto key = [&](std::uint32_t t) {
-    return std::make_tuple(options_.TripletResidues(t) & present, options_.TripletFactor(t),
-                           std::popcount(options_.TripletResidues(t)), t);
-  };
-  std::sort(triplets_.begin(), triplets_.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+  const std::size_t slots = slotStamp_.size();
   children.clear();
-  for (std::size_t i = 0; i < triplets_.size(); ++i) {
-    const std::uint32_t t = triplets_[i], matched = options_.TripletResidues(t) & present;
-    if (i > 0 && (options_.TripletResidues(triplets_[i - 1]) & present) == matched) continue;
-    // The residue set of the codon: every present residue whose codons it holds.
-    std::uint32_t set = 0;
-    std::size_t w = 0;
-    for (std::uint32_t m = present; m; m &= m - 1) {
-      const auto r = static_cast<std::size_t>(std::countr_zero(m));
-      if ((own[r] & ~t) == 0) set |= 1u << r;
-      if (matched >> r & 1) w += weight[r];
+  for (std::uint32_t t : codons_[j]) {
+    const double factor = options_.TripletFactor(t);
+    if (base * factor > cap_ || factor > most) break;
+    const std::uint32_t matched = options_.TripletResidues(t) & seen;
+    if (matched == 0) continue;
+    std::size_t slot = (matched * 2654435761u) % slots;
+    while (slotStamp_[slot] == generation_ && children[slotChild_[slot]].matched != matched) {
+      slot = (slot + 1) % slots;
     }
-    children.push_back({set, matched, options_.TripletFactor(t), w});
+    if (slotStamp_[slot] == generation_) continue;
+    slotStamp_[slot] = generation_;
+    slotChild_[slot] = static_cast<std::uint32_t>(children.size());
+    std::size_t w = 0;
+    for (std::uint32_t m = matched; m; m &= m - 1) w += weight[std::countr_zero(m)];
+    children.push_back({t, matched, factor, w});
   }
-  std::stable_sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
-    return a.weight != b.weight ? a.weight > b.weight : a.factor < b.factor;
+  std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
+    if (a.weight != b.weight) return a.weight > b.weight;
+    return a.factor != b.factor ? a.factor < b.factor : a.matched < b.matched;
   });
+}
+
+// The residues of position j whose codons all join into the codon: a set
+// whose own codon is that one.
+std::uint32_t WindowSolver::ResiduesOf(std::size_t j, std::uint32_t triplet) const {
+  std::uint32_t set = 0;
+  for (std::uint32_t m = present_[j]; m; m &= m - 1) {
+    const auto r = static_cast<std::size_t>(std::countr_zero(m));
+    if ((options_.ResidueTriplet(r) & ~triplet) == 0) set |= 1u << r;
+  }
+  return set;
 }
 
 void WindowSolver::SearchProtein() {
@@ -77,12 +99,12 @@ void WindowSolver::SearchProtein() {
   // The positions where the strings disagree most first: their losses
   // bound the rest early.
   std::vector<std::size_t> top(n_, 0);
-  std::vector<std::uint32_t> present(n_, 0);
+  present_.assign(n_, 0);
   for (std::size_t j = 0; j < n_; ++j) {
     std::size_t weight[32] = {};
     for (const Distinct& x : strings) {
       weight[x.letters[j]] += x.weight;
-      present[j] |= 1u << x.letters[j];
+      present_[j] |= 1u << x.letters[j];
     }
     top[j] = *std::max_element(weight, weight + 32);
   }
@@ -91,18 +113,16 @@ void WindowSolver::SearchProtein() {
   for (std::size_t j = 0; j < n_; ++j) order_[j] = j;
   std::stable_sort(order_.begin(), order_.end(),
                    [&](std::size_t a, std::size_t b) { return top[a] < top[b]; });
-  // The least factor of a codon that matches each residue, at each position:
-  // every codon the search can choose there is among those reached from all
-  // the residues present at the start.
-  std::vector<std::array<double, 32>> least(n_);
-  std::uint32_t own[32] = {};
-  for (std::size_t r = 0; r < kResidueLetters.size(); ++r) own[r] = options_.ResidueTriplet(r);
+  // Each position's codons, and the least factor of one that matches each
+  // residue there.
+  codons_.resize(n_);
+  least_.resize(n_);
   for (std::size_t j = 0; j < n_; ++j) {
-    least[j].fill(std::numeric_limits<double>::infinity());
-    Reach(present[j], 1.0, own);
-    for (std::uint32_t t : triplets_) {
+    Codons(present_[j], codons_[j]);
+    least_[j].fill(std::numeric_limits<double>::infinity());
+    for (std::uint32_t t : codons_[j]) {
       for (std::uint32_t m = options_.TripletResidues(t); m; m &= m - 1) {
-        double& f = least[j][static_cast<std::size_t>(std::countr_zero(m))];
+        double& f = least_[j][static_cast<std::size_t>(std::countr_zero(m))];
         f = std::min(f, options_.TripletFactor(t));
       }
     }
@@ -111,15 +131,14 @@ void WindowSolver::SearchProtein() {
   for (std::size_t i = 0; i < strings.size(); ++i) {
     double* need = &need_[i * (n_ + 1)];
     for (std::size_t d = n_; d-- > 0;) {
-      need[d] = need[d + 1] * least[order_[d]][strings[i].letters[order_[d]]];
+      need[d] = need[d + 1] * least_[order_[d]][strings[i].letters[order_[d]]];
     }
   }
   SearchColumns(0, alive, 1.0);
 }
 
-// Position by position over the sets of residues the still-matched
-// strings have there: a codon of a set can match residues outside it, so
-// the strings alone do not decide the sets.
+// Position by position over the codons of residue sets: a codon can match
+// residues outside its set, so the strings alone do not decide the choices.
 void WindowSolver::SearchColumns(std::size_t depth, const std::vector<std::size_t>& alive,
                                  double degeneracy) {
   if (aborted_) return;
@@ -141,7 +160,7 @@ void WindowSolver::SearchColumns(std::size_t depth, const std::vector<std::size_
     best_.sets = sets_;
     return;
   }
-  // The residues present at each open position, and their weights here.
+  // The residues the strings have at each open position, and their weights here.
   Level& level = levels_[depth];
   std::vector<std::uint32_t>& seenAt = level.seenAt;
   seenAt.assign(n_, 0);
@@ -153,24 +172,62 @@ void WindowSolver::SearchColumns(std::size_t depth, const std::vector<std::size_
     }
     weight[strings[i].letters[j]] += strings[i].weight;
   }
-  // Each later position costs at least its cheapest residue's codon.
+  // Each later position costs at least the cheapest codon that matches one
+  // of the residues there.
   double rest = 1;
   for (std::size_t d = depth + 1; d < n_; ++d) {
     double cheapest = std::numeric_limits<double>::infinity();
     for (std::uint32_t m = seenAt[order_[d]]; m; m &= m - 1) {
-      cheapest = std::min(cheapest, Price(1u << std::countr_zero(m)).first);
+      cheapest = std::min(cheapest, least_[order_[d]][std::countr_zero(m)]);
     }
     rest *= cheapest;
   }
   if (!best_.Beats(bound, degeneracy * rest)) return;
-  Choices(seenAt[j], degeneracy * rest, weight, level.children);
+  // A codon of factor f matches only residues whose least factor here is at
+  // most f, and leaves only the strings whose least needs beyond fit under
+  // the cap with it; the choices need go no further than the largest factor
+  // whose strings could still win.
+  double useful = 0;
+  for (double f : kFactors) {
+    if (degeneracy * rest * f > cap_) break;
+    std::size_t w = 0;
+    for (std::size_t i : alive) {
+      if (least_[j][strings[i].letters[j]] <= f &&
+          degeneracy * f * need_[i * (n_ + 1) + depth + 1] <= cap_) {
+        w += strings[i].weight;
+      }
+    }
+    if (w > 0 && best_.Beats(w, degeneracy * f)) useful = f;
+  }
+  if (useful == 0) return;
+  Choices(j, seenAt[j], degeneracy * rest, useful, weight, level.children);
+  // A choice can match at most the strings with one of its residues here
+  // whose least needs beyond fit under the cap with its factor: their
+  // weights by residue, for each factor the choices have.
+  level.fits.clear();
+  const auto fitting = [&](double factor) -> const std::array<std::size_t, 32>& {
+    for (const auto& [f, fit] : level.fits) {
+      if (f == factor) return fit;
+    }
+    auto& [f, fit] = level.fits.emplace_back(factor, std::array<std::size_t, 32>{});
+    for (std::size_t i : alive) {
+      if (degeneracy * factor * need_[i * (n_ + 1) + depth + 1] <= cap_) {
+        fit[strings[i].letters[j]] += strings[i].weight;
+      }
+    }
+    return fit;
+  };
   std::vector<std::size_t>& next = level.next;
   for (const Child& c : level.children) {
     if (c.weight < best_.covered) break;  // heaviest first: none of the rest can win
     if (!best_.Beats(c.weight, degeneracy * c.factor)) continue;
+    const std::array<std::size_t, 32>& fit = fitting(c.factor);
+    std::size_t reachable = 0;
+    for (std::uint32_t m = c.matched; m; m &= m - 1) reachable += fit[std::countr_zero(m)];
+    if (reachable == 0 || !best_.Beats(reachable, degeneracy * c.factor)) continue;
+    sets_[j] = ResiduesOf(j, c.triplet);
     if (depth + 1 == n_) {
-      // The last position: the heaviest, then cheapest, set is the answer here.
-      sets_[j] = c.set;
+      // The last position: the heaviest, then cheapest, choice is the answer here.
       best_.covered = c.weight;
       best_.degeneracy = degeneracy * c.factor;
       best_.sets = sets_;
@@ -180,7 +237,6 @@ void WindowSolver::SearchColumns(std::size_t depth, const std::vector<std::size_
     for (std::size_t i : alive) {
       if (c.matched >> strings[i].letters[j] & 1) next.push_back(i);
     }
-    sets_[j] = c.set;
     SearchColumns(depth + 1, next, degeneracy * c.factor);
     if (aborted_) return;
   }
