@@ -8,13 +8,19 @@
 #include "core/pick/pick_internal.h"
 
 namespace quillabet::pick_internal {
+namespace {
+
+// The degeneracy of a code by its set of bases; 1 for none yet.
+constexpr double kCodeSize[16] = {1, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+}  // namespace
 
 // The degeneracy after each further added letter, cheapest first, while
 // the cap allows: added[t] is the least degeneracy with t + 1 more letters.
-std::vector<double> WindowSolver::Additions(double degeneracy) const {
-  std::vector<std::size_t> size(n_);
+void WindowSolver::Additions(double degeneracy, std::vector<double>& added) const {
+  std::size_t size[kMaxNucleotides];
   for (std::size_t j = 0; j < n_; ++j) size[j] = static_cast<std::size_t>(std::popcount(sets_[j]));
-  std::vector<double> added;
+  added.clear();
   for (;;) {
     std::size_t pick = n_;
     for (std::size_t j = 0; j < n_; ++j) {
@@ -22,10 +28,10 @@ std::vector<double> WindowSolver::Additions(double degeneracy) const {
       const auto rank = [&](std::size_t i) { return size[i] == 0 ? 5 : size[i]; };
       if (size[j] < 4 && (pick == n_ || rank(j) > rank(pick))) pick = j;
     }
-    if (pick == n_) return added;
+    if (pick == n_) return;
     const double next = degeneracy * static_cast<double>(size[pick] + 1) /
                         static_cast<double>(std::max<std::size_t>(size[pick], 1));
-    if (next > cap_) return added;
+    if (next > cap_) return;
     degeneracy = next;
     ++size[pick];
     added.push_back(degeneracy);
@@ -35,9 +41,9 @@ std::vector<double> WindowSolver::Additions(double degeneracy) const {
 // Whether adding letters can still beat the best: each unmatched string
 // spreads its weight over the letters it lacks, so t added letters gain at
 // most the t largest shares.
-bool WindowSolver::Promising(std::size_t covered, double degeneracy,
-                             std::vector<double>& shares) const {
-  const std::vector<double> added = Additions(degeneracy);
+bool WindowSolver::Promising(std::size_t covered, double degeneracy, std::vector<double>& shares) {
+  std::vector<double>& added = added_;
+  Additions(degeneracy, added);
   const std::size_t top = std::min(added.size(), shares.size());
   std::partial_sort(shares.begin(), shares.begin() + static_cast<std::ptrdiff_t>(top), shares.end(),
                     std::greater<>());
@@ -52,7 +58,6 @@ bool WindowSolver::Promising(std::size_t covered, double degeneracy,
 }
 
 // Marks, for every string, the positions whose code lacks its base.
-
 void WindowSolver::MarkLacking(std::size_t j) {
   const std::vector<Distinct>& strings = *strings_;
   const std::uint64_t bit = std::uint64_t{1} << (j % 64);
@@ -73,7 +78,8 @@ void WindowSolver::Search(double degeneracy) {
   const bool started = sets_[0] != 0;
   std::size_t covered = 0, reachable = 0;
   std::size_t branch = strings.size();
-  std::vector<double> shares(n_ * 4, 0);
+  std::vector<double>& shares = shares_;
+  shares.assign(n_ * 4, 0);
   for (std::size_t i = 0; i < strings.size(); ++i) {
     if (state_[i] == kExcluded) continue;
     const Lacking& lack = lacking_[i];
@@ -82,17 +88,19 @@ void WindowSolver::Search(double degeneracy) {
       continue;
     }
     double d = degeneracy;
-    for (std::size_t w = 0; w < 2 && started; ++w) {
-      for (std::uint64_t m = lack[w]; m && d <= cap_; m &= m - 1) {
+    std::size_t lacks = 0;
+    for (std::size_t w = 0; w < 2; ++w) {
+      for (std::uint64_t m = lack[w]; m; m &= m - 1) {
+        ++lacks;
+        if (!started || d > cap_) continue;
         const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(m));
-        d = d / factor_[j] * Price(sets_[j] | 1u << strings[i].letters[j]).first;
+        d = d / factor_[j] * kCodeSize[sets_[j] | 1u << strings[i].letters[j]];
       }
     }
     if (d > cap_) continue;
     reachable += strings[i].weight;
     if (branch == strings.size()) branch = i;
-    const double share = static_cast<double>(strings[i].weight) /
-                         static_cast<double>(std::popcount(lack[0]) + std::popcount(lack[1]));
+    const double share = static_cast<double>(strings[i].weight) / static_cast<double>(lacks);
     for (std::size_t w = 0; w < 2; ++w) {
       for (std::uint64_t m = lack[w]; m; m &= m - 1) {
         const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(m));
@@ -110,20 +118,16 @@ void WindowSolver::Search(double degeneracy) {
   if (!Promising(covered, degeneracy, shares)) return;
   // Either the string is matched (its letters join the sets, and no string
   // set aside may become matched) or it is set aside for good.
-  std::vector<std::size_t> changed;
-  std::vector<std::uint32_t> oldSets;
-  std::vector<double> oldFactors;
+  const std::size_t undo = changed_.size();
   double d = degeneracy;
   for (std::size_t j = 0; j < n_; ++j) {
     const std::uint32_t grown = sets_[j] | 1u << strings[branch].letters[j];
     if (grown == sets_[j]) continue;
-    changed.push_back(j);
-    oldSets.push_back(sets_[j]);
-    oldFactors.push_back(factor_[j]);
-    const auto [f, m] = Price(grown);
+    changed_.push_back({j, sets_[j], factor_[j]});
+    const double f = kCodeSize[grown];
     d = d / factor_[j] * f;
     sets_[j] = grown;
-    matched_[j] = m;
+    matched_[j] = grown;
     factor_[j] = f;
     MarkLacking(j);
   }
@@ -132,12 +136,12 @@ void WindowSolver::Search(double degeneracy) {
     allowed = state_[i] != kExcluded || lacking_[i][0] != 0 || lacking_[i][1] != 0;
   }
   if (allowed) Search(d);
-  for (std::size_t k = 0; k < changed.size(); ++k) {
-    const std::size_t j = changed[k];
-    sets_[j] = oldSets[k];
-    matched_[j] = Price(oldSets[k]).second;
-    factor_[j] = oldFactors[k];
-    MarkLacking(j);
+  while (changed_.size() > undo) {
+    const Change& c = changed_.back();
+    sets_[c.position] = matched_[c.position] = c.set;
+    factor_[c.position] = c.factor;
+    MarkLacking(c.position);
+    changed_.pop_back();
   }
   state_[branch] = kExcluded;
   Search(degeneracy);

@@ -52,6 +52,9 @@ namespace quillabet {
 enum class ProteinPrimerMode { Degenerate, Clamp };
 enum class PrimerDirection { Forward, Reverse };
 
+// The longest primer searched, nt; longer lengths are left out.
+constexpr std::size_t kMaxPickLength = 128;
+
 struct PickSettings {
   std::size_t minLength = 18, maxLength = 30;  // nt; a protein window holds whole codons
   double maxDegeneracy = 256;

@@ -135,8 +135,10 @@ class WindowSolver {
   using Lacking = std::array<std::uint64_t, 2>;
 
   // Nucleotide windows (nucleotide_search.cpp).
-  std::vector<double> Additions(double degeneracy) const;
-  bool Promising(std::size_t covered, double degeneracy, std::vector<double>& shares) const;
+  static constexpr std::size_t kMaxNucleotides = 128;  // bits of Lacking
+  static_assert(kMaxPickLength <= kMaxNucleotides);
+  void Additions(double degeneracy, std::vector<double>& added) const;
+  bool Promising(std::size_t covered, double degeneracy, std::vector<double>& shares);
   void MarkLacking(std::size_t j);
   void Search(double degeneracy);
 
@@ -172,6 +174,15 @@ class WindowSolver {
   std::vector<double> factor_;
   std::vector<std::size_t> order_;
   std::vector<Lacking> lacking_;
+  // The nucleotide search's scratch: the shares and additions of one node,
+  // and the codes to restore after a branch.
+  std::vector<double> shares_, added_;
+  struct Change {
+    std::size_t position;
+    std::uint32_t set;
+    double factor;
+  };
+  std::vector<Change> changed_;
   std::vector<std::uint8_t> state_;
   std::vector<Level> levels_;
   // Protein positions: the residues the window's strings have at each, the

@@ -20,8 +20,8 @@ void SolveStarts(const AlignmentIndex& index, const PickSettings& settings, std:
                  std::size_t end, bool shortestOnly, std::vector<WindowPrimer>& out) {
   const std::size_t unit = Unit(index);
   const std::size_t shortest = std::max<std::size_t>(1, (settings.minLength + unit - 1) / unit);
-  const std::size_t longest =
-      shortestOnly ? std::min(shortest, settings.maxLength / unit) : settings.maxLength / unit;
+  const std::size_t most = std::min(settings.maxLength, kMaxPickLength) / unit;
+  const std::size_t longest = shortestOnly ? std::min(shortest, most) : most;
   const auto& positions = index.Positions();
   const std::size_t sequences = index.Sequences(), letters = index.Letters();
   const bool nucleotide = index.Kind() == SequenceKind::Nucleotide;
