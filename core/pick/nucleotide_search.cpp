@@ -13,6 +13,15 @@ namespace {
 // The degeneracy of a code by its set of bases; 1 for none yet.
 constexpr double kCodeSize[16] = {1, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
+// The set bits of a word, inline: the portable build has no popcount
+// instruction, and std::popcount there is a library call.
+inline std::size_t Bits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+  return static_cast<std::size_t>((x * 0x0101010101010101u) >> 56);
+}
+
 }  // namespace
 
 // The degeneracy after each further added letter, cheapest first, while
@@ -88,11 +97,8 @@ void WindowSolver::Search(double degeneracy) {
       continue;
     }
     double d = degeneracy;
-    std::size_t lacks = 0;
-    for (std::size_t w = 0; w < 2; ++w) {
-      for (std::uint64_t m = lack[w]; m; m &= m - 1) {
-        ++lacks;
-        if (!started || d > cap_) continue;
+    for (std::size_t w = 0; w < 2 && started; ++w) {
+      for (std::uint64_t m = lack[w]; m && d <= cap_; m &= m - 1) {
         const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(m));
         d = d / factor_[j] * kCodeSize[sets_[j] | 1u << strings[i].letters[j]];
       }
@@ -100,7 +106,8 @@ void WindowSolver::Search(double degeneracy) {
     if (d > cap_) continue;
     reachable += strings[i].weight;
     if (branch == strings.size()) branch = i;
-    const double share = static_cast<double>(strings[i].weight) / static_cast<double>(lacks);
+    const double share =
+        static_cast<double>(strings[i].weight) / static_cast<double>(Bits(lack[0]) + Bits(lack[1]));
     for (std::size_t w = 0; w < 2; ++w) {
       for (std::uint64_t m = lack[w]; m; m &= m - 1) {
         const std::size_t j = w * 64 + static_cast<std::size_t>(std::countr_zero(m));
