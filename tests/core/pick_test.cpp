@@ -290,6 +290,23 @@ TEST(WindowPrimers, InsertionColumnsAreSkippedAndUnmatchSequencesWithABaseThere)
   EXPECT_EQ(MatchedSequences(index, windows[0]), std::vector<std::uint64_t>{0b1011});
 }
 
+TEST(WindowPrimers, LengthsBeyondTheLongestSearchedAreLeftOut) {
+  std::mt19937 rng(3);
+  const Alignment a = Read(RandomFamily(rng, 5, 140), SequenceKind::Nucleotide);
+  const AlignmentIndex index(a);
+  PickSettings settings;
+  settings.minLength = kMaxPickLength - 1;
+  settings.maxLength = 200;
+  std::size_t longest = 0;
+  for (const WindowPrimer& w : BestWindowPrimers(index, settings, 0, 2)) {
+    longest = std::max(longest, w.length);
+    if (!w.primer.empty()) {
+      EXPECT_EQ(w.primer.size(), w.length);
+    }
+  }
+  EXPECT_EQ(longest, std::min(kMaxPickLength, index.Positions().size()));
+}
+
 // The residues a degenerate codon translates to.
 std::string Translations(const std::string& triplet, CodonTableId code) {
   std::string residues;
