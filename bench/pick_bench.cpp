@@ -1,5 +1,5 @@
 // Ranked primer pairs from simulated families: a virus-sized nucleotide
-// alignment and a Pfam-sized protein alignment.
+// alignment and Pfam-sized protein alignments.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -75,6 +75,11 @@ BENCHMARK_CAPTURE(Pairs, nucleotide_2000x30000, SequenceKind::Nucleotide, 2000, 
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Pairs, protein_500x300, SequenceKind::Protein, 500, 300, 0.15, 0.05)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kSecond);
+// A family as diverse as many Pfam seeds.
+BENCHMARK_CAPTURE(Pairs, protein_500x300_diverse, SequenceKind::Protein, 500, 300, 0.4, 0.15)
     ->Iterations(1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kSecond);

@@ -12,9 +12,10 @@
 // The best primer of a window. Nucleotide: each position gets a code (a set
 // of bases); a sequence is matched when every code holds its base; the
 // degeneracy is the product of the code sizes. Protein: each residue position
-// gets the degenerate codon of a set of residues (all their codons under the
-// genetic code, joined position by position into one triplet), and a sequence
-// is matched when each of its residues is one the triplet translates to. In
+// gets the degenerate codon of a set of the residues the window's sequences
+// have there (all their codons under the genetic code, joined position by
+// position into one triplet), and a sequence is matched when each of its
+// residues is one the triplet translates to. In
 // clamp mode the last four residues at the primer's 3' end (three when no
 // core of four matches any sequence under the cap) form that degenerate core,
 // and every other position is the most used codon of the window's commonest
@@ -25,14 +26,19 @@
 // nucleotide window it decides, heaviest string first, whether the string is
 // matched (its bases join the codes) or never matched; it bounds by sharing
 // each unmatched string's weight over the bases it lacks, since only so many
-// bases fit under the cap. For a protein window it goes position by position
-// over the residue sets the still-matched strings allow, the positions where
-// they disagree most first, bounded by the cheapest codons of the positions
-// left. A window whose search would visit more than `nodeBudget` nodes keeps
+// bases fit under the cap. For a protein window it goes position by position,
+// the positions where the strings disagree most first, over the codons of the
+// column's residue sets (a codon can match residues outside its set, so a
+// residue no still-matched string has can still give the cheapest codon),
+// one per set of still-matched residues it matches, the cheapest; it bounds
+// by the cheapest codon each string needs at the positions left. A window
+// whose search would visit more than `nodeBudget` nodes keeps
 // the better of the best primer found so far and the greedy one (the
 // commonest letters, then the letter that matches the most further sequences,
 // one at a time, while the cap allows); such windows are counted and marked
-// not exact. Ties on coverage go to the lower degeneracy.
+// not exact. Ties on coverage go to the lower degeneracy; of protein codons
+// that match the same residues at the same degeneracy, the one that
+// translates to fewer residues, then a fixed order of the codes.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +57,9 @@ namespace quillabet {
 
 enum class ProteinPrimerMode { Degenerate, Clamp };
 enum class PrimerDirection { Forward, Reverse };
+
+// The longest primer searched, nt; longer lengths are left out.
+constexpr std::size_t kMaxPickLength = 128;
 
 struct PickSettings {
   std::size_t minLength = 18, maxLength = 30;  // nt; a protein window holds whole codons

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <tuple>
@@ -289,6 +290,23 @@ TEST(WindowPrimers, InsertionColumnsAreSkippedAndUnmatchSequencesWithABaseThere)
   EXPECT_EQ(MatchedSequences(index, windows[0]), std::vector<std::uint64_t>{0b1011});
 }
 
+TEST(WindowPrimers, LengthsBeyondTheLongestSearchedAreLeftOut) {
+  std::mt19937 rng(3);
+  const Alignment a = Read(RandomFamily(rng, 5, 140), SequenceKind::Nucleotide);
+  const AlignmentIndex index(a);
+  PickSettings settings;
+  settings.minLength = kMaxPickLength - 1;
+  settings.maxLength = 200;
+  std::size_t longest = 0;
+  for (const WindowPrimer& w : BestWindowPrimers(index, settings, 0, 2)) {
+    longest = std::max(longest, w.length);
+    if (!w.primer.empty()) {
+      EXPECT_EQ(w.primer.size(), w.length);
+    }
+  }
+  EXPECT_EQ(longest, std::min(kMaxPickLength, index.Positions().size()));
+}
+
 // The residues a degenerate codon translates to.
 std::string Translations(const std::string& triplet, CodonTableId code) {
   std::string residues;
@@ -379,6 +397,113 @@ TEST(WindowPrimers, ProteinWindowsEqualAPlainSearchOverResidueSets) {
       EXPECT_EQ(w.covered, best.covered);
       EXPECT_EQ(w.degeneracy, best.degeneracy);
       EXPECT_EQ(CountDegeneracy(w.primer), w.degeneracy);
+    }
+  }
+}
+
+// Three residue positions drawn from pools with six-codon residues (L, R, S),
+// whose joined codons match residues outside their set, against every choice
+// of residue sets, at caps that bind at one position or across all three; and
+// with a budget of one node, never below the commonest residues.
+TEST(WindowPrimers, ProteinWindowsOfThreePositionsEqualAPlainSearch) {
+  std::mt19937 rng(23);
+  const std::string pools[3] = {"LRSFIM", "KNDESR", "WCYLFG"};
+  for (int trial = 0; trial < 24; ++trial) {
+    const CodonTableId code = trial % 3 == 2 ? 2 : 1;
+    std::string text;
+    const std::size_t sequences = 4 + trial % 7;
+    for (std::size_t s = 0; s < sequences; ++s) {
+      std::string row;
+      for (const std::string& pool : pools) {
+        row += pool[std::uniform_int_distribution<std::size_t>(0, 1 + trial % 5)(rng)];
+      }
+      text += ">p" + std::to_string(s) + "\n" + row + "\n";
+    }
+    const Alignment a = Read(text, SequenceKind::Protein);
+    const AlignmentIndex index(a);
+    // Each position's choices: a nonempty set of the residues present there.
+    struct Choice {
+      std::string triplet, translations;
+    };
+    std::vector<Choice> choices[3];
+    for (std::size_t j = 0; j < 3; ++j) {
+      std::string present;
+      for (const std::string& r : a.rows) {
+        if (present.find(r[j]) == std::string::npos) present += r[j];
+      }
+      for (unsigned m = 1; m < 1u << present.size(); ++m) {
+        std::string set;
+        for (std::size_t k = 0; k < present.size(); ++k) {
+          if (m >> k & 1) set += present[k];
+        }
+        const std::string triplet = JoinedCodon(set, code);
+        choices[j].push_back({triplet, Translations(triplet, code)});
+      }
+    }
+    for (double cap : {4.0, 48.0, 1536.0}) {
+      SCOPED_TRACE(testing::Message() << text << "cap " << cap);
+      Best best;
+      for (const Choice& c0 : choices[0]) {
+        for (const Choice& c1 : choices[1]) {
+          for (const Choice& c2 : choices[2]) {
+            const double d = CountDegeneracy(c0.triplet + c1.triplet + c2.triplet);
+            if (d > cap) continue;
+            std::size_t c = 0;
+            for (const std::string& r : a.rows) {
+              c += c0.translations.find(r[0]) != std::string::npos &&
+                   c1.translations.find(r[1]) != std::string::npos &&
+                   c2.translations.find(r[2]) != std::string::npos;
+            }
+            if (c > best.covered || (c == best.covered && c > 0 && d < best.degeneracy))
+              best = {c, d};
+          }
+        }
+      }
+      // The sequences a primer of three codons matches.
+      const auto matchedBy = [&](const std::string& primer) {
+        std::size_t matched = 0;
+        for (const std::string& r : a.rows) {
+          bool all = true;
+          for (std::size_t j = 0; j < 3 && all; ++j) {
+            all = Translations(primer.substr(3 * j, 3), code).find(r[j]) != std::string::npos;
+          }
+          matched += all;
+        }
+        return matched;
+      };
+      // The commonest residue of each position, where the fallback starts.
+      std::string commonest;
+      for (std::size_t j = 0; j < 3; ++j) {
+        std::map<char, std::size_t> count;
+        for (const std::string& r : a.rows) ++count[r[j]];
+        const auto top =
+            std::max_element(count.begin(), count.end(),
+                             [](const auto& x, const auto& y) { return x.second < y.second; });
+        commonest += JoinedCodon(std::string(1, top->first), code);
+      }
+      for (std::size_t budget : {std::size_t{0}, std::size_t{1}}) {
+        PickSettings settings;
+        settings.minLength = settings.maxLength = 9;
+        settings.maxDegeneracy = cap;
+        settings.code = code;
+        settings.nodeBudget = budget;
+        const std::vector<WindowPrimer> w = BestWindowPrimers(index, settings, 0, 1);
+        ASSERT_EQ(w.size(), 2u);
+        if (!w[0].primer.empty()) {
+          EXPECT_EQ(matchedBy(w[0].primer), w[0].covered);
+          EXPECT_EQ(CountDegeneracy(w[0].primer), w[0].degeneracy);
+          EXPECT_LE(w[0].degeneracy, cap);
+        }
+        if (budget == 0) {
+          EXPECT_TRUE(w[0].exact);
+          EXPECT_EQ(w[0].covered, best.covered);
+          if (best.covered > 0) {
+            EXPECT_EQ(w[0].degeneracy, best.degeneracy);
+          }
+        } else if (CountDegeneracy(commonest) <= cap) {
+          EXPECT_GE(w[0].covered, matchedBy(commonest));
+        }
+      }
     }
   }
 }
