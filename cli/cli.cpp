@@ -14,11 +14,12 @@
 #include "core/genetic/genetic.h"
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
+#include "quillabet/version.h"
 
 namespace quillabet::cli {
 namespace {
 
-constexpr const char* kVersion = "quillabet-cli 1.20";
+constexpr const char* kVersion = "quillabet-cli " QUILLABET_VERSION;
 
 struct Command {
   std::string name;

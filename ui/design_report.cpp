@@ -19,6 +19,7 @@
 #include "core/fold/checks.h"
 #include "core/genetic/genetic.h"
 #include "core/thermo/thermo.h"
+#include "quillabet/version.h"
 #include "ui/coverage_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
