@@ -333,13 +333,13 @@ std::vector<std::pair<std::string, std::string>> DesignKeyValues(const Design& d
 
 ReactionConditions DesignConditions(const Design& d) {
   ReactionConditions c;
-  c.Monovalent = ReadNumber(d.monovalent);
-  c.Divalent = ReadNumber(d.divalent);
-  c.Dntp = ReadNumber(d.dntp);
-  c.PrimerConc = ReadNumber(d.primer);
-  c.Method = d.method;
-  c.Application = d.application;
-  c.ExcludeErroneous = d.excludeErroneous;
+  c.monovalent = ReadNumber(d.monovalent);
+  c.divalent = ReadNumber(d.divalent);
+  c.dntp = ReadNumber(d.dntp);
+  c.primerConc = ReadNumber(d.primer);
+  c.method = d.method;
+  c.application = d.application;
+  c.excludeErroneous = d.excludeErroneous;
   return c;
 }
 

@@ -323,14 +323,14 @@ struct Setting {
 };
 
 std::optional<Setting> SettingOf(const FoldConditions& c) {
-  double dntp = c.Divalent <= 0 ? c.Divalent : c.Dntp;
-  double cations = (c.Monovalent + 120 * std::sqrt(std::max(0.0, c.Divalent - dntp))) / 1000;
-  double kelvin = c.Temperature + kZeroCelsius;
-  if (!(cations > 0) || !std::isfinite(cations) || !(c.StrandConc > 0) ||
-      !std::isfinite(c.StrandConc) || !(kelvin > 0) || !std::isfinite(kelvin))
+  double dntp = c.divalent <= 0 ? c.divalent : c.dntp;
+  double cations = (c.monovalent + 120 * std::sqrt(std::max(0.0, c.divalent - dntp))) / 1000;
+  double kelvin = c.temperature + kZeroCelsius;
+  if (!(cations > 0) || !std::isfinite(cations) || !(c.strandConc > 0) ||
+      !std::isfinite(c.strandConc) || !(kelvin > 0) || !std::isfinite(kelvin))
     return std::nullopt;
-  return Setting{kelvin, 0.368 * std::log(cations), std::clamp(c.MaxLoop, 0, kLongestLoop),
-                 kGasConstant * std::log(c.StrandConc / 4e9)};
+  return Setting{kelvin, 0.368 * std::log(cations), std::clamp(c.maxLoop, 0, kLongestLoop),
+                 kGasConstant * std::log(c.strandConc / 4e9)};
 }
 
 std::vector<std::uint8_t> Masks(std::string_view text) {
@@ -825,15 +825,15 @@ std::optional<FoldResult> MostStableDuplex(std::string_view a, std::string_view 
   if (!ans) return std::nullopt;
   FoldResult r;
   std::string bottom5to3(ans->bottom.rbegin(), ans->bottom.rend());
-  r.MemberA = swapped ? bottom5to3 : ans->top;
-  r.MemberB = swapped ? ans->top : bottom5to3;
+  r.memberA = swapped ? bottom5to3 : ans->top;
+  r.memberB = swapped ? ans->top : bottom5to3;
   double rc = kGasConstant *
-              std::log(conditions.StrandConc /
-                       (SelfComplementary(r.MemberA) && SelfComplementary(r.MemberB) ? 1e9 : 4e9));
-  r.DeltaH = ans->e.h / 1000;
-  r.DeltaS = ans->e.s;
-  r.DeltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
-  r.Tm = AsTm(ans->e.h / (ans->e.s + rc) - kZeroCelsius);
+              std::log(conditions.strandConc /
+                       (SelfComplementary(r.memberA) && SelfComplementary(r.memberB) ? 1e9 : 4e9));
+  r.deltaH = ans->e.h / 1000;
+  r.deltaS = ans->e.s;
+  r.deltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
+  r.tm = AsTm(ans->e.h / (ans->e.s + rc) - kZeroCelsius);
   // Drawn with A on top (5'->3') and B below (3'->5') in every mode.
   std::vector<std::pair<int, int>> pairs = ans->pairs;
   if (swapped) {
@@ -841,7 +841,7 @@ std::optional<FoldResult> MostStableDuplex(std::string_view a, std::string_view 
     for (auto& [i, j] : pairs) std::tie(i, j) = std::pair(nA - 1 - j, nB - 1 - i);
     std::reverse(pairs.begin(), pairs.end());
   }
-  r.Drawing = DrawDuplex(r.MemberA, std::string(r.MemberB.rbegin(), r.MemberB.rend()), pairs);
+  r.drawing = DrawDuplex(r.memberA, std::string(r.memberB.rbegin(), r.memberB.rend()), pairs);
   return r;
 }
 
@@ -853,17 +853,17 @@ std::optional<FoldResult> MostStableHairpin(std::string_view primer,
   auto ans = SolveHairpin(primer, *set, stop);
   if (!ans) return std::nullopt;
   FoldResult r;
-  r.MemberA = ans->member;
-  r.DeltaH = ans->e.h / 1000;
-  r.DeltaS = ans->e.s;
-  r.DeltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
-  r.Tm = AsTm(ans->e.h / ans->e.s - kZeroCelsius);
+  r.memberA = ans->member;
+  r.deltaH = ans->e.h / 1000;
+  r.deltaS = ans->e.s;
+  r.deltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
+  r.tm = AsTm(ans->e.h / ans->e.s - kZeroCelsius);
   std::string shape(ans->member.size(), '-');
   for (auto [i, j] : ans->pairs) {
     shape[i] = '/';
     shape[j] = '\\';
   }
-  r.Drawing = {shape, ans->member};
+  r.drawing = {shape, ans->member};
   return r;
 }
 

@@ -35,20 +35,20 @@ std::optional<std::vector<double>> EnumeratedTms(const std::string& input, Inosi
 
 ReactionConditions Hybridization() {
   ReactionConditions c;
-  c.Application = ApplicationMode::Hybridization;
+  c.application = ApplicationMode::Hybridization;
   return c;
 }
 ReactionConditions SantaLuciaIncluded() {
   ReactionConditions c;
-  c.Method = TmMethod::SantaLucia;
-  c.ExcludeErroneous = false;
-  c.Monovalent = 20;
+  c.method = TmMethod::SantaLucia;
+  c.excludeErroneous = false;
+  c.monovalent = 20;
   return c;
 }
 ReactionConditions NoCations() {
   ReactionConditions c;
-  c.Monovalent = 0;
-  c.Divalent = 0;
+  c.monovalent = 0;
+  c.divalent = 0;
   return c;
 }
 
