@@ -72,10 +72,10 @@ double SpecialBonus(const SpecialLoop* table, std::size_t count, const char* loo
 
 // Bases a position may take: the bases of its mask, or "no base" (-1) for a
 // position outside the strand.
-struct Choices {
+struct MaskBases {
   std::array<int, 4> base{};
   int count = 0;
-  explicit Choices(std::uint8_t mask, bool present = true) {
+  explicit MaskBases(std::uint8_t mask, bool present = true) {
     if (!present) {
       base[count++] = -1;
       return;
@@ -130,8 +130,8 @@ enum class EndTerm { Bare, Mismatch, Dangle3, Dangle5 };
 Pick BestEnd(const Scorer& sc, int u, std::uint8_t ufMask, bool ufPresent, int v,
              std::uint8_t vfMask, bool vfPresent, EndTerm term) {
   Pick best;
-  for (int uf : Choices(ufMask, ufPresent)) {
-    for (int vf : Choices(vfMask, vfPresent)) {
+  for (int uf : MaskBases(ufMask, ufPresent)) {
+    for (int vf : MaskBases(vfMask, vfPresent)) {
       auto f = [&](bool useU, bool useV) {
         return std::array<std::int8_t, 4>{static_cast<std::int8_t>(useU ? uf : -1),
                                           static_cast<std::int8_t>(useV ? vf : -1), -1, -1};
@@ -167,8 +167,8 @@ Pick DuplexEnd(const Scorer& sc, int u, std::uint8_t ufMask, bool ufPresent, int
   auto usable = [&](const Energy& e) { return e.Ok() && !(e.h - kChoiceKelvin * e.s > 0); };
   auto stable = [&](const Energy& e) { return e.Ok() && e.h - kChoiceKelvin * e.s < 0; };
   Pick best;
-  for (int uf : Choices(ufMask, ufPresent)) {
-    for (int vf : Choices(vfMask, vfPresent)) {
+  for (int uf : MaskBases(ufMask, ufPresent)) {
+    for (int vf : MaskBases(vfMask, vfPresent)) {
       bool bothFlanks = uf >= 0 && vf >= 0;
       Energy mismatch =
           bothFlanks ? at + Table4(kTerminalMismatchH, kTerminalMismatchS, u, uf, v, vf) : at;
@@ -222,8 +222,8 @@ struct LoopSide {
 LoopSide BestLoopSide(const Scorer& sc, int u, int v, std::uint8_t topMask,
                       std::uint8_t bottomMask) {
   LoopSide side;
-  for (int t : Choices(topMask)) {
-    for (int b : Choices(bottomMask)) {
+  for (int t : MaskBases(topMask)) {
+    for (int b : MaskBases(bottomMask)) {
       Energy e = Table4(kInteriorMismatchH, kInteriorMismatchS, u, t, v, b);
       std::array<std::int8_t, 4> f{static_cast<std::int8_t>(t), static_cast<std::int8_t>(b), -1,
                                    -1};
@@ -265,8 +265,8 @@ Pick LoopTerm(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& ou
     return p;
   }
   if (lt == 1 && lb == 1) {
-    for (int t : Choices(topMask))
-      for (int b : Choices(bottomMask)) {
+    for (int t : MaskBases(topMask))
+      for (int b : MaskBases(bottomMask)) {
         Energy e = Table4(kMismatchH, kMismatchS, o, t, Complement(o), b) +
                    Table4(kMismatchH, kMismatchS, Complement(n), b, n, t);
         std::array<std::int8_t, 4> f{static_cast<std::int8_t>(t), static_cast<std::int8_t>(b),
@@ -280,12 +280,12 @@ Pick LoopTerm(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& ou
   if (lt > 1 && lb > 1) return Combine(sc, outerSide.best, innerSide.best, init);
   Pick best;
   if (lt == 1) {
-    for (int t : Choices(topMask)) {
+    for (int t : MaskBases(topMask)) {
       Pick c = Combine(sc, outerSide.byTop[t], innerSide.byBottom[t], init);
       if (c.g < best.g) best = c;
     }
   } else {
-    for (int b : Choices(bottomMask)) {
+    for (int b : MaskBases(bottomMask)) {
       Pick c = Combine(sc, outerSide.byBottom[b], innerSide.byTop[b], init);
       if (c.g < best.g) best = c;
     }
@@ -306,10 +306,10 @@ double LoopG(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& out
   if (lt > 1 && lb > 1) return init + outerSide.best.g + innerSide.best.g;
   double best = kInf;
   if (lt == 1) {
-    for (int t : Choices(topMask))
+    for (int t : MaskBases(topMask))
       best = std::min(best, outerSide.byTop[t].g + innerSide.byBottom[t].g);
   } else {
-    for (int b : Choices(bottomMask))
+    for (int b : MaskBases(bottomMask))
       best = std::min(best, outerSide.byBottom[b].g + innerSide.byTop[b].g);
   }
   return init + best;
@@ -627,11 +627,11 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
           seq[0] = kBaseLetters[x];
           seq[size + 1] = kBaseLetters[y];
           int combos = 1;
-          for (int k = 0; k < size; ++k) combos *= Choices(m[i + 1 + k]).count;
+          for (int k = 0; k < size; ++k) combos *= MaskBases(m[i + 1 + k]).count;
           for (int code = 0; code < combos; ++code) {
             int rest = code;
             for (int k = 0; k < size; ++k) {
-              Choices ch(m[i + 1 + k]);
+              MaskBases ch(m[i + 1 + k]);
               b[k] = ch.base[rest % ch.count];
               rest /= ch.count;
               seq[k + 1] = kBaseLetters[b[k]];
@@ -656,8 +656,8 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
             sc.Offer(loop, e, f);
           }
         } else {
-          for (int t : Choices(m[i + 1]))
-            for (int u : Choices(m[j - 1])) {
+          for (int t : MaskBases(m[i + 1]))
+            for (int u : MaskBases(m[j - 1])) {
               Energy e = init + Table4(kTerminalMismatchH, kTerminalMismatchS, x, t, y, u);
               if (e.h > 0 && e.s > 0) continue;
               sc.Offer(loop, e, {static_cast<std::int8_t>(t), static_cast<std::int8_t>(u), -1, -1});

@@ -16,11 +16,9 @@
 namespace quillabet {
 namespace {
 
-std::string Choices(char code) { return std::string(MemberLetters(code)); }
-
 double MemberCount(const std::string& input) {
   double count = 1;
-  for (char c : input) count *= static_cast<double>(Choices(c).size());
+  for (char c : input) count *= static_cast<double>(MemberLetters(c).size());
   return count;
 }
 
@@ -30,12 +28,12 @@ std::vector<std::string> Members(const std::string& input) {
   std::vector<std::size_t> index(input.size(), 0);
   for (;;) {
     std::string m(input.size(), '-');
-    for (std::size_t p = 0; p < input.size(); ++p) m[p] = Choices(input[p])[index[p]];
+    for (std::size_t p = 0; p < input.size(); ++p) m[p] = MemberLetters(input[p])[index[p]];
     out.push_back(m);
     std::size_t p = input.size();
     while (p > 0) {
       --p;
-      if (++index[p] < Choices(input[p]).size()) break;
+      if (++index[p] < MemberLetters(input[p]).size()) break;
       index[p] = 0;
       if (p == 0) return out;
     }

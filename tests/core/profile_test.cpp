@@ -16,8 +16,6 @@
 namespace quillabet {
 namespace {
 
-std::string Choices(char code) { return std::string(MemberLetters(code)); }
-
 // Every member's Tm, ascending; nullopt when a member has none.
 std::optional<std::vector<double>> EnumeratedTms(const std::string& input, InosineSet set,
                                                  const ReactionConditions& c) {
@@ -141,7 +139,7 @@ TEST(TmProfileTest, MemberCountIsWrittenWholeOrInExponentFormBeyondDoubles) {
   for (const auto& k : cases) {
     TmProfile p;
     for (char c : k.primer) {
-      const std::size_t n = Choices(c).size();
+      const std::size_t n = MemberLetters(c).size();
       p.twos += n == 2 ? 1 : n == 4 ? 2 : 0;
       p.threes += n == 3;
     }
