@@ -45,7 +45,7 @@ std::size_t Letters() {
 
 void BM_CoverageScan(benchmark::State& state) {
   CoverageSettings s;
-  s.rules.Mismatches = static_cast<int>(state.range(0));
+  s.rules.mismatches = static_cast<int>(state.range(0));
   const CoverageScanner scanner(kForward, kReverse, s);
   for (auto _ : state)
     for (const std::string& t : Targets()) benchmark::DoNotOptimize(scanner.Scan(t));

@@ -57,7 +57,7 @@ void BM_ExtremesBothDirections(benchmark::State& state, std::string input, React
 
 ReactionConditions Hybridization() {
   ReactionConditions c;
-  c.Application = ApplicationMode::Hybridization;
+  c.application = ApplicationMode::Hybridization;
   return c;
 }
 

@@ -109,9 +109,9 @@ void BM_FindExtremeMember(benchmark::State& state, std::vector<std::string> inpu
 
 ReactionConditions With(TmMethod m, ApplicationMode a, double primer = 500) {
   ReactionConditions c;
-  c.Method = m;
-  c.Application = a;
-  c.PrimerConc = primer;
+  c.method = m;
+  c.application = a;
+  c.primerConc = primer;
   return c;
 }
 
@@ -121,7 +121,7 @@ const ReactionConditions kHybridization = With(TmMethod::Original, ApplicationMo
 // denominator changes sign between members, the slowest exact path.
 ReactionConditions SignChange() {
   ReactionConditions c = With(TmMethod::SantaLucia, ApplicationMode::Pcr);
-  c.Monovalent = 1e33;
+  c.monovalent = 1e33;
   return c;
 }
 const ReactionConditions kSignChange = SignChange();

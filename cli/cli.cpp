@@ -15,11 +15,12 @@
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 #include "io/clock.h"
+#include "quillabet/version.h"
 
 namespace quillabet::cli {
 namespace {
 
-constexpr const char* kVersion = "quillabet-cli 1.20";
+constexpr const char* kVersion = "quillabet-cli " QUILLABET_VERSION;
 
 struct Command {
   std::string name;
@@ -442,10 +443,10 @@ int Invocation::GeneticCode() const {
 ReactionConditions Invocation::Conditions() const {
   ReactionConditions c;
   const std::string method = Choice("method", {"original", "rychlik", "santalucia"}, "original");
-  c.Method = method == "rychlik"      ? TmMethod::Rychlik
+  c.method = method == "rychlik"      ? TmMethod::Rychlik
              : method == "santalucia" ? TmMethod::SantaLucia
                                       : TmMethod::Original;
-  c.Application = Choice("application", {"pcr", "hybridization"}, "pcr") == "pcr"
+  c.application = Choice("application", {"pcr", "hybridization"}, "pcr") == "pcr"
                       ? ApplicationMode::Pcr
                       : ApplicationMode::Hybridization;
   const auto concentration = [this](const std::string& name, double fallback) {
@@ -453,11 +454,11 @@ ReactionConditions Invocation::Conditions() const {
     if (value < 0) throw UsageError("--" + name + ": a concentration cannot be negative");
     return value;
   };
-  c.Monovalent = concentration("monovalent", c.Monovalent);
-  c.Divalent = concentration("divalent", c.Divalent);
-  c.Dntp = concentration("dntp", c.Dntp);
-  c.PrimerConc = concentration("primer", c.PrimerConc);
-  c.ExcludeErroneous = !Has("include-erroneous");
+  c.monovalent = concentration("monovalent", c.monovalent);
+  c.divalent = concentration("divalent", c.divalent);
+  c.dntp = concentration("dntp", c.dntp);
+  c.primerConc = concentration("primer", c.primerConc);
+  c.excludeErroneous = !Has("include-erroneous");
   return c;
 }
 

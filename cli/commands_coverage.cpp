@@ -127,11 +127,11 @@ int RunCoverage(const Invocation& inv) {
   CoverageSettings settings;
   settings.conditions = inv.Conditions();
   CoverageRules& rules = settings.rules;
-  rules.Mismatches = static_cast<int>(WholeNumber(inv, "mismatches", 2, 0, 64));
-  rules.ThreePrimeExact = static_cast<int>(WholeNumber(inv, "three-prime-exact", 3, 0, 64));
+  rules.mismatches = static_cast<int>(WholeNumber(inv, "mismatches", 2, 0, 64));
+  rules.threePrimeExact = static_cast<int>(WholeNumber(inv, "three-prime-exact", 3, 0, 64));
   constexpr long long kLongest = 1LL << 50;
-  rules.MinLength = static_cast<std::size_t>(WholeNumber(inv, "min-length", 1, 1, kLongest));
-  rules.MaxLength = static_cast<std::size_t>(WholeNumber(inv, "max-length", 3000, 1, kLongest));
+  rules.minLength = static_cast<std::size_t>(WholeNumber(inv, "min-length", 1, 1, kLongest));
+  rules.maxLength = static_cast<std::size_t>(WholeNumber(inv, "max-length", 3000, 1, kLongest));
   if (const std::string error = CoverageRulesError(rules); !error.empty()) throw UsageError(error);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const int threads = static_cast<int>(WholeNumber(inv, "threads", cores, 1, 1024));

@@ -34,15 +34,15 @@ void Print(const Invocation& inv, const std::optional<FoldResult>& r, int member
     for (int k = 0; k < 4 + members; ++k) inv.Out() << (k ? "\t" : "") << "none";
     inv.Out() << '\n';
   } else {
-    const std::string tm = r->Tm ? Fixed(*r->Tm, 2) : "none";
-    inv.Out() << Fixed(r->DeltaG, 2) << '\t' << Fixed(r->DeltaH, 2) << '\t' << Fixed(r->DeltaS, 2)
-              << '\t' << tm << '\t' << r->MemberA;
-    if (members == 2) inv.Out() << '\t' << r->MemberB;
+    const std::string tm = r->tm ? Fixed(*r->tm, 2) : "none";
+    inv.Out() << Fixed(r->deltaG, 2) << '\t' << Fixed(r->deltaH, 2) << '\t' << Fixed(r->deltaS, 2)
+              << '\t' << tm << '\t' << r->memberA;
+    if (members == 2) inv.Out() << '\t' << r->memberB;
     inv.Out() << '\n';
   }
   if (inv.Has("alignment")) {
     if (r)
-      for (const std::string& line : r->Drawing) inv.Out() << line << '\n';
+      for (const std::string& line : r->drawing) inv.Out() << line << '\n';
     inv.Out() << '\n';
   }
 }

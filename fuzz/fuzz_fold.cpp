@@ -45,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The conditions the window and the command line pass: salt, strands and
   // the temperature, from the defaults to values no mix reaches.
   FoldConditions c;
-  c.Monovalent = input.Number(c.Monovalent);
-  c.Divalent = input.Number(c.Divalent);
-  c.Dntp = input.Number(c.Dntp);
-  c.StrandConc = input.Number(c.StrandConc);
-  c.Temperature = input.Number(c.Temperature);
+  c.monovalent = input.Number(c.monovalent);
+  c.divalent = input.Number(c.divalent);
+  c.dntp = input.Number(c.dntp);
+  c.strandConc = input.Number(c.strandConc);
+  c.temperature = input.Number(c.temperature);
   // Beyond the temperatures the program accepts, free energies overflow.
-  if (!TemperatureInRange(c.Temperature)) return 0;
+  if (!TemperatureInRange(c.temperature)) return 0;
   const std::string_view rest = input.Rest();
   const auto tab = rest.find('\t');
   const std::string_view ta = rest.substr(0, tab);
@@ -70,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(!drawn, "member folds, primer does not: %s", a.c_str());
       return 0;
     }
-    FUZZ_CHECK(std::isfinite(r->DeltaG) && r->DeltaG < 0, "%s", a.c_str());
-    const auto again = MostStableHairpin(r->MemberA, c);
-    FUZZ_CHECK(again && std::abs(again->DeltaG - r->DeltaG) <= slack * (1 + std::abs(r->DeltaG)),
+    FUZZ_CHECK(std::isfinite(r->deltaG) && r->deltaG < 0, "%s", a.c_str());
+    const auto again = MostStableHairpin(r->memberA, c);
+    FUZZ_CHECK(again && std::abs(again->deltaG - r->deltaG) <= slack * (1 + std::abs(r->deltaG)),
                "%s", a.c_str());
-    FUZZ_CHECK(sameTm(again->Tm, r->Tm), "%s", a.c_str());
-    FUZZ_CHECK(!drawn || drawn->DeltaG >= r->DeltaG - slack * (1 + std::abs(r->DeltaG)), "%s",
+    FUZZ_CHECK(sameTm(again->tm, r->tm), "%s", a.c_str());
+    FUZZ_CHECK(!drawn || drawn->deltaG >= r->deltaG - slack * (1 + std::abs(r->deltaG)), "%s",
                a.c_str());
     return 0;
   }
@@ -86,14 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!drawn, "member pair pairs, primers do not: %s %s", a.c_str(), b.c_str());
     return 0;
   }
-  FUZZ_CHECK(r->Drawing.size() == 4 && r->Drawing[1].size() == r->Drawing[0].size(), "%s %s",
+  FUZZ_CHECK(r->drawing.size() == 4 && r->drawing[1].size() == r->drawing[0].size(), "%s %s",
              a.c_str(), b.c_str());
   // The members named form that duplex, at any temperature.
-  const auto again = MostStableDuplex(r->MemberA, r->MemberB, m, c);
-  FUZZ_CHECK(again && std::abs(again->DeltaG - r->DeltaG) <= slack * (1 + std::abs(r->DeltaG)),
-             "%s %s at %g C", a.c_str(), b.c_str(), c.Temperature);
-  FUZZ_CHECK(sameTm(again->Tm, r->Tm), "%s %s", a.c_str(), b.c_str());
-  FUZZ_CHECK(!drawn || drawn->DeltaG >= r->DeltaG - slack * (1 + std::abs(r->DeltaG)), "%s %s",
+  const auto again = MostStableDuplex(r->memberA, r->memberB, m, c);
+  FUZZ_CHECK(again && std::abs(again->deltaG - r->deltaG) <= slack * (1 + std::abs(r->deltaG)),
+             "%s %s at %g C", a.c_str(), b.c_str(), c.temperature);
+  FUZZ_CHECK(sameTm(again->tm, r->tm), "%s %s", a.c_str(), b.c_str());
+  FUZZ_CHECK(!drawn || drawn->deltaG >= r->deltaG - slack * (1 + std::abs(r->deltaG)), "%s %s",
              a.c_str(), b.c_str());
   return 0;
 }

@@ -13,7 +13,7 @@
 namespace {
 
 // The number of bases a triplet position stands for in the expansion.
-std::size_t Choices(char c) {
+std::size_t ExpansionSize(char c) {
   switch (quillabet::ToUpper(c)) {
     case 'A':
     case 'C':
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view triplet = text.substr(start, 3);
     const std::vector<std::string> codons = ExpandTriplet(triplet);
     std::size_t expected = triplet.size() == 3 ? 1 : 0;
-    for (char c : triplet) expected *= Choices(c);
+    for (char c : triplet) expected *= ExpansionSize(c);
     FUZZ_CHECK(codons.size() == expected);
     FUZZ_CHECK(std::set<std::string>(codons.begin(), codons.end()).size() == codons.size());
     for (const std::string& codon : codons) {

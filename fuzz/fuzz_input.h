@@ -77,13 +77,13 @@ class FuzzInput {
   ReactionConditions Conditions() {
     ReactionConditions c;
     const std::uint8_t choice = Byte();
-    c.Method = static_cast<TmMethod>(choice % 3);
-    c.Application = (choice / 3) % 2 ? ApplicationMode::Hybridization : ApplicationMode::Pcr;
-    c.ExcludeErroneous = (choice / 6) % 2 == 0;
-    c.Monovalent = Number(c.Monovalent);
-    c.Divalent = Number(c.Divalent);
-    c.Dntp = Number(c.Dntp);
-    c.PrimerConc = Number(c.PrimerConc);
+    c.method = static_cast<TmMethod>(choice % 3);
+    c.application = (choice / 3) % 2 ? ApplicationMode::Hybridization : ApplicationMode::Pcr;
+    c.excludeErroneous = (choice / 6) % 2 == 0;
+    c.monovalent = Number(c.monovalent);
+    c.divalent = Number(c.divalent);
+    c.dntp = Number(c.dntp);
+    c.primerConc = Number(c.primerConc);
     return c;
   }
 

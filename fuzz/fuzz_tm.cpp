@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!std::isnan(low) && !std::isnan(high), "%g %g", low, high);
   if (text.empty()) FUZZ_CHECK(low == 0 && high == 0);
   const double na = EquivalentSodium(conditions);
-  const bool usable = na > 0 && conditions.PrimerConc > 0;
+  const bool usable = na > 0 && conditions.primerConc > 0;
   if (!usable) FUZZ_CHECK(low == 0 && high == 0, "%g %g", low, high);
   if (text.find('I') == std::string::npos) FUZZ_CHECK(low == high);
   FUZZ_CHECK(NearestNeighborTm(text, InosineSet::Low, conditions) == low);

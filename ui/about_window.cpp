@@ -13,6 +13,7 @@
 #include <QSettings>
 #endif
 
+#include "quillabet/version.h"
 #include "ui/controls.h"
 #include "ui/icon.h"
 
@@ -35,7 +36,7 @@ AboutWindow::AboutWindow(QWidget* parent)
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
   titleFont.setBold(true);
   title->setFont(titleFont);
-  auto* version = MakeLabel("Label1", QStringLiteral("Version 1.20"));
+  auto* version = MakeLabel("Label1", QStringLiteral("Version " QUILLABET_VERSION));
   auto* description = MakeLabel("lblDescription",
                                 QStringLiteral("Design of degenerate PCR primers and hybridisation "
                                                "probes: translation, melting temperatures "

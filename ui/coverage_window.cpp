@@ -79,11 +79,11 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   path_->setAcceptDrops(false);  // a dropped file goes to the window, not into the text
   auto* open = MakeButton("openTargets", QStringLiteral("Open…"));
   const CoverageRules defaults;
-  mismatches_ = MakeCount("mismatches", 0, int(kCoverageMaxPrimer), defaults.Mismatches);
+  mismatches_ = MakeCount("mismatches", 0, int(kCoverageMaxPrimer), defaults.mismatches);
   threePrimeExact_ =
-      MakeCount("threePrimeExact", 0, int(kCoverageMaxPrimer), defaults.ThreePrimeExact);
-  minLength_ = MakeCount("minLength", 1, INT_MAX, int(defaults.MinLength));
-  maxLength_ = MakeCount("maxLength", 1, INT_MAX, int(defaults.MaxLength));
+      MakeCount("threePrimeExact", 0, int(kCoverageMaxPrimer), defaults.threePrimeExact);
+  minLength_ = MakeCount("minLength", 1, INT_MAX, int(defaults.minLength));
+  maxLength_ = MakeCount("maxLength", 1, INT_MAX, int(defaults.maxLength));
   for (QSpinBox* length : {minLength_, maxLength_}) {
     length->setSuffix(QStringLiteral(" bp"));
     length->setFixedWidth(length->fontMetrics().horizontalAdvance(QStringLiteral("0000000 bp")) +
@@ -298,10 +298,10 @@ void CoverageWindow::setTargetPath(const QString& path) {
 
 CoverageRules CoverageWindow::rules() const {
   CoverageRules rules;
-  rules.Mismatches = mismatches_->value();
-  rules.ThreePrimeExact = threePrimeExact_->value();
-  rules.MinLength = std::size_t(minLength_->value());
-  rules.MaxLength = std::size_t(maxLength_->value());
+  rules.mismatches = mismatches_->value();
+  rules.threePrimeExact = threePrimeExact_->value();
+  rules.minLength = std::size_t(minLength_->value());
+  rules.maxLength = std::size_t(maxLength_->value());
   return rules;
 }
 
@@ -311,10 +311,10 @@ void CoverageWindow::setRules(const CoverageRules& rules) {
   };
   {
     const QSignalBlocker a(mismatches_), b(threePrimeExact_), c(minLength_), d(maxLength_);
-    mismatches_->setValue(clamp(rules.Mismatches, mismatches_));
-    threePrimeExact_->setValue(clamp(rules.ThreePrimeExact, threePrimeExact_));
-    minLength_->setValue(clamp(rules.MinLength, minLength_));
-    maxLength_->setValue(clamp(rules.MaxLength, maxLength_));
+    mismatches_->setValue(clamp(rules.mismatches, mismatches_));
+    threePrimeExact_->setValue(clamp(rules.threePrimeExact, threePrimeExact_));
+    minLength_->setValue(clamp(rules.minLength, minLength_));
+    maxLength_->setValue(clamp(rules.maxLength, maxLength_));
   }
   runNow();
 }

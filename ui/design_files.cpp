@@ -118,9 +118,9 @@ Design DesignWindow::design() const {
     default: d.conversion = PrimerConversion::None;
   }
   const ReactionConditions c = conditions();
-  d.method = c.Method;
-  d.application = c.Application;
-  d.excludeErroneous = c.ExcludeErroneous;
+  d.method = c.method;
+  d.application = c.application;
+  d.excludeErroneous = c.excludeErroneous;
   d.monovalent = Stored(monovalentField_);
   d.divalent = Stored(divalentField_);
   d.dntp = Stored(dntpField_);

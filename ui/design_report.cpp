@@ -19,6 +19,7 @@
 #include "core/fold/checks.h"
 #include "core/genetic/genetic.h"
 #include "core/thermo/thermo.h"
+#include "quillabet/version.h"
 #include "ui/coverage_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
@@ -62,10 +63,10 @@ QString DesignWindow::coverageReportHtml() const {
                         "%5 to %6.</p>\n")
       .arg(QString::fromStdString(CoverageSummarySentence(coverage_->summary())).toHtmlEscaped(),
            coverage_->targetPath().toHtmlEscaped())
-      .arg(rules.Mismatches)
-      .arg(rules.ThreePrimeExact)
-      .arg(rules.MinLength)
-      .arg(rules.MaxLength);
+      .arg(rules.mismatches)
+      .arg(rules.threePrimeExact)
+      .arg(rules.minLength)
+      .arg(rules.maxLength);
 }
 
 QString DesignWindow::reportHtml(const QString& chartSource, const QString& profileSentence) {
@@ -118,10 +119,10 @@ QString DesignWindow::reportHtml(const QString& chartSource, const QString& prof
   for (const GeneticCodeEntry& e : GeneticCodes()) {
     if (e.id == currentCode()) code += QStringLiteral(" (%1)").arg(QString::fromLatin1(e.listText));
   }
-  rows = Row({QStringLiteral("Tm prediction"), c.Method == TmMethod::Rychlik      ? "Rychlik"
-                                               : c.Method == TmMethod::SantaLucia ? "SantaLucia"
+  rows = Row({QStringLiteral("Tm prediction"), c.method == TmMethod::Rychlik      ? "Rychlik"
+                                               : c.method == TmMethod::SantaLucia ? "SantaLucia"
                                                                                   : "Original"});
-  rows += Row({QStringLiteral("Application"), c.Application == ApplicationMode::Hybridization
+  rows += Row({QStringLiteral("Application"), c.application == ApplicationMode::Hybridization
                                                   ? "Hybridization (probe >= target DNA)"
                                                   : "PCR (primer >> target DNA)"});
   rows += Row({QStringLiteral("Monovalent cation [mM]"), monovalentField_->text()});
@@ -129,7 +130,7 @@ QString DesignWindow::reportHtml(const QString& chartSource, const QString& prof
   rows += Row({QStringLiteral("Total dNTPs [mM]"), dntpField_->text()});
   rows += Row({QStringLiteral("Each primer [nM]"), primerConcField_->text()});
   rows += Row({QStringLiteral("Erroneous parameters (dH/dS < 0)"),
-               c.ExcludeErroneous ? "excluded" : "included"});
+               c.excludeErroneous ? "excluded" : "included"});
   rows += Row({QStringLiteral("Genetic code"), code});
   html += Table(rows);
 

@@ -169,16 +169,16 @@ void DesignWindow::selectGeneticCode(int listPosition) {
 
 ReactionConditions DesignWindow::conditions() const {
   ReactionConditions c;
-  c.Monovalent = ReadField(monovalentField_);
-  c.Divalent = ReadField(divalentField_);
-  c.Dntp = ReadField(dntpField_);
-  c.PrimerConc = ReadField(primerConcField_);
-  c.Method = rychlikMethod_->isChecked()      ? TmMethod::Rychlik
+  c.monovalent = ReadField(monovalentField_);
+  c.divalent = ReadField(divalentField_);
+  c.dntp = ReadField(dntpField_);
+  c.primerConc = ReadField(primerConcField_);
+  c.method = rychlikMethod_->isChecked()      ? TmMethod::Rychlik
              : santaLuciaMethod_->isChecked() ? TmMethod::SantaLucia
                                               : TmMethod::Original;
-  c.Application =
+  c.application =
       hybridizationMode_->isChecked() ? ApplicationMode::Hybridization : ApplicationMode::Pcr;
-  c.ExcludeErroneous = excludeErroneous_->isChecked();
+  c.excludeErroneous = excludeErroneous_->isChecked();
   return c;
 }
 
@@ -333,16 +333,16 @@ void DesignWindow::refreshAnalysisWindows() {
 
 CoverageInputs CoverageInputsOf(const CoverageWindow& window) {
   const CoverageRules rules = window.rules();
-  return {window.targetPath().toStdString(), rules.Mismatches, rules.ThreePrimeExact,
-          int(rules.MinLength), int(rules.MaxLength)};
+  return {window.targetPath().toStdString(), rules.mismatches, rules.threePrimeExact,
+          int(rules.minLength), int(rules.maxLength)};
 }
 
 void ApplyCoverageInputs(CoverageWindow* window, const CoverageInputs& inputs) {
   CoverageRules rules;
-  rules.Mismatches = inputs.mismatches;
-  rules.ThreePrimeExact = inputs.threePrimeExact;
-  rules.MinLength = std::size_t(inputs.minLength);
-  rules.MaxLength = std::size_t(inputs.maxLength);
+  rules.mismatches = inputs.mismatches;
+  rules.threePrimeExact = inputs.threePrimeExact;
+  rules.minLength = std::size_t(inputs.minLength);
+  rules.maxLength = std::size_t(inputs.maxLength);
   window->setRules(rules);
   const QString path = QString::fromStdString(inputs.targetPath);
   if (window->targetPath() != path) window->setTargetPath(path);

@@ -34,10 +34,10 @@ QStringList FoldCheckCells(const FoldCheck& c) {
           << "no (" + QString::fromStdString(c.rule) + ")";
   } else {
     const FoldResult& r = *c.at37;
-    QString members = QString::fromStdString(r.MemberA);
-    if (!r.MemberB.empty()) members += " / " + QString::fromStdString(r.MemberB);
-    cells << Kcal(r.DeltaG) << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none")
-          << (r.Tm ? QString::number(*r.Tm, 'f', 1) : QStringLiteral("none")) << members
+    QString members = QString::fromStdString(r.memberA);
+    if (!r.memberB.empty()) members += " / " + QString::fromStdString(r.memberB);
+    cells << Kcal(r.deltaG) << (c.dGAnnealing ? Kcal(*c.dGAnnealing) : "none")
+          << (r.tm ? QString::number(*r.tm, 'f', 1) : QStringLiteral("none")) << members
           << (c.stable ? "yes: " : "no (") + QString::fromStdString(c.rule) + (c.stable ? "" : ")");
   }
   return cells;
@@ -126,7 +126,7 @@ void FoldWindow::show(const std::vector<FoldCheck>& checks) {
     const QStringList cells = FoldCheckCells(c);
     if (!c.skipped && c.at37) {
       text += QString::fromStdString(c.name) + ":\n";
-      for (const std::string& line : c.at37->Drawing) {
+      for (const std::string& line : c.at37->drawing) {
         text += "  " + QString::fromStdString(line) + "\n";
       }
       text += "\n";

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "quillabet/version.h"
 #include "ui/design_window.h"
 #include "ui/icon.h"
 

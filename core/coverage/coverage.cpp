@@ -162,7 +162,7 @@ void CoverageScanner::Impl::Build() {
       for (Mask t = 1; t < 16; ++t)
         if ((t & ~pm) == 0) match[w][t] |= bit;
       const int fromThreePrime = p.threePrimeRight ? m - j : j + 1;
-      if (fromThreePrime > r.ThreePrimeExact) allowed[w] |= bit;
+      if (fromThreePrime > r.threePrimeExact) allowed[w] |= bit;
     }
     first[w] |= std::uint64_t{1} << p.offset;
     last[w] |= std::uint64_t{1} << (p.offset + m - 1);
@@ -209,7 +209,7 @@ bool CoverageScanner::Impl::Run(std::string_view target, std::array<std::vector<
   constexpr int kN = P::kVectors;
   // More mismatches than positions allow every position to mismatch.
   const int k =
-      S > 0 ? S - 1 : std::min(settings.rules.Mismatches, static_cast<int>(kCoverageMaxPrimer));
+      S > 0 ? S - 1 : std::min(settings.rules.mismatches, static_cast<int>(kCoverageMaxPrimer));
   using States = std::array<std::array<Vec, kN>, (S > 0 ? S : kCoverageMaxPrimer + 1)>;
   std::array<Vec, kN> firstBits{}, allowedBits{}, lastBits{};
   for (int v = 0; v < kN; ++v) {
@@ -306,7 +306,7 @@ template <int W>
 bool CoverageScanner::Impl::RunWords(std::string_view target,
                                      std::array<std::vector<Site>, 4>& sites, BadTargetLetter* bad,
                                      const std::atomic<bool>* cancel) const {
-  switch (settings.rules.Mismatches) {
+  switch (settings.rules.mismatches) {
     case 0: return Run<W, 1>(target, sites, bad, cancel);
     case 1: return Run<W, 2>(target, sites, bad, cancel);
     case 2: return Run<W, 3>(target, sites, bad, cancel);
@@ -355,10 +355,10 @@ TieMember CoverageScanner::Impl::BestMember(bool forwardPrimer, const std::strin
       if (best.member.empty()) best.member = member;
       return;
     }
-    const std::optional<double> tm = r->Tm >= -273.15 ? std::optional<double>(r->Tm) : std::nullopt;
+    const std::optional<double> tm = r->tm >= -273.15 ? std::optional<double>(r->tm) : std::nullopt;
     if (best.member.empty() || (tm && (!best.tm || *tm > *best.tm))) {
       // The fold writes the base an I pairs as; the member keeps its I.
-      best.member = r->MemberA;
+      best.member = r->memberA;
       for (std::size_t i = 0; i < ties.size(); ++i)
         if (ties[i] == 'I') best.member[i] = 'I';
       best.tm = tm;
@@ -385,10 +385,10 @@ TieMember CoverageScanner::Impl::BestMember(bool forwardPrimer, const std::strin
 }
 
 std::string CoverageRulesError(const CoverageRules& r) {
-  if (r.Mismatches < 0) return "--mismatches must be 0 or more";
-  if (r.ThreePrimeExact < 0) return "--three-prime-exact must be 0 or more";
-  if (r.MinLength < 1) return "--min-length must be 1 or more";
-  if (r.MaxLength < r.MinLength) return "--max-length must not be below --min-length";
+  if (r.mismatches < 0) return "--mismatches must be 0 or more";
+  if (r.threePrimeExact < 0) return "--three-prime-exact must be 0 or more";
+  if (r.minLength < 1) return "--min-length must be 1 or more";
+  if (r.maxLength < r.minLength) return "--max-length must not be below --min-length";
   return "";
 }
 
@@ -476,7 +476,7 @@ SiteMembers MembersAtSite(const CoverageScanner& scanner, bool forwardPrimer,
     const bool matches = PositionMatches(primer[i], out.site[i]);
     choices[i] = primer[i] == 'I' ? 1 : std::popcount(PrimerMask(primer[i]));
     good[i] = !matches ? 0 : primer[i] == 'I' ? 1 : std::popcount(BaseMask(out.site[i]));
-    mayMismatch[i] = fromThreePrime > rules.ThreePrimeExact;
+    mayMismatch[i] = fromThreePrime > rules.threePrimeExact;
     bits += std::bit_width(choices[i] - 1);
     if (matches) {
       ties[i] = primer[i] == 'I' ? 'I' : out.site[i];
@@ -488,7 +488,7 @@ SiteMembers MembersAtSite(const CoverageScanner& scanner, bool forwardPrimer,
   std::sort(out.mismatchPositions.begin(), out.mismatchPositions.end());
   // Members by their mismatch count: a polynomial in the mismatches, cut at
   // K; in machine words while every count fits.
-  const int k = std::min(rules.Mismatches, static_cast<int>(m));
+  const int k = std::min(rules.mismatches, static_cast<int>(m));
   const auto count = [&]<class C>(C one) {
     std::vector<C> byMismatches(static_cast<std::size_t>(k) + 1, C(0));
     byMismatches[0] = one;
@@ -541,7 +541,7 @@ std::optional<CoverageResult> CoverageScanner::Scan(std::string_view target, Bad
   result.reverseBest = fewest(kReverse, kReverseRc);
 
   const CoverageRules& rules = im.settings.rules;
-  const int k = rules.Mismatches;
+  const int k = rules.mismatches;
   std::optional<CoverageProduct> best;
   for (CoverageStrand strand : {CoverageStrand::Plus, CoverageStrand::Minus}) {
     const bool plus = strand == CoverageStrand::Plus;
@@ -570,9 +570,9 @@ std::optional<CoverageResult> CoverageScanner::Scan(std::string_view target, Bad
     for (const Site& b : right) {
       // Left starts a with a + leftLength <= b.begin and a length in range.
       const std::size_t end = b.begin + rightLength;
-      if (b.begin < leftLength || end < rules.MinLength) continue;
-      const std::size_t hi = std::min(b.begin - leftLength, end - rules.MinLength);
-      const std::size_t lo = end > rules.MaxLength ? end - rules.MaxLength : 0;
+      if (b.begin < leftLength || end < rules.minLength) continue;
+      const std::size_t hi = std::min(b.begin - leftLength, end - rules.minLength);
+      const std::size_t lo = end > rules.maxLength ? end - rules.maxLength : 0;
       if (lo > hi) continue;
       const auto from = std::lower_bound(starts.begin(), starts.end(), lo);
       const auto to = std::upper_bound(starts.begin(), starts.end(), hi);

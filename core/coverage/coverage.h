@@ -36,15 +36,15 @@ namespace quillabet {
 constexpr std::size_t kCoverageMaxPrimer = 64;
 
 struct CoverageRules {
-  int Mismatches = 2;       // K: at most this many mismatches at a site
-  int ThreePrimeExact = 3;  // E: no mismatch among the 3'-terminal E bases
-  std::size_t MinLength = 1;
-  std::size_t MaxLength = 3000;
+  int mismatches = 2;       // K: at most this many mismatches at a site
+  int threePrimeExact = 3;  // E: no mismatch among the 3'-terminal E bases
+  std::size_t minLength = 1;
+  std::size_t maxLength = 3000;
   friend bool operator==(const CoverageRules&, const CoverageRules&) = default;
 };
 
-// Empty when the rules are usable (0 <= K, 0 <= E, 1 <= MinLength <=
-// MaxLength), otherwise why not, as one sentence naming the option.
+// Empty when the rules are usable (0 <= K, 0 <= E, 1 <= minLength <=
+// maxLength), otherwise why not, as one sentence naming the option.
 std::string CoverageRulesError(const CoverageRules& rules);
 
 // A primer as typed, made ready for the scan: upper case, U read as T.

@@ -15,20 +15,20 @@ namespace {
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
-// One enumeration value and its key in the file.
+// The keys of an enumeration in the file: each value with its key.
 template <typename E>
-using Choices = std::vector<std::pair<E, std::string_view>>;
+using KeyList = std::vector<std::pair<E, std::string_view>>;
 
-const Choices<AutoTranslation>& AutoTranslationKeys() {
-  static const Choices<AutoTranslation> keys = {
+const KeyList<AutoTranslation>& AutoTranslationKeys() {
+  static const KeyList<AutoTranslation> keys = {
       {AutoTranslation::None, "none"},
       {AutoTranslation::AminoAcidsToForward, "aa-to-forward"},
       {AutoTranslation::ForwardToAminoAcids, "forward-to-aa"}};
   return keys;
 }
 
-const Choices<PrimerConversion>& ConversionKeys() {
-  static const Choices<PrimerConversion> keys = {{PrimerConversion::None, "none"},
+const KeyList<PrimerConversion>& ConversionKeys() {
+  static const KeyList<PrimerConversion> keys = {{PrimerConversion::None, "none"},
                                                  {PrimerConversion::ForwardNToI, "forward-n-to-i"},
                                                  {PrimerConversion::ForwardIToN, "forward-i-to-n"},
                                                  {PrimerConversion::ReverseNToI, "reverse-n-to-i"},
@@ -36,36 +36,36 @@ const Choices<PrimerConversion>& ConversionKeys() {
   return keys;
 }
 
-const Choices<TmMethod>& MethodKeys() {
-  static const Choices<TmMethod> keys = {{TmMethod::Original, "original"},
+const KeyList<TmMethod>& MethodKeys() {
+  static const KeyList<TmMethod> keys = {{TmMethod::Original, "original"},
                                          {TmMethod::Rychlik, "rychlik"},
                                          {TmMethod::SantaLucia, "santalucia"}};
   return keys;
 }
 
-const Choices<ApplicationMode>& ApplicationKeys() {
-  static const Choices<ApplicationMode> keys = {{ApplicationMode::Pcr, "pcr"},
+const KeyList<ApplicationMode>& ApplicationKeys() {
+  static const KeyList<ApplicationMode> keys = {{ApplicationMode::Pcr, "pcr"},
                                                 {ApplicationMode::Hybridization, "hybridization"}};
   return keys;
 }
 
-const Choices<TaState>& TaKeys() {
-  static const Choices<TaState> keys = {
+const KeyList<TaState>& TaKeys() {
+  static const KeyList<TaState> keys = {
       {TaState::NotReady, "not-ready"}, {TaState::Ready, "ready"}, {TaState::Shown, "shown"}};
   return keys;
 }
 
-const Choices<InosineSet>& SetKeys() {
-  static const Choices<InosineSet> keys = {{InosineSet::Low, "low"}, {InosineSet::High, "high"}};
+const KeyList<InosineSet>& SetKeys() {
+  static const KeyList<InosineSet> keys = {{InosineSet::Low, "low"}, {InosineSet::High, "high"}};
   return keys;
 }
 
 template <typename E>
-std::string_view KeyOf(const Choices<E>& choices, E value) {
-  for (const auto& [v, key] : choices) {
+std::string_view KeyOf(const KeyList<E>& keys, E value) {
+  for (const auto& [v, key] : keys) {
     if (v == value) return key;
   }
-  return choices.front().second;
+  return keys.front().second;
 }
 
 constexpr const char* kResultKeys[4] = {"lowest_forward", "highest_forward", "lowest_reverse",
@@ -125,10 +125,10 @@ class Reader {
   }
 
   template <typename E>
-  void Choice(const char* key, const Choices<E>& choices, E& into) const {
+  void Choice(const char* key, const KeyList<E>& keys, E& into) const {
     if (const Json* v = Find(key)) {
       std::string list;
-      for (const auto& [value, name] : choices) {
+      for (const auto& [value, name] : keys) {
         if (v->is_string() && v->get<std::string>() == name) {
           into = value;
           return;
@@ -333,13 +333,13 @@ std::vector<std::pair<std::string, std::string>> DesignKeyValues(const Design& d
 
 ReactionConditions DesignConditions(const Design& d) {
   ReactionConditions c;
-  c.Monovalent = ReadNumber(d.monovalent);
-  c.Divalent = ReadNumber(d.divalent);
-  c.Dntp = ReadNumber(d.dntp);
-  c.PrimerConc = ReadNumber(d.primer);
-  c.Method = d.method;
-  c.Application = d.application;
-  c.ExcludeErroneous = d.excludeErroneous;
+  c.monovalent = ReadNumber(d.monovalent);
+  c.divalent = ReadNumber(d.divalent);
+  c.dntp = ReadNumber(d.dntp);
+  c.primerConc = ReadNumber(d.primer);
+  c.method = d.method;
+  c.application = d.application;
+  c.excludeErroneous = d.excludeErroneous;
   return c;
 }
 

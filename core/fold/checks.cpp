@@ -34,11 +34,11 @@ std::string SkipReason(bool usable, const std::string& a, const std::string* b =
 
 FoldConditions FoldConditionsFrom(const ReactionConditions& c, double celsius) {
   FoldConditions f;
-  f.Monovalent = c.Monovalent;
-  f.Divalent = c.Divalent;
-  f.Dntp = c.Dntp;
-  f.StrandConc = c.PrimerConc;
-  f.Temperature = celsius;
+  f.monovalent = c.monovalent;
+  f.divalent = c.divalent;
+  f.dntp = c.dntp;
+  f.strandConc = c.primerConc;
+  f.temperature = celsius;
   return f;
 }
 
@@ -75,7 +75,7 @@ std::vector<FoldCheck> PrimerPairChecks(std::string_view forward, std::string_vi
     c.skipped = !c.why.empty();
     if (!c.skipped) {
       c.at37 = MostStableDuplex(*d.a, *d.b, d.mode, at37, stop);
-      if (auto ta = MostStableDuplex(*d.a, *d.b, d.mode, atTa, stop)) c.dGAnnealing = ta->DeltaG;
+      if (auto ta = MostStableDuplex(*d.a, *d.b, d.mode, atTa, stop)) c.dGAnnealing = ta->deltaG;
     }
     if (stop.stop_requested()) return checks;
     checks.push_back(std::move(c));
@@ -88,17 +88,17 @@ std::vector<FoldCheck> PrimerPairChecks(std::string_view forward, std::string_vi
     c.skipped = !c.why.empty();
     if (!c.skipped) {
       c.at37 = MostStableHairpin(*primer, at37, stop);
-      if (auto ta = MostStableHairpin(*primer, atTa, stop)) c.dGAnnealing = ta->DeltaG;
+      if (auto ta = MostStableHairpin(*primer, atTa, stop)) c.dGAnnealing = ta->deltaG;
     }
     if (stop.stop_requested()) return checks;
     // The drawing's first line marks the 3' base '\' when it pairs.
-    const bool endPaired = c.at37 && !c.at37->Drawing.empty() && !c.at37->Drawing[0].empty() &&
-                           c.at37->Drawing[0].back() == '\\';
+    const bool endPaired = c.at37 && !c.at37->drawing.empty() && !c.at37->drawing[0].empty() &&
+                           c.at37->drawing[0].back() == '\\';
     c.threshold = endPaired ? kEndHairpin : kInternalHairpin;
     c.rule = Rule(c.threshold, endPaired ? "3'-end hairpin" : "hairpin");
     checks.push_back(std::move(c));
   }
-  for (FoldCheck& c : checks) c.stable = c.at37 && c.at37->DeltaG <= c.threshold;
+  for (FoldCheck& c : checks) c.stable = c.at37 && c.at37->deltaG <= c.threshold;
   return checks;
 }
 

@@ -72,10 +72,10 @@ double SpecialBonus(const SpecialLoop* table, std::size_t count, const char* loo
 
 // Bases a position may take: the bases of its mask, or "no base" (-1) for a
 // position outside the strand.
-struct Choices {
+struct MaskBases {
   std::array<int, 4> base{};
   int count = 0;
-  explicit Choices(std::uint8_t mask, bool present = true) {
+  explicit MaskBases(std::uint8_t mask, bool present = true) {
     if (!present) {
       base[count++] = -1;
       return;
@@ -130,8 +130,8 @@ enum class EndTerm { Bare, Mismatch, Dangle3, Dangle5 };
 Pick BestEnd(const Scorer& sc, int u, std::uint8_t ufMask, bool ufPresent, int v,
              std::uint8_t vfMask, bool vfPresent, EndTerm term) {
   Pick best;
-  for (int uf : Choices(ufMask, ufPresent)) {
-    for (int vf : Choices(vfMask, vfPresent)) {
+  for (int uf : MaskBases(ufMask, ufPresent)) {
+    for (int vf : MaskBases(vfMask, vfPresent)) {
       auto f = [&](bool useU, bool useV) {
         return std::array<std::int8_t, 4>{static_cast<std::int8_t>(useU ? uf : -1),
                                           static_cast<std::int8_t>(useV ? vf : -1), -1, -1};
@@ -167,8 +167,8 @@ Pick DuplexEnd(const Scorer& sc, int u, std::uint8_t ufMask, bool ufPresent, int
   auto usable = [&](const Energy& e) { return e.Ok() && !(e.h - kChoiceKelvin * e.s > 0); };
   auto stable = [&](const Energy& e) { return e.Ok() && e.h - kChoiceKelvin * e.s < 0; };
   Pick best;
-  for (int uf : Choices(ufMask, ufPresent)) {
-    for (int vf : Choices(vfMask, vfPresent)) {
+  for (int uf : MaskBases(ufMask, ufPresent)) {
+    for (int vf : MaskBases(vfMask, vfPresent)) {
       bool bothFlanks = uf >= 0 && vf >= 0;
       Energy mismatch =
           bothFlanks ? at + Table4(kTerminalMismatchH, kTerminalMismatchS, u, uf, v, vf) : at;
@@ -222,8 +222,8 @@ struct LoopSide {
 LoopSide BestLoopSide(const Scorer& sc, int u, int v, std::uint8_t topMask,
                       std::uint8_t bottomMask) {
   LoopSide side;
-  for (int t : Choices(topMask)) {
-    for (int b : Choices(bottomMask)) {
+  for (int t : MaskBases(topMask)) {
+    for (int b : MaskBases(bottomMask)) {
       Energy e = Table4(kInteriorMismatchH, kInteriorMismatchS, u, t, v, b);
       std::array<std::int8_t, 4> f{static_cast<std::int8_t>(t), static_cast<std::int8_t>(b), -1,
                                    -1};
@@ -265,8 +265,8 @@ Pick LoopTerm(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& ou
     return p;
   }
   if (lt == 1 && lb == 1) {
-    for (int t : Choices(topMask))
-      for (int b : Choices(bottomMask)) {
+    for (int t : MaskBases(topMask))
+      for (int b : MaskBases(bottomMask)) {
         Energy e = Table4(kMismatchH, kMismatchS, o, t, Complement(o), b) +
                    Table4(kMismatchH, kMismatchS, Complement(n), b, n, t);
         std::array<std::int8_t, 4> f{static_cast<std::int8_t>(t), static_cast<std::int8_t>(b),
@@ -280,12 +280,12 @@ Pick LoopTerm(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& ou
   if (lt > 1 && lb > 1) return Combine(sc, outerSide.best, innerSide.best, init);
   Pick best;
   if (lt == 1) {
-    for (int t : Choices(topMask)) {
+    for (int t : MaskBases(topMask)) {
       Pick c = Combine(sc, outerSide.byTop[t], innerSide.byBottom[t], init);
       if (c.g < best.g) best = c;
     }
   } else {
-    for (int b : Choices(bottomMask)) {
+    for (int b : MaskBases(bottomMask)) {
       Pick c = Combine(sc, outerSide.byBottom[b], innerSide.byTop[b], init);
       if (c.g < best.g) best = c;
     }
@@ -306,10 +306,10 @@ double LoopG(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& out
   if (lt > 1 && lb > 1) return init + outerSide.best.g + innerSide.best.g;
   double best = kInf;
   if (lt == 1) {
-    for (int t : Choices(topMask))
+    for (int t : MaskBases(topMask))
       best = std::min(best, outerSide.byTop[t].g + innerSide.byBottom[t].g);
   } else {
-    for (int b : Choices(bottomMask))
+    for (int b : MaskBases(bottomMask))
       best = std::min(best, outerSide.byBottom[b].g + innerSide.byTop[b].g);
   }
   return init + best;
@@ -323,14 +323,14 @@ struct Setting {
 };
 
 std::optional<Setting> SettingOf(const FoldConditions& c) {
-  double dntp = c.Divalent <= 0 ? c.Divalent : c.Dntp;
-  double cations = (c.Monovalent + 120 * std::sqrt(std::max(0.0, c.Divalent - dntp))) / 1000;
-  double kelvin = c.Temperature + kZeroCelsius;
-  if (!(cations > 0) || !std::isfinite(cations) || !(c.StrandConc > 0) ||
-      !std::isfinite(c.StrandConc) || !(kelvin > 0) || !std::isfinite(kelvin))
+  double dntp = c.divalent <= 0 ? c.divalent : c.dntp;
+  double cations = (c.monovalent + 120 * std::sqrt(std::max(0.0, c.divalent - dntp))) / 1000;
+  double kelvin = c.temperature + kZeroCelsius;
+  if (!(cations > 0) || !std::isfinite(cations) || !(c.strandConc > 0) ||
+      !std::isfinite(c.strandConc) || !(kelvin > 0) || !std::isfinite(kelvin))
     return std::nullopt;
-  return Setting{kelvin, 0.368 * std::log(cations), std::clamp(c.MaxLoop, 0, kLongestLoop),
-                 kGasConstant * std::log(c.StrandConc / 4e9)};
+  return Setting{kelvin, 0.368 * std::log(cations), std::clamp(c.maxLoop, 0, kLongestLoop),
+                 kGasConstant * std::log(c.strandConc / 4e9)};
 }
 
 std::vector<std::uint8_t> Masks(std::string_view text) {
@@ -627,11 +627,11 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
           seq[0] = kBaseLetters[x];
           seq[size + 1] = kBaseLetters[y];
           int combos = 1;
-          for (int k = 0; k < size; ++k) combos *= Choices(m[i + 1 + k]).count;
+          for (int k = 0; k < size; ++k) combos *= MaskBases(m[i + 1 + k]).count;
           for (int code = 0; code < combos; ++code) {
             int rest = code;
             for (int k = 0; k < size; ++k) {
-              Choices ch(m[i + 1 + k]);
+              MaskBases ch(m[i + 1 + k]);
               b[k] = ch.base[rest % ch.count];
               rest /= ch.count;
               seq[k + 1] = kBaseLetters[b[k]];
@@ -656,8 +656,8 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
             sc.Offer(loop, e, f);
           }
         } else {
-          for (int t : Choices(m[i + 1]))
-            for (int u : Choices(m[j - 1])) {
+          for (int t : MaskBases(m[i + 1]))
+            for (int u : MaskBases(m[j - 1])) {
               Energy e = init + Table4(kTerminalMismatchH, kTerminalMismatchS, x, t, y, u);
               if (e.h > 0 && e.s > 0) continue;
               sc.Offer(loop, e, {static_cast<std::int8_t>(t), static_cast<std::int8_t>(u), -1, -1});
@@ -825,15 +825,15 @@ std::optional<FoldResult> MostStableDuplex(std::string_view a, std::string_view 
   if (!ans) return std::nullopt;
   FoldResult r;
   std::string bottom5to3(ans->bottom.rbegin(), ans->bottom.rend());
-  r.MemberA = swapped ? bottom5to3 : ans->top;
-  r.MemberB = swapped ? ans->top : bottom5to3;
+  r.memberA = swapped ? bottom5to3 : ans->top;
+  r.memberB = swapped ? ans->top : bottom5to3;
   double rc = kGasConstant *
-              std::log(conditions.StrandConc /
-                       (SelfComplementary(r.MemberA) && SelfComplementary(r.MemberB) ? 1e9 : 4e9));
-  r.DeltaH = ans->e.h / 1000;
-  r.DeltaS = ans->e.s;
-  r.DeltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
-  r.Tm = AsTm(ans->e.h / (ans->e.s + rc) - kZeroCelsius);
+              std::log(conditions.strandConc /
+                       (SelfComplementary(r.memberA) && SelfComplementary(r.memberB) ? 1e9 : 4e9));
+  r.deltaH = ans->e.h / 1000;
+  r.deltaS = ans->e.s;
+  r.deltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
+  r.tm = AsTm(ans->e.h / (ans->e.s + rc) - kZeroCelsius);
   // Drawn with A on top (5'->3') and B below (3'->5') in every mode.
   std::vector<std::pair<int, int>> pairs = ans->pairs;
   if (swapped) {
@@ -841,7 +841,7 @@ std::optional<FoldResult> MostStableDuplex(std::string_view a, std::string_view 
     for (auto& [i, j] : pairs) std::tie(i, j) = std::pair(nA - 1 - j, nB - 1 - i);
     std::reverse(pairs.begin(), pairs.end());
   }
-  r.Drawing = DrawDuplex(r.MemberA, std::string(r.MemberB.rbegin(), r.MemberB.rend()), pairs);
+  r.drawing = DrawDuplex(r.memberA, std::string(r.memberB.rbegin(), r.memberB.rend()), pairs);
   return r;
 }
 
@@ -853,17 +853,17 @@ std::optional<FoldResult> MostStableHairpin(std::string_view primer,
   auto ans = SolveHairpin(primer, *set, stop);
   if (!ans) return std::nullopt;
   FoldResult r;
-  r.MemberA = ans->member;
-  r.DeltaH = ans->e.h / 1000;
-  r.DeltaS = ans->e.s;
-  r.DeltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
-  r.Tm = AsTm(ans->e.h / ans->e.s - kZeroCelsius);
+  r.memberA = ans->member;
+  r.deltaH = ans->e.h / 1000;
+  r.deltaS = ans->e.s;
+  r.deltaG = (ans->e.h - set->kelvin * ans->e.s) / 1000;
+  r.tm = AsTm(ans->e.h / ans->e.s - kZeroCelsius);
   std::string shape(ans->member.size(), '-');
   for (auto [i, j] : ans->pairs) {
     shape[i] = '/';
     shape[j] = '\\';
   }
-  r.Drawing = {shape, ans->member};
+  r.drawing = {shape, ans->member};
   return r;
 }
 

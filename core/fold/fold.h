@@ -33,26 +33,26 @@
 namespace quillabet {
 
 struct FoldConditions {
-  double Monovalent = 50;   // mM
-  double Divalent = 0;      // mM
-  double Dntp = 0;          // mM
-  double StrandConc = 50;   // nM, each strand
-  double Temperature = 37;  // Celsius, where the free energy is taken
-  int MaxLoop = 30;         // longest bulge or internal loop, 0..30
+  double monovalent = 50;   // mM
+  double divalent = 0;      // mM
+  double dntp = 0;          // mM
+  double strandConc = 50;   // nM, each strand
+  double temperature = 37;  // Celsius, where the free energy is taken
+  int maxLoop = 30;         // longest bulge or internal loop, 0..30
 };
 
 // Any duplex; the 3' end of A paired; the 3' end of B paired.
 enum class DuplexMode { Any, End1, End2 };
 
 struct FoldResult {
-  double DeltaG = 0;  // kcal/mol at the given temperature
-  double DeltaH = 0;  // kcal/mol
-  double DeltaS = 0;  // cal/(mol K), salt-corrected
+  double deltaG = 0;  // kcal/mol at the given temperature
+  double deltaH = 0;  // kcal/mol
+  double deltaS = 0;  // cal/(mol K), salt-corrected
   // Celsius; none when dH and dS give no temperature above absolute zero
   // (their signs the wrong way round).
-  std::optional<double> Tm;
-  std::string MemberA, MemberB;      // MemberB empty for a hairpin
-  std::vector<std::string> Drawing;  // fixed-width lines
+  std::optional<double> tm;
+  std::string memberA, memberB;      // memberB empty for a hairpin
+  std::vector<std::string> drawing;  // fixed-width lines
 };
 
 // The longest primer the check takes: the programme's tables grow with the

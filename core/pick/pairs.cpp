@@ -40,9 +40,9 @@ PrimerDetails DescribePrimer(const AlignmentIndex& index, const WindowPrimer& pr
       FindExtremeMember(primer.primer, SearchDirection::Highest, conditions), conditions);
   const FoldConditions fold = FoldConditionsFrom(conditions, 37);
   if (auto r = MostStableDuplex(primer.primer, primer.primer, DuplexMode::Any, fold)) {
-    d.selfDimerDG = r->DeltaG;
+    d.selfDimerDG = r->deltaG;
   }
-  if (auto r = MostStableHairpin(primer.primer, fold)) d.hairpinDG = r->DeltaG;
+  if (auto r = MostStableHairpin(primer.primer, fold)) d.hairpinDG = r->deltaG;
   // The 3' end: the last five bases, which a reverse primer reads at the
   // window's left end.
   const std::size_t unit = Unit(index);
@@ -183,8 +183,8 @@ PickResult PickPrimerPairs(const AlignmentIndex& index, const PickSettings& sett
                                std::make_pair(&pair.reverse.primer, &pair.reverse.primer),
                                std::make_pair(&pair.forward.primer, &pair.reverse.primer)}) {
       const auto dimer = MostStableDuplex(*a, *b, DuplexMode::Any, fold);
-      if (dimer && (!pair.worstDimerDG || dimer->DeltaG < *pair.worstDimerDG)) {
-        pair.worstDimerDG = dimer->DeltaG;
+      if (dimer && (!pair.worstDimerDG || dimer->deltaG < *pair.worstDimerDG)) {
+        pair.worstDimerDG = dimer->deltaG;
       }
     }
   }

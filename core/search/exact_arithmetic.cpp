@@ -110,7 +110,7 @@ ClassConstants MakeConstants(const ReactionConditions& c, int length, bool selfC
     return k;
   }
   double constant = tm_equation::ConcentrationTerm(quotient);
-  if (c.Method == TmMethod::SantaLucia) {
+  if (c.method == TmMethod::SantaLucia) {
     constant = tm_equation::SaltEntropyTerm(static_cast<double>(length - 1), sodium) + constant;
   }
   if (!std::isfinite(constant)) {

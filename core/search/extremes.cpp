@@ -300,7 +300,7 @@ std::optional<std::string> ExtremeMemberFinder::Run(std::string_view input,
   problem.options.reserve(n);
   for (char c : input) problem.options.push_back(ChoicesOf(c));
   problem.only.assign(n, -1);
-  problem.t = &TermTables::Get(set, conditions.ExcludeErroneous);
+  problem.t = &TermTables::Get(set, conditions.excludeErroneous);
 
   static const int unit = std::gcd(std::gcd(CommonUnit(TermTables::Get(InosineSet::Low, false)),
                                             CommonUnit(TermTables::Get(InosineSet::Low, true))),

@@ -361,7 +361,7 @@ std::optional<TmProfile> ProfileMemberTms(std::string_view primer, InosineSet se
   const int n = static_cast<int>(primer.size());
   if (n == 0 || !UsableConditions(conditions)) return std::nullopt;
   Primer pr;
-  pr.t = &TermTables::Get(set, conditions.ExcludeErroneous);
+  pr.t = &TermTables::Get(set, conditions.excludeErroneous);
   profile.members = 1;
   for (char code : primer) {
     pr.options.push_back(ChoicesOf(code));

@@ -169,7 +169,7 @@ double EntropyConstant(const ReactionConditions& c, int length) {
   const double quotient = tm_equation::StrandQuotient(c, 1, false);
   const double sodium = EquivalentSodium(c);
   double k = tm_equation::ConcentrationTerm(quotient);
-  if (c.Method == TmMethod::SantaLucia) {
+  if (c.method == TmMethod::SantaLucia) {
     k = tm_equation::SaltEntropyTerm(length - 1.0, sodium) + k;
   }
   return std::isfinite(k) ? k : std::nan("");
@@ -277,7 +277,7 @@ std::string SearchExtremeTm(std::string_view input, SearchDirection direction,
                             const Clock& clock, bool exactFinish) {
   const int length = static_cast<int>(input.size());
   if (length == 0) return {};
-  const TermTables& tables = TermTables::Get(JudgingSet(direction), conditions.ExcludeErroneous);
+  const TermTables& tables = TermTables::Get(JudgingSet(direction), conditions.excludeErroneous);
   TmMemo memo(conditions);
   WorkingSequence w(input.size(), tables, memo);
   const SearchDirection d = direction;

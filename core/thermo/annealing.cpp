@@ -51,7 +51,7 @@ double ProductTm(std::string_view forward, std::string_view site, double insertL
   for (std::size_t i = 0; i < static_cast<std::size_t>(kept); ++i) product += i % 2 ? odd : even;
   product += site;
 
-  const bool exclude = conditions.ExcludeErroneous;
+  const bool exclude = conditions.excludeErroneous;
   const bool selfComplementary = IsSelfComplementary(product);
   const double degeneracy = CountDegeneracy(product);  // the insert adds no factor
   NearestNeighborSums sums =

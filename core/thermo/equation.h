@@ -19,7 +19,7 @@ inline bool Usable(double concentration) {
 }
 
 // The strand concentration, mol/L.
-inline double Strands(const ReactionConditions& c) { return c.PrimerConc / 1e9; }
+inline double Strands(const ReactionConditions& c) { return c.primerConc / 1e9; }
 
 // The strand concentration over the divisor of the concentration term: each
 // plain member is present at 1/degeneracy of the total, equal strand
@@ -27,8 +27,8 @@ inline double Strands(const ReactionConditions& c) { return c.PrimerConc / 1e9; 
 // more, and the original equation takes a mole fraction.
 inline double StrandQuotient(const ReactionConditions& c, double degeneracy,
                              bool selfComplementary) {
-  const double x = selfComplementary || c.Application == ApplicationMode::Pcr ? 1.0 : 4.0;
-  const double divisor = c.Method == TmMethod::Original ? 55.6 * x * degeneracy  // water, mol/L
+  const double x = selfComplementary || c.application == ApplicationMode::Pcr ? 1.0 : 4.0;
+  const double divisor = c.method == TmMethod::Original ? 55.6 * x * degeneracy  // water, mol/L
                                                         : x * degeneracy;
   return Strands(c) / divisor;
 }
@@ -47,7 +47,7 @@ inline double SaltTerm(double sodium) { return 16.6 * std::log10(sodium / (1 + 0
 // What the equation adds after the enthalpy quotient: the Kelvin offset and,
 // for the first two equations, the salt term.
 inline double Offset(const ReactionConditions& c) {
-  if (c.Method == TmMethod::SantaLucia) return -kKelvinOffset;
+  if (c.method == TmMethod::SantaLucia) return -kKelvinOffset;
   return -kKelvinOffset + SaltTerm(EquivalentSodium(c));
 }
 

@@ -17,13 +17,13 @@ enum class ApplicationMode { Pcr, Hybridization };
 
 // Read from the window (or the command line) when a computation runs.
 struct ReactionConditions {
-  double Monovalent = 50;   // mM
-  double Divalent = 1.5;    // mM
-  double Dntp = 0.8;        // mM
-  double PrimerConc = 500;  // nM, each primer
-  TmMethod Method = TmMethod::Original;
-  ApplicationMode Application = ApplicationMode::Pcr;
-  bool ExcludeErroneous = true;
+  double monovalent = 50;   // mM
+  double divalent = 1.5;    // mM
+  double dntp = 0.8;        // mM
+  double primerConc = 500;  // nM, each primer
+  TmMethod method = TmMethod::Original;
+  ApplicationMode application = ApplicationMode::Pcr;
+  bool excludeErroneous = true;
   friend bool operator==(const ReactionConditions&, const ReactionConditions&) = default;
 };
 

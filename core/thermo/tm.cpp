@@ -15,8 +15,8 @@ using namespace tm_equation;
 double EquivalentSodium(const ReactionConditions& c) {
   // von Ahsen et al. (2001): divalent cations count as 120 sqrt([Mg] - [dNTP]);
   // when the dNTPs bind all of them the divalent term is dropped.
-  if (c.Divalent - c.Dntp < 0) return c.Monovalent / 1000;
-  return (c.Monovalent + 120 * std::sqrt(c.Divalent - c.Dntp)) / 1000;
+  if (c.divalent - c.dntp < 0) return c.monovalent / 1000;
+  return (c.monovalent + 120 * std::sqrt(c.divalent - c.dntp)) / 1000;
 }
 
 bool UsableConditions(const ReactionConditions& c) {
@@ -45,7 +45,7 @@ std::optional<double> EquationTm(double dH, double dS, double steps, double scal
   if (!(quotient > 0) || !std::isfinite(quotient)) return std::nullopt;  // underflow, no degeneracy
   const double concentrationTerm = ConcentrationTerm(quotient) / scale;
   const double tm =
-      c.Method == TmMethod::SantaLucia
+      c.method == TmMethod::SantaLucia
           ? 1000 * dH / (dS + SaltEntropyTerm(steps, sodium) + concentrationTerm) - kKelvinOffset
           : 1000 * dH / (dS + concentrationTerm) - kKelvinOffset + SaltTerm(sodium);
   // A zero denominator (or non-finite sums) gives no temperature.
@@ -82,7 +82,7 @@ std::optional<double> EquationTmOf(std::string_view sequence, InosineSet set,
   if (sequence.empty()) return std::nullopt;
   const bool selfComplementary = IsSelfComplementary(sequence);
   const NearestNeighborSums sums = thermo_internal::SumNearestNeighbors(
-      sequence, set, conditions.ExcludeErroneous, selfComplementary);
+      sequence, set, conditions.excludeErroneous, selfComplementary);
   return thermo_internal::EquationTm(sums.DeltaH(), sums.DeltaS(),
                                      static_cast<double>(sequence.size()) - 1, 1,
                                      CountDegeneracy(sequence), selfComplementary, conditions);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "quillabet/version.h"
 #include "run_cli.h"
 
 namespace quillabet::cli {
@@ -33,7 +34,7 @@ TEST(CommandLine, HelpAndVersion) {
                               "tm", "report", "ta", "search", "extremes", "dimers"}) {
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
   }
-  EXPECT_EQ(RunCommand({"--version"}).out, "quillabet-cli 1.20\n");
+  EXPECT_EQ(RunCommand({"--version"}).out, "quillabet-cli " QUILLABET_VERSION "\n");
   const Result commandHelp = RunCommand({"tm", "--help"});
   EXPECT_EQ(commandHelp.status, 0);
   EXPECT_NE(commandHelp.out.find("--monovalent"), std::string::npos);

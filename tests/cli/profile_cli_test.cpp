@@ -29,7 +29,7 @@ std::string ExpectedLine(const std::string& primer, InosineSet set, const Reacti
 
 TEST(ProfileCommand, PrintsMembersEndsPercentilesAndKind) {
   ReactionConditions santaLucia;
-  santaLucia.Method = TmMethod::SantaLucia;
+  santaLucia.method = TmMethod::SantaLucia;
   struct {
     std::vector<std::string> args;
     std::string expected;

@@ -116,7 +116,7 @@ TEST(ExtremesCommand, PrintsBothExactMembers) {
   std::istringstream lines(r[1]);
   std::string line;
   ReactionConditions c;
-  c.Method = TmMethod::SantaLucia;
+  c.method = TmMethod::SantaLucia;
   for (const std::string input : {"WSNGAYTTYI", "ACGT"}) {
     ASSERT_TRUE(std::getline(lines, line));
     const auto f = Fields(line);

@@ -145,7 +145,7 @@ TEST(ThermoCommands, NoTmSkipsTheRecordWithItsReason) {
   EXPECT_NE(ta.err.find("absolute zero"), std::string::npos) << ta.err;
   // The window's own report keeps showing the equation's value.
   ReactionConditions santaLucia;
-  santaLucia.Method = TmMethod::SantaLucia;
+  santaLucia.method = TmMethod::SantaLucia;
   EXPECT_EQ(NearestNeighborTmLow("S", santaLucia), kAbsoluteZero);
   EXPECT_FALSE(MeltingTemperature("S", InosineSet::Low, santaLucia));
 }

@@ -28,10 +28,10 @@ CoverageSettings SettingsOf(const CoverageRules& rules, bool allProducts = true)
 
 CoverageRules Rules(int k, int e, std::size_t min = 1, std::size_t max = 3000) {
   CoverageRules r;
-  r.Mismatches = k;
-  r.ThreePrimeExact = e;
-  r.MinLength = min;
-  r.MaxLength = max;
+  r.mismatches = k;
+  r.threePrimeExact = e;
+  r.minLength = min;
+  r.maxLength = max;
   return r;
 }
 
@@ -56,8 +56,8 @@ void CheckSite(const std::string& primer, const std::string& target, const Refer
   const FoldConditions fold = FoldConditionsFrom(settings.conditions, settings.foldTemperature);
   const auto tmOf = [&](const std::string& member) -> std::optional<double> {
     const auto r = MostStableDuplex(member, ReverseComplement(text), DuplexMode::End1, fold);
-    if (!r || r->Tm < -273.15) return std::nullopt;
-    return r->Tm;
+    if (!r || r->tm < -273.15) return std::nullopt;
+    return r->tm;
   };
   EXPECT_EQ(got.tm, tmOf(got.bestMember));
   for (const std::string& other : m.best) {
@@ -71,9 +71,9 @@ void CheckSite(const std::string& primer, const std::string& target, const Refer
 void CheckAgainstReference(const std::string& forward, const std::string& reverse,
                            const std::string& target, const CoverageRules& rules) {
   SCOPED_TRACE(forward + " " + reverse + " on " + target +
-               " K=" + std::to_string(rules.Mismatches) +
-               " E=" + std::to_string(rules.ThreePrimeExact) + " length " +
-               std::to_string(rules.MinLength) + ".." + std::to_string(rules.MaxLength));
+               " K=" + std::to_string(rules.mismatches) +
+               " E=" + std::to_string(rules.threePrimeExact) + " length " +
+               std::to_string(rules.minLength) + ".." + std::to_string(rules.maxLength));
   const CoverageSettings settings = SettingsOf(rules);
   const CoverageScanner scanner(forward, reverse, settings);
   const std::optional<CoverageResult> got = scanner.Scan(target);

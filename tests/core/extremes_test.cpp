@@ -16,11 +16,9 @@
 namespace quillabet {
 namespace {
 
-std::string Choices(char code) { return std::string(MemberLetters(code)); }
-
 double MemberCount(const std::string& input) {
   double count = 1;
-  for (char c : input) count *= static_cast<double>(Choices(c).size());
+  for (char c : input) count *= static_cast<double>(MemberLetters(c).size());
   return count;
 }
 
@@ -30,12 +28,12 @@ std::vector<std::string> Members(const std::string& input) {
   std::vector<std::size_t> index(input.size(), 0);
   for (;;) {
     std::string m(input.size(), '-');
-    for (std::size_t p = 0; p < input.size(); ++p) m[p] = Choices(input[p])[index[p]];
+    for (std::size_t p = 0; p < input.size(); ++p) m[p] = MemberLetters(input[p])[index[p]];
     out.push_back(m);
     std::size_t p = input.size();
     while (p > 0) {
       --p;
-      if (++index[p] < Choices(input[p]).size()) break;
+      if (++index[p] < MemberLetters(input[p]).size()) break;
       index[p] = 0;
       if (p == 0) return out;
     }
@@ -50,13 +48,13 @@ struct Exact {
 };
 
 Exact ExactOf(const std::string& member, InosineSet set, const ReactionConditions& c) {
-  const NearestNeighborSums sums = SumNearestNeighbors(member, set, c.ExcludeErroneous);
+  const NearestNeighborSums sums = SumNearestNeighbors(member, set, c.excludeErroneous);
   const bool pal = IsSelfComplementary(member);
-  const double x = pal || c.Application == ApplicationMode::Pcr ? 1 : 4;
-  const double q = c.PrimerConc / 1e9 / (c.Method == TmMethod::Original ? 55.6 * x : x);
+  const double x = pal || c.application == ApplicationMode::Pcr ? 1 : 4;
+  const double q = c.primerConc / 1e9 / (c.method == TmMethod::Original ? 55.6 * x : x);
   const double sodium = EquivalentSodium(c);
   double k = 1.987 * std::log(q);
-  if (c.Method == TmMethod::SantaLucia) {
+  if (c.method == TmMethod::SantaLucia) {
     k = 0.368 * static_cast<double>(member.size() - 1) * std::log(sodium) + k;
   }
   Exact r;
@@ -86,11 +84,11 @@ struct Configuration {
 std::string Describe(const std::string& input, const Configuration& cfg) {
   const ReactionConditions& c = cfg.conditions;
   return input + (cfg.direction == SearchDirection::Lowest ? " lowest" : " highest") +
-         " method=" + std::to_string(static_cast<int>(c.Method)) +
-         " app=" + std::to_string(static_cast<int>(c.Application)) +
-         " exclude=" + std::to_string(c.ExcludeErroneous) +
-         " mono=" + std::to_string(c.Monovalent) + " div=" + std::to_string(c.Divalent) +
-         " dntp=" + std::to_string(c.Dntp) + " primer=" + std::to_string(c.PrimerConc);
+         " method=" + std::to_string(static_cast<int>(c.method)) +
+         " app=" + std::to_string(static_cast<int>(c.application)) +
+         " exclude=" + std::to_string(c.excludeErroneous) +
+         " mono=" + std::to_string(c.monovalent) + " div=" + std::to_string(c.divalent) +
+         " dntp=" + std::to_string(c.dntp) + " primer=" + std::to_string(c.primerConc);
 }
 
 // Checks FindExtremeMember against the enumeration; returns false on a mismatch.
@@ -118,11 +116,11 @@ bool CheckAgainstEnumeration(const std::string& input, const Configuration& cfg)
 
   // No member before it in the choice orders may tie with it exactly.
   const Exact mine = ExactOf(found, set, c);
-  const NearestNeighborSums mySums = SumNearestNeighbors(found, set, c.ExcludeErroneous);
+  const NearestNeighborSums mySums = SumNearestNeighbors(found, set, c.excludeErroneous);
   for (const std::string& m : members) {
     if (m == found) break;
     if (std::fabs(tm(m) - foundTm) > tolerance) continue;
-    const NearestNeighborSums sums = SumNearestNeighbors(m, set, c.ExcludeErroneous);
+    const NearestNeighborSums sums = SumNearestNeighbors(m, set, c.excludeErroneous);
     bool tie = sums == mySums && IsSelfComplementary(m) == IsSelfComplementary(found);
     if (!tie && IsSelfComplementary(m) == IsSelfComplementary(found)) {
       const Exact other = ExactOf(m, set, c);
@@ -143,9 +141,9 @@ ReactionConditions RandomConditions(std::mt19937_64& rng) {
   ReactionConditions c;
   std::uniform_int_distribution<int> pick(0, 9);
   std::uniform_real_distribution<double> u(0, 1);
-  c.Method = static_cast<TmMethod>(pick(rng) % 3);
-  c.Application = pick(rng) % 2 ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
-  c.ExcludeErroneous = pick(rng) % 2;
+  c.method = static_cast<TmMethod>(pick(rng) % 3);
+  c.application = pick(rng) % 2 ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
+  c.excludeErroneous = pick(rng) % 2;
   switch (pick(rng)) {
     case 0:
     case 1:
@@ -154,21 +152,21 @@ ReactionConditions RandomConditions(std::mt19937_64& rng) {
     case 4:
     case 5:
       // Extreme concentrations: the denominator can change sign between members.
-      c.PrimerConc = std::pow(10.0, -3 + 33 * u(rng));
-      c.Monovalent = std::pow(10.0, -3 + 33 * u(rng));
+      c.primerConc = std::pow(10.0, -3 + 33 * u(rng));
+      c.monovalent = std::pow(10.0, -3 + 33 * u(rng));
       break;
     case 6:
-      c.PrimerConc = 1e9;  // ln(CT) = 0: the log term vanishes in some equations
-      c.Monovalent = 1000;
-      c.Divalent = 0;
+      c.primerConc = 1e9;  // ln(CT) = 0: the log term vanishes in some equations
+      c.monovalent = 1000;
+      c.divalent = 0;
       break;
-    case 7: c.PrimerConc = std::pow(10.0, 10 + 10 * u(rng)); break;
+    case 7: c.primerConc = std::pow(10.0, 10 + 10 * u(rng)); break;
     case 8:
-      c.PrimerConc = 0;  // unusable: every Tm is 0
+      c.primerConc = 0;  // unusable: every Tm is 0
       break;
     default:
-      c.Monovalent = 0;  // unusable: no cations
-      c.Divalent = c.Dntp;
+      c.monovalent = 0;  // unusable: no cations
+      c.divalent = c.dntp;
       break;
   }
   return c;
@@ -219,20 +217,20 @@ TEST(FindExtremeMember, MatchesEnumerationInEveryConfiguration) {
                                            "ISSI",        "NNINN",
                                            "CIIG",        "RYRY"};
   std::vector<ReactionConditions> conditionSets(4);
-  conditionSets[1].PrimerConc = 1e20;  // far beyond any real mix
-  conditionSets[2].PrimerConc = 1e9;
-  conditionSets[2].Monovalent = 1000;
-  conditionSets[2].Divalent = 0;
-  conditionSets[3].PrimerConc = -1;
+  conditionSets[1].primerConc = 1e20;  // far beyond any real mix
+  conditionSets[2].primerConc = 1e9;
+  conditionSets[2].monovalent = 1000;
+  conditionSets[2].divalent = 0;
+  conditionSets[3].primerConc = -1;
   for (const std::string& input : inputs) {
     for (SearchDirection d : {SearchDirection::Lowest, SearchDirection::Highest}) {
       for (TmMethod method : {TmMethod::Original, TmMethod::Rychlik, TmMethod::SantaLucia}) {
         for (ApplicationMode app : {ApplicationMode::Pcr, ApplicationMode::Hybridization}) {
           for (bool exclude : {true, false}) {
             for (ReactionConditions c : conditionSets) {
-              c.Method = method;
-              c.Application = app;
-              c.ExcludeErroneous = exclude;
+              c.method = method;
+              c.application = app;
+              c.excludeErroneous = exclude;
               ASSERT_TRUE(CheckAgainstEnumeration(input, Configuration{d, c}));
             }
           }
@@ -244,7 +242,7 @@ TEST(FindExtremeMember, MatchesEnumerationInEveryConfiguration) {
 
 TEST(FindExtremeMember, UnusableConditionsGiveTheFirstMember) {
   ReactionConditions c;
-  c.PrimerConc = 0;
+  c.primerConc = 0;
   EXPECT_EQ(FindExtremeMember("WSNX-I", SearchDirection::Lowest, c), "TCG-GI");
   EXPECT_EQ(FindExtremeMember("WSNX-I", SearchDirection::Highest, c), "TCG-GI");
 }
@@ -281,8 +279,8 @@ TEST(FindExtremeMemberWithin, GivesUpOnlyOnTheSlowPathOrBeyondItsBudget) {
   EXPECT_EQ(FindExtremeMemberWithin(huge, SearchDirection::Lowest, ordinary, 1e9), std::nullopt);
   // Denominators of both signs between members of a long primer.
   ReactionConditions extreme;
-  extreme.Method = TmMethod::SantaLucia;
-  extreme.Monovalent = 1e33;
+  extreme.method = TmMethod::SantaLucia;
+  extreme.monovalent = 1e33;
   const std::string longPrimer(60, 'N');
   bool gaveUp = false;
   for (SearchDirection d : {SearchDirection::Lowest, SearchDirection::Highest}) {

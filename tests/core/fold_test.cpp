@@ -74,10 +74,10 @@ TEST(FoldReferenceTest, AgreesWithNtthalOnPlainSequences) {
     if (f.size() == 11) f.push_back("");
     ASSERT_EQ(f.size(), 12u) << line;
     FoldConditions c;
-    c.Monovalent = std::stod(f[3]);
-    c.Divalent = std::stod(f[4]);
-    c.Dntp = std::stod(f[5]);
-    c.StrandConc = std::stod(f[6]);
+    c.monovalent = std::stod(f[3]);
+    c.divalent = std::stod(f[4]);
+    c.dntp = std::stod(f[5]);
+    c.strandConc = std::stod(f[6]);
     const std::string& mode = f[0];
     std::optional<FoldResult> r = mode == "hairpin"
                                       ? MostStableHairpin(f[1], c)
@@ -102,22 +102,22 @@ TEST(FoldReferenceTest, AgreesWithNtthalOnPlainSequences) {
     const std::string& shape = f[11];
     if (mode == "hairpin" && !shape.empty() && shape.back() == '\\') {
       // Restore the missing salt term: 0.368 ln(Na+ equivalent).
-      double dntp = c.Divalent <= 0 ? c.Divalent : c.Dntp;
+      double dntp = c.divalent <= 0 ? c.divalent : c.dntp;
       double salt =
           0.368 *
-          std::log((c.Monovalent + 120 * std::sqrt(std::max(0.0, c.Divalent - dntp))) / 1000);
+          std::log((c.monovalent + 120 * std::sqrt(std::max(0.0, c.divalent - dntp))) / 1000);
       double dH = std::stod(f[8]) / 1000;
       dS += salt;
       dG = dH - 310.15 * dS / 1000;
       tm = dH * 1000 / dS - 273.15;
       ++saltCount;
     }
-    if (std::abs(r->DeltaG - dG) <= 0.1 && r->Tm && std::abs(*r->Tm - tm) <= 0.5) {
+    if (std::abs(r->deltaG - dG) <= 0.1 && r->tm && std::abs(*r->tm - tm) <= 0.5) {
       ++agree;
       continue;
     }
-    EXPECT_LE(r->DeltaG, dG + 0.1) << "less stable than ntthal: " << line;
-    if (r->DeltaG < dG - 0.1) ++moreStable;
+    EXPECT_LE(r->deltaG, dG + 0.1) << "less stable than ntthal: " << line;
+    if (r->deltaG < dG - 0.1) ++moreStable;
     else ++otherTm;
   }
   std::cout << rows << " rows: " << agree << " agree (" << saltCount
@@ -147,8 +147,8 @@ const DegenerateCase kDegenerate[] = {
 
 TEST(FoldDegenerateTest, DuplexEqualsBestMemberPairInEveryMode) {
   FoldConditions c;
-  c.Divalent = 1.5;
-  c.Dntp = 0.2;
+  c.divalent = 1.5;
+  c.dntp = 0.2;
   for (const auto& k : kDegenerate) {
     std::string a = k.a, b = *k.b ? k.b : k.a;
     auto membersA = Members(a), membersB = Members(b);
@@ -157,18 +157,18 @@ TEST(FoldDegenerateTest, DuplexEqualsBestMemberPairInEveryMode) {
       double best = INFINITY;
       for (const auto& ma : membersA)
         for (const auto& mb : membersB)
-          if (auto r = MostStableDuplex(ma, mb, mode, c)) best = std::min(best, r->DeltaG);
+          if (auto r = MostStableDuplex(ma, mb, mode, c)) best = std::min(best, r->deltaG);
       auto r = MostStableDuplex(a, b, mode, c);
       ASSERT_EQ(r.has_value(), std::isfinite(best));
       if (!r) continue;
-      EXPECT_NEAR(r->DeltaG, best, 1e-9);
+      EXPECT_NEAR(r->deltaG, best, 1e-9);
       // The members named form exactly that duplex.
-      EXPECT_TRUE(IsMemberOf(r->MemberA, a)) << r->MemberA;
-      EXPECT_TRUE(IsMemberOf(r->MemberB, b)) << r->MemberB;
-      auto plain = MostStableDuplex(r->MemberA, r->MemberB, mode, c);
+      EXPECT_TRUE(IsMemberOf(r->memberA, a)) << r->memberA;
+      EXPECT_TRUE(IsMemberOf(r->memberB, b)) << r->memberB;
+      auto plain = MostStableDuplex(r->memberA, r->memberB, mode, c);
       ASSERT_TRUE(plain);
-      EXPECT_NEAR(plain->DeltaG, r->DeltaG, 1e-9);
-      EXPECT_TRUE(SameTm(plain->Tm, r->Tm));
+      EXPECT_NEAR(plain->deltaG, r->deltaG, 1e-9);
+      EXPECT_TRUE(SameTm(plain->tm, r->tm));
     }
   }
 }
@@ -182,16 +182,16 @@ TEST(FoldDegenerateTest, HairpinEqualsBestMember) {
     SCOPED_TRACE(p);
     double best = INFINITY;
     for (const auto& m : Members(p))
-      if (auto r = MostStableHairpin(m, c)) best = std::min(best, r->DeltaG);
+      if (auto r = MostStableHairpin(m, c)) best = std::min(best, r->deltaG);
     auto r = MostStableHairpin(p, c);
     ASSERT_EQ(r.has_value(), std::isfinite(best));
     if (!r) continue;
-    EXPECT_NEAR(r->DeltaG, best, 1e-9);
-    EXPECT_TRUE(IsMemberOf(r->MemberA, p)) << r->MemberA;
-    auto plain = MostStableHairpin(r->MemberA, c);
+    EXPECT_NEAR(r->deltaG, best, 1e-9);
+    EXPECT_TRUE(IsMemberOf(r->memberA, p)) << r->memberA;
+    auto plain = MostStableHairpin(r->memberA, c);
     ASSERT_TRUE(plain);
-    EXPECT_NEAR(plain->DeltaG, r->DeltaG, 1e-9);
-    EXPECT_TRUE(SameTm(plain->Tm, r->Tm));
+    EXPECT_NEAR(plain->deltaG, r->deltaG, 1e-9);
+    EXPECT_TRUE(SameTm(plain->tm, r->tm));
   }
 }
 
@@ -208,17 +208,17 @@ TEST(FoldDegenerateTest, NamedMembersGiveThePrintedNumbersAtEveryTemperature) {
     return p;
   };
   auto same = [](const FoldResult& plain, const FoldResult& pool) {
-    return std::abs(plain.DeltaG - pool.DeltaG) < 1e-9 &&
-           std::abs(plain.DeltaH - pool.DeltaH) < 1e-9 &&
-           std::abs(plain.DeltaS - pool.DeltaS) < 1e-9 && SameTm(plain.Tm, pool.Tm) &&
-           plain.Drawing == pool.Drawing;
+    return std::abs(plain.deltaG - pool.deltaG) < 1e-9 &&
+           std::abs(plain.deltaH - pool.deltaH) < 1e-9 &&
+           std::abs(plain.deltaS - pool.deltaS) < 1e-9 && SameTm(plain.tm, pool.tm) &&
+           plain.drawing == pool.drawing;
   };
   int duplexes = 0, hairpins = 0;
   for (double celsius : {20.0, 37.0, 45.0, 60.0, 80.0}) {
     FoldConditions c;
-    c.Divalent = 1.5;
-    c.Dntp = 0.2;
-    c.Temperature = celsius;
+    c.divalent = 1.5;
+    c.dntp = 0.2;
+    c.temperature = celsius;
     for (int k = 0; k < 120; ++k) {
       const std::string a = primer(8, 25), b = primer(8, 25);
       for (DuplexMode mode : kModes) {
@@ -226,19 +226,19 @@ TEST(FoldDegenerateTest, NamedMembersGiveThePrintedNumbersAtEveryTemperature) {
         if (!pool) continue;
         ++duplexes;
         SCOPED_TRACE(a + " " + b + " " + ModeName(mode) + " at " + std::to_string(celsius));
-        ASSERT_TRUE(IsMemberOf(pool->MemberA, a) && IsMemberOf(pool->MemberB, b));
-        const auto plain = MostStableDuplex(pool->MemberA, pool->MemberB, mode, c);
+        ASSERT_TRUE(IsMemberOf(pool->memberA, a) && IsMemberOf(pool->memberB, b));
+        const auto plain = MostStableDuplex(pool->memberA, pool->memberB, mode, c);
         ASSERT_TRUE(plain);
-        EXPECT_TRUE(same(*plain, *pool)) << pool->MemberA << " " << pool->MemberB << ": "
-                                         << plain->DeltaG << " against " << pool->DeltaG;
+        EXPECT_TRUE(same(*plain, *pool)) << pool->memberA << " " << pool->memberB << ": "
+                                         << plain->deltaG << " against " << pool->deltaG;
       }
       const std::string p = primer(12, 30);
       if (const auto pool = MostStableHairpin(p, c)) {
         ++hairpins;
         SCOPED_TRACE(p + " hairpin at " + std::to_string(celsius));
-        const auto plain = MostStableHairpin(pool->MemberA, c);
+        const auto plain = MostStableHairpin(pool->memberA, c);
         ASSERT_TRUE(plain);
-        EXPECT_TRUE(same(*plain, *pool)) << pool->MemberA;
+        EXPECT_TRUE(same(*plain, *pool)) << pool->memberA;
       }
     }
   }
@@ -255,14 +255,14 @@ TEST(FoldTest, PerfectDuplexDrawsEveryPairAndFollowsTheTemperature) {
   auto r = MostStableDuplex("ACGTGCATGCATGCAA", "TTGCATGCATGCACGT", DuplexMode::Any, c);
   ASSERT_TRUE(r);
   const std::string blank(16, ' ');
-  EXPECT_EQ(r->Drawing,
+  EXPECT_EQ(r->drawing,
             (std::vector<std::string>{blank, "ACGTGCATGCATGCAA", "TGCACGTACGTACGTT", blank}));
-  c.Temperature = 60;
+  c.temperature = 60;
   auto warm = MostStableDuplex("ACGTGCATGCATGCAA", "TTGCATGCATGCACGT", DuplexMode::Any, c);
   ASSERT_TRUE(warm);
-  EXPECT_NEAR(warm->DeltaG, warm->DeltaH - (60 + 273.15) * warm->DeltaS / 1000, 1e-9);
-  EXPECT_GT(warm->DeltaG, r->DeltaG);
-  EXPECT_TRUE(SameTm(warm->Tm, r->Tm));  // same structure
+  EXPECT_NEAR(warm->deltaG, warm->deltaH - (60 + 273.15) * warm->deltaS / 1000, 1e-9);
+  EXPECT_GT(warm->deltaG, r->deltaG);
+  EXPECT_TRUE(SameTm(warm->tm, r->tm));  // same structure
 }
 
 TEST(FoldTest, AnchoredModesPairTheRightThreePrimeEnd) {
@@ -273,9 +273,9 @@ TEST(FoldTest, AnchoredModesPairTheRightThreePrimeEnd) {
   auto end2 = MostStableDuplex(a, b, DuplexMode::End2, c);
   auto any = MostStableDuplex(a, b, DuplexMode::Any, c);
   ASSERT_TRUE(end1 && end2 && any);
-  EXPECT_LT(end2->DeltaG, end1->DeltaG);
-  EXPECT_LE(any->DeltaG, end2->DeltaG);
-  EXPECT_LE(any->DeltaG, end1->DeltaG);
+  EXPECT_LT(end2->deltaG, end1->deltaG);
+  EXPECT_LE(any->deltaG, end2->deltaG);
+  EXPECT_LE(any->deltaG, end1->deltaG);
 }
 
 TEST(FoldTest, NoStructureAndUnusableInput) {
@@ -290,11 +290,11 @@ TEST(FoldTest, NoStructureAndUnusableInput) {
   EXPECT_TRUE(MostStableDuplex(std::string(kFoldMaxLength, 'N'), std::string(kFoldMaxLength, 'N'),
                                DuplexMode::Any, c));
   FoldConditions noSalt = c;
-  noSalt.Monovalent = 0;
+  noSalt.monovalent = 0;
   EXPECT_FALSE(UsableFoldConditions(noSalt));
   EXPECT_FALSE(MostStableDuplex("ACGT", "ACGT", DuplexMode::Any, noSalt));
   FoldConditions noStrand = c;
-  noStrand.StrandConc = 0;
+  noStrand.strandConc = 0;
   EXPECT_FALSE(MostStableDuplex("ACGT", "ACGT", DuplexMode::Any, noStrand));
   EXPECT_TRUE(UsableFoldConditions(c));
 }
@@ -317,8 +317,8 @@ TEST(FoldChecksTest, MarksStableStructuresWithTheirRule) {
   ASSERT_TRUE(cross.at37 && cross.dGAnnealing);
   EXPECT_TRUE(cross.stable);
   EXPECT_EQ(cross.rule, "dG37 <= -5 kcal/mol (3'-end dimer)");
-  EXPECT_EQ(cross.at37->MemberA, "ACGTAGCGGATCC");    // gap dropped, upper case
-  EXPECT_GT(*cross.dGAnnealing, cross.at37->DeltaG);  // less stable when warmer
+  EXPECT_EQ(cross.at37->memberA, "ACGTAGCGGATCC");    // gap dropped, upper case
+  EXPECT_GT(*cross.dGAnnealing, cross.at37->deltaG);  // less stable when warmer
   const FoldCheck& hairpin = find("Reverse hairpin");
   ASSERT_TRUE(hairpin.at37);
   EXPECT_TRUE(hairpin.stable);

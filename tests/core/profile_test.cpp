@@ -16,8 +16,6 @@
 namespace quillabet {
 namespace {
 
-std::string Choices(char code) { return std::string(MemberLetters(code)); }
-
 // Every member's Tm, ascending; nullopt when a member has none.
 std::optional<std::vector<double>> EnumeratedTms(const std::string& input, InosineSet set,
                                                  const ReactionConditions& c) {
@@ -35,20 +33,20 @@ std::optional<std::vector<double>> EnumeratedTms(const std::string& input, Inosi
 
 ReactionConditions Hybridization() {
   ReactionConditions c;
-  c.Application = ApplicationMode::Hybridization;
+  c.application = ApplicationMode::Hybridization;
   return c;
 }
 ReactionConditions SantaLuciaIncluded() {
   ReactionConditions c;
-  c.Method = TmMethod::SantaLucia;
-  c.ExcludeErroneous = false;
-  c.Monovalent = 20;
+  c.method = TmMethod::SantaLucia;
+  c.excludeErroneous = false;
+  c.monovalent = 20;
   return c;
 }
 ReactionConditions NoCations() {
   ReactionConditions c;
-  c.Monovalent = 0;
-  c.Divalent = 0;
+  c.monovalent = 0;
+  c.divalent = 0;
   return c;
 }
 
@@ -141,7 +139,7 @@ TEST(TmProfileTest, MemberCountIsWrittenWholeOrInExponentFormBeyondDoubles) {
   for (const auto& k : cases) {
     TmProfile p;
     for (char c : k.primer) {
-      const std::size_t n = Choices(c).size();
+      const std::size_t n = MemberLetters(c).size();
       p.twos += n == 2 ? 1 : n == 4 ? 2 : 0;
       p.threes += n == 3;
     }

@@ -233,15 +233,15 @@ TEST(ChooseBase, SecondBaseMustBeStrictlyBetterLaterBasesWinTies) {
 
 ReactionConditions RandomConditions(std::mt19937_64& rng) {
   ReactionConditions c;
-  c.Method = static_cast<TmMethod>(rng() % 3);
-  c.Application = rng() % 2 ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
-  c.ExcludeErroneous = rng() % 2;
+  c.method = static_cast<TmMethod>(rng() % 3);
+  c.application = rng() % 2 ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
+  c.excludeErroneous = rng() % 2;
   switch (rng() % 5) {
     case 0:
-      c.PrimerConc = 1e25;  // denominators of both signs
+      c.primerConc = 1e25;  // denominators of both signs
       break;
     case 1:
-      c.PrimerConc = 0;  // every Tm is 0
+      c.primerConc = 0;  // every Tm is 0
       break;
     default: break;
   }

@@ -111,8 +111,8 @@ TEST(SelfComplementaryTest, ComparesWithTheReverseComplement) {
 // Start conditions unless changed.
 ReactionConditions With(TmMethod method, ApplicationMode application) {
   ReactionConditions c;
-  c.Method = method;
-  c.Application = application;
+  c.method = method;
+  c.application = application;
   return c;
 }
 
@@ -157,11 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TmTest, ConditionsEnterThroughEquivalentSodium) {
   ReactionConditions c;
   EXPECT_NEAR(EquivalentSodium(c), 0.150399, 1e-6);
-  c.Divalent = 0.5;  // below the dNTPs: the divalent term is dropped
+  c.divalent = 0.5;  // below the dNTPs: the divalent term is dropped
   EXPECT_DOUBLE_EQ(EquivalentSodium(c), 0.05);
   EXPECT_NEAR(NearestNeighborTmLow("GCGCATTAGCCGATCGATTA", c), 45.512, 5e-4);
   EXPECT_NEAR(GcContentTm("GCGCATTAGCCGATCGATTA", c), 55.155, 5e-4);
-  c.Divalent = c.Dntp;  // equal: the divalent term is 0
+  c.divalent = c.dntp;  // equal: the divalent term is 0
   EXPECT_DOUBLE_EQ(EquivalentSodium(c), 0.05);
 }
 
@@ -183,8 +183,8 @@ TEST(TmTest, SimpleFormulas) {
   EXPECT_NEAR(GcContentTm("GCGCATTAGCCGATCGATTA", c), 62.621, 5e-4);
   EXPECT_EQ(GcContentTm("", c), 0);
   ReactionConditions noSalt;
-  noSalt.Monovalent = 0;
-  noSalt.Divalent = 0;
+  noSalt.monovalent = 0;
+  noSalt.divalent = 0;
   EXPECT_EQ(GcContentTm("GCGC", noSalt), 0);
 }
 
@@ -194,14 +194,14 @@ TEST(TmTest, UnusableConditionsGiveNoTmAndZeroInTheReports) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto primer = [](double nM) {
     ReactionConditions c;
-    c.PrimerConc = nM;
+    c.primerConc = nM;
     return c;
   };
   auto cations = [](double mono, double di, double dntp) {
     ReactionConditions c;
-    c.Monovalent = mono;
-    c.Divalent = di;
-    c.Dntp = dntp;
+    c.monovalent = mono;
+    c.divalent = di;
+    c.dntp = dntp;
     return c;
   };
   const ReactionConditions unusable[] = {
@@ -220,9 +220,9 @@ TEST(TmTest, UnusableConditionsGiveNoTmAndZeroInTheReports) {
   };
   for (TmMethod method : {TmMethod::Original, TmMethod::Rychlik, TmMethod::SantaLucia}) {
     for (ReactionConditions c : unusable) {
-      c.Method = method;
+      c.method = method;
       EXPECT_EQ(NearestNeighborTmLow("GCGCATTAGCCGATCGATTA", c), 0)
-          << c.Monovalent << ' ' << c.Divalent << ' ' << c.Dntp << ' ' << c.PrimerConc;
+          << c.monovalent << ' ' << c.divalent << ' ' << c.dntp << ' ' << c.primerConc;
       EXPECT_EQ(NearestNeighborTmHigh("GCGCATTAGCCGATCGATTA", c), 0);
       EXPECT_FALSE(UsableConditions(c));
       EXPECT_FALSE(MeltingTemperature("GCGCATTAGCCGATCGATTA", InosineSet::Low, c));
@@ -231,7 +231,7 @@ TEST(TmTest, UnusableConditionsGiveNoTmAndZeroInTheReports) {
       EXPECT_TRUE(std::isfinite(gc)) << gc;
     }
     ReactionConditions c;
-    c.Method = method;
+    c.method = method;
     EXPECT_EQ(NearestNeighborTmLow("", c), 0);
     EXPECT_EQ(NearestNeighborTmHigh("", c), 0);
   }
@@ -241,8 +241,8 @@ TEST(TmTest, UnusableConditionsGiveNoTmAndZeroInTheReports) {
 // elsewhere; the window's reports keep the value itself.
 TEST(TmTest, MeltingTemperatureIsTheEquationAboveAbsoluteZero) {
   ReactionConditions santaLucia, noDntpBinding;
-  santaLucia.Method = TmMethod::SantaLucia;
-  noDntpBinding.Monovalent = 0;  // the divalent cations alone are enough
+  santaLucia.method = TmMethod::SantaLucia;
+  noDntpBinding.monovalent = 0;  // the divalent cations alone are enough
   const struct {
     const char* sequence;
     ReactionConditions conditions;
@@ -321,7 +321,7 @@ TEST(TmTest, DegenerateEquationInputsGiveZero) {
   EXPECT_EQ(TmFromSums(-10, -r, 4, "ACGA", c), 0);
   // CT / deg underflows to 0.
   ReactionConditions tiny;
-  tiny.PrimerConc = 1e-300;
+  tiny.primerConc = 1e-300;
   EXPECT_EQ(TmFromSums(NearestNeighborSums{-15960, -43190}, 20, 1e300, false, tiny), 0);
   // No degeneracy (the empty text) or a negative one.
   EXPECT_EQ(TmFromSums(NearestNeighborSums{-15960, -43190}, 20, 0.0, false, c), 0);
@@ -334,8 +334,8 @@ TEST(TmTest, DegenerateEquationInputsGiveZero) {
 
 TEST(TmTest, SumsOverloadsAgree) {
   ReactionConditions c;
-  c.Method = TmMethod::SantaLucia;
-  c.Application = ApplicationMode::Hybridization;
+  c.method = TmMethod::SantaLucia;
+  c.application = ApplicationMode::Hybridization;
   for (const char* s : {"GCGCATTAGCCGATCGATTA", "ACGTACGTACGTACGTACGT", "GAYTTYAARATHGG"}) {
     const NearestNeighborSums sums = SumNearestNeighbors(s, InosineSet::High, true);
     const std::string text = s;
@@ -409,7 +409,7 @@ TEST(TmReportTest, FallbackShowsTheFieldsOwnSet) {
 std::optional<double> ConcentrationForTm(const std::string& s, double target,
                                          ReactionConditions c) {
   auto tm = [&](double conc) {
-    c.PrimerConc = conc;
+    c.primerConc = conc;
     return NearestNeighborTmLow(s, c);
   };
   double lo = 1e-20, hi = 1e20;
@@ -433,20 +433,20 @@ TEST(TmReportTest, ThresholdsAreInclusive) {
       std::string s(16 + trial % 8, 'A');
       for (char& ch : s) ch = "ACGT"[rng() % 4];
       ReactionConditions c;
-      c.Monovalent = 20 + trial;
+      c.monovalent = 20 + trial;
       const auto conc = ConcentrationForTm(s, target, c);
       if (!conc) continue;
       found = true;
-      c.PrimerConc = *conc;
+      c.primerConc = *conc;
       const TmReport r = FormatTmReport(s, TmKind::Lowest, c);
       EXPECT_FALSE(r.red) << s << ' ' << target;
       EXPECT_EQ(r.text, "Tm" + FormatTemperature(target) + "C(Nearest Neighbor);" +
                             FormatNumber(static_cast<double>(s.size())) + "nt");
       // One step further out the fallback takes over.
-      c.PrimerConc = target == 20 ? std::nextafter(*conc, 0.0) : std::nextafter(*conc, 1e300);
+      c.primerConc = target == 20 ? std::nextafter(*conc, 0.0) : std::nextafter(*conc, 1e300);
       while (NearestNeighborTmLow(s, c) == target) {
-        c.PrimerConc =
-            target == 20 ? std::nextafter(c.PrimerConc, 0.0) : std::nextafter(c.PrimerConc, 1e300);
+        c.primerConc =
+            target == 20 ? std::nextafter(c.primerConc, 0.0) : std::nextafter(c.primerConc, 1e300);
       }
       EXPECT_TRUE(FormatTmReport(s, TmKind::Lowest, c).red) << s << ' ' << target;
     }
@@ -456,7 +456,7 @@ TEST(TmReportTest, ThresholdsAreInclusive) {
 
 TEST(TmReportTest, NoPrimerFallsBackToWallace) {
   ReactionConditions c;
-  c.PrimerConc = 0;
+  c.primerConc = 0;
   const TmReport r = FormatTmReport("GCGCATTAGCCGATCGATTA", TmKind::Highest, c);
   EXPECT_EQ(r.text, "Tm 60C(Wallace); 0C(Nearest Neighbor); 20nt");
   EXPECT_TRUE(r.red);
@@ -475,7 +475,7 @@ TEST(AnnealingTest, PublishedExamples) {
   // Lower case is read as upper case.
   EXPECT_EQ(AnnealingTemperatureCaption("gcgcattagccgatcgatta", "ttaggcatccgatagctaac", 500, c),
             "Ta= 44.7 - 80.8 C");
-  c.Method = TmMethod::Rychlik;
+  c.method = TmMethod::Rychlik;
   EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 500, c), "Ta= 46.7 - 82.9 C");
 
   const ReactionConditions start;
@@ -496,7 +496,7 @@ std::string Insert(std::size_t length, char even, char odd) {
 
 TEST(AnnealingTest, UnusableInputs) {
   ReactionConditions none;
-  none.PrimerConc = 0;
+  none.primerConc = 0;
   EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 500, none), "Ta=-11 --11 C");
   // An empty forward sequence has Tm 0, so the primer Tm is at most 0, and
   // the product is the insert followed by the site.
@@ -512,7 +512,7 @@ TEST(AnnealingTest, HugeAndInfiniteLengthsApproachTheRepeatLimit) {
   const double inf = std::numeric_limits<double>::infinity();
   for (TmMethod method : {TmMethod::Original, TmMethod::Rychlik, TmMethod::SantaLucia}) {
     ReactionConditions c;
-    c.Method = method;
+    c.method = method;
     const auto limit = AnnealingTemperatureCaption(kForward, kReverse, inf, c);
     ASSERT_TRUE(limit.has_value());
     EXPECT_EQ(AnnealingTemperatureCaption(kForward, kReverse, 1e300, c), limit);
@@ -562,9 +562,9 @@ TEST(AnnealingTest, ClosedFormEqualsTheLiteralProduct) {
   int selfComplementaryProducts = 0;
   for (int trial = 0; trial < 600; ++trial) {
     ReactionConditions c;
-    c.Method = static_cast<TmMethod>(trial % 3);
-    c.Application = trial % 2 ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
-    c.ExcludeErroneous = trial % 5 != 0;
+    c.method = static_cast<TmMethod>(trial % 3);
+    c.application = trial % 2 ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
+    c.excludeErroneous = trial % 5 != 0;
     std::string forward = randomText(trial % 7 == 0 ? 40 : 12);
     std::string site = randomText(12);
     if (trial % 4 == 0) site = ReverseComplement(forward);  // self-complementary candidates
@@ -602,19 +602,19 @@ TEST(ReferenceTest, AgreesWithPrimer3OnPlainSequences) {
     std::string sequence, method, application, sc, d;
     ReactionConditions c;
     double oligotm = 0;
-    fields >> sequence >> method >> application >> c.Monovalent >> c.Divalent >> c.Dntp >>
-        c.PrimerConc >> sc >> d >> oligotm;
+    fields >> sequence >> method >> application >> c.monovalent >> c.divalent >> c.dntp >>
+        c.primerConc >> sc >> d >> oligotm;
     ASSERT_TRUE(fields) << line;
-    c.Method = method == "original"  ? TmMethod::Original
+    c.method = method == "original"  ? TmMethod::Original
                : method == "rychlik" ? TmMethod::Rychlik
                                      : TmMethod::SantaLucia;
-    c.Application = application == "pcr" ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
-    c.ExcludeErroneous = false;  // oligotm counts the +0.1 of a G/C end
+    c.application = application == "pcr" ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
+    c.excludeErroneous = false;  // oligotm counts the +0.1 of a G/C end
     double expected = oligotm;
-    if (c.Method != TmMethod::SantaLucia) {
+    if (c.method != TmMethod::SantaLucia) {
       // oligotm adds 16.6 log10(Na); the equation here 16.6 log10(Na / (1 + 0.7 Na)).
-      const double divalent = c.Divalent > c.Dntp ? c.Divalent - c.Dntp : 0;
-      const double na = (c.Monovalent + 120 * std::sqrt(divalent)) / 1000;
+      const double divalent = c.divalent > c.dntp ? c.divalent - c.dntp : 0;
+      const double na = (c.monovalent + 120 * std::sqrt(divalent)) / 1000;
       expected -= 16.6 * std::log10(1 + 0.7 * na);
     }
     EXPECT_NEAR(NearestNeighborTmLow(sequence, c), expected, 2e-6) << line;
@@ -703,16 +703,16 @@ class ReferenceModel {
 
   static double Tm(const std::string& s, InosineSet set, const ReactionConditions& c) {
     if (s.empty()) return 0;
-    const auto [dH, dS] = Sums(s, set, c.ExcludeErroneous);
-    const double na = c.Divalent - c.Dntp < 0
-                          ? c.Monovalent / 1000
-                          : (c.Monovalent + 120 * std::sqrt(c.Divalent - c.Dntp)) / 1000;
-    const double ct = c.PrimerConc / 1000000000;
+    const auto [dH, dS] = Sums(s, set, c.excludeErroneous);
+    const double na = c.divalent - c.dntp < 0
+                          ? c.monovalent / 1000
+                          : (c.monovalent + 120 * std::sqrt(c.divalent - c.dntp)) / 1000;
+    const double ct = c.primerConc / 1000000000;
     if (!(na > 0 && ct > 0)) return 0;
     const double deg = CountDegeneracy(s);
-    const double x = s == ReverseComplement(s) || c.Application == ApplicationMode::Pcr ? 1 : 4;
+    const double x = s == ReverseComplement(s) || c.application == ApplicationMode::Pcr ? 1 : 4;
     const double salt = 16.6 * std::log10(na / (1 + 0.7 * na));
-    switch (c.Method) {
+    switch (c.method) {
       case TmMethod::Original:
         return 1000 * dH / (dS + 1.987 * std::log(ct / (55.6 * x * deg))) - 273.15 + salt;
       case TmMethod::Rychlik:
@@ -737,16 +737,16 @@ TEST(ReferenceTest, AgreesWithAPlainTranscriptionOnInosineSequences) {
     }
     if (trial % 10 == 0) s += ReverseComplement(s);  // self-complementary
     ReactionConditions c;
-    c.Method = static_cast<TmMethod>(trial % 3);
-    c.Application = trial % 2 ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
-    c.ExcludeErroneous = trial % 4 != 0;
-    c.Monovalent = std::uniform_real_distribution<double>(1, 500)(rng);
-    c.Divalent = std::uniform_real_distribution<double>(0, 5)(rng);
-    c.Dntp = std::uniform_real_distribution<double>(0, 3)(rng);
-    c.PrimerConc = std::uniform_real_distribution<double>(1, 5000)(rng);
+    c.method = static_cast<TmMethod>(trial % 3);
+    c.application = trial % 2 ? ApplicationMode::Pcr : ApplicationMode::Hybridization;
+    c.excludeErroneous = trial % 4 != 0;
+    c.monovalent = std::uniform_real_distribution<double>(1, 500)(rng);
+    c.divalent = std::uniform_real_distribution<double>(0, 5)(rng);
+    c.dntp = std::uniform_real_distribution<double>(0, 3)(rng);
+    c.primerConc = std::uniform_real_distribution<double>(1, 5000)(rng);
     for (InosineSet set : {InosineSet::Low, InosineSet::High}) {
-      const auto [dH, dS] = ReferenceModel::Sums(s, set, c.ExcludeErroneous);
-      const NearestNeighborSums sums = SumNearestNeighbors(s, set, c.ExcludeErroneous);
+      const auto [dH, dS] = ReferenceModel::Sums(s, set, c.excludeErroneous);
+      const NearestNeighborSums sums = SumNearestNeighbors(s, set, c.excludeErroneous);
       ASSERT_NEAR(sums.DeltaH(), dH, 1e-9) << s;
       ASSERT_NEAR(sums.DeltaS(), dS, 1e-9) << s;
       ASSERT_NEAR(NearestNeighborTm(s, set, c), ReferenceModel::Tm(s, set, c), 1e-9) << s;

@@ -47,9 +47,9 @@ std::vector<ReferenceSite> ReferenceSites(std::string_view primer, std::string_v
         const int fromThreePrime = static_cast<int>(m - i);
         ++s.mismatches;
         s.positions.insert(s.positions.begin(), fromThreePrime);
-        if (fromThreePrime <= rules.ThreePrimeExact) ok = false;
+        if (fromThreePrime <= rules.threePrimeExact) ok = false;
       }
-      if (ok && s.mismatches <= rules.Mismatches) sites.push_back(s);
+      if (ok && s.mismatches <= rules.mismatches) sites.push_back(s);
     }
   }
   return sites;
@@ -71,7 +71,7 @@ std::vector<ReferenceProduct> ReferenceProducts(std::string_view forward, std::s
       const std::size_t rightLength = (&right == &a ? forward : reverse).size();
       if (left.begin + leftLength > right.begin) continue;
       const std::size_t length = right.begin + rightLength - left.begin;
-      if (length < rules.MinLength || length > rules.MaxLength) continue;
+      if (length < rules.minLength || length > rules.maxLength) continue;
       products.push_back({left.begin, length, a.onGivenStrand, a, b});
     }
   }
@@ -93,9 +93,9 @@ ReferenceMembers ReferenceMemberCount(std::string_view primer, std::string_view 
     for (std::size_t i = 0; i < m; ++i) {
       if (MemberMatches(primer[i], member[i], site[i])) continue;
       ++mismatches;
-      if (static_cast<int>(m - i) <= rules.ThreePrimeExact) ok = false;
+      if (static_cast<int>(m - i) <= rules.threePrimeExact) ok = false;
     }
-    if (ok && mismatches <= rules.Mismatches) ++r.binding;
+    if (ok && mismatches <= rules.mismatches) ++r.binding;
     if (r.fewest < 0 || mismatches < r.fewest) {
       r.fewest = mismatches;
       r.best.clear();

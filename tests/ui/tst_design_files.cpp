@@ -364,8 +364,8 @@ class TestDesignFiles : public QObject {
     QVERIFY(reopened);
     QCOMPARE(reopened->targetPath(), targets);
     QCOMPARE(reopened->rules(), coverage->rules());
-    QCOMPARE(reopened->rules().Mismatches, 1);
-    QCOMPARE(reopened->rules().MaxLength, std::size_t(2500));
+    QCOMPARE(reopened->rules().mismatches, 1);
+    QCOMPARE(reopened->rules().maxLength, std::size_t(2500));
     QTRY_VERIFY_WITH_TIMEOUT(reopened->isCurrent(), 30000);
     QCOMPARE(reopened->summary().amplified, coverage->summary().amplified);
   }

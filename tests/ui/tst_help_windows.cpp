@@ -19,6 +19,7 @@
 
 #include <memory>
 
+#include "quillabet/version.h"
 #include "ui/about_window.h"
 #include "ui/controls.h"
 #include "ui/guide_window.h"
@@ -435,7 +436,7 @@ void TestHelpWindows::aboutWindowParts() {
   QCOMPARE(about.minimumSize(), about.maximumSize());  // fixed frame
 
   const QList<QPair<const char*, QString>> labels = {{"lblTitle", "Quillabet Vindralux"},
-                                                     {"Label1", "Version 1.20"}};
+                                                     {"Label1", "Version " QUILLABET_VERSION}};
   for (const auto& [name, caption] : labels)
     QCOMPARE(about.findChild<QLabel*>(QString::fromLatin1(name))->text(), caption);
   QVERIFY(!about.findChild<QLabel*>(QStringLiteral("lblDescription"))->text().isEmpty());

@@ -75,13 +75,13 @@ class TestMemberRange : public QObject {
                          Expected("Reverse", "CCDATYTTRAARTCNN", c));
     Type(w.get(), "Text2", QString());
     Type(w.get(), "Text12", "50");
-    c.PrimerConc = 50;
+    c.primerConc = 50;
     QCOMPARE(line(), Expected("Reverse", "CCDATYTTRAARTCNN", c));
     Click(w.get(), "Option12");
-    c.Method = TmMethod::SantaLucia;
+    c.method = TmMethod::SantaLucia;
     QCOMPARE(line(), Expected("Reverse", "CCDATYTTRAARTCNN", c));
     Click(w.get(), "Check1");
-    c.ExcludeErroneous = false;
+    c.excludeErroneous = false;
     Type(w.get(), "Text5", "GCINNGC");
     QCOMPARE(line(), Expected("Reverse", "GCINNGC", c));
   }
