@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/coverage/coverage_internal.h"
 #include "core/fold/checks.h"
 #include "core/search/profile.h"
 #include "core/sequence/sequence.h"
@@ -204,6 +205,66 @@ TEST(CoverageTest, RandomTargetsAgreeWithTheReference) {
         Rules(random() % 4, random() % 5, min, min + random() % (round % 3 ? 400 : 40));
     CheckAgainstReference(f, r, target, rules);
     if (HasFailure()) return;
+  }
+}
+
+// The vector scans against the bit-parallel one on random primers (1 to 64
+// letters, degenerate codes, I and N) and targets of up to three chunks
+// (planted members, either case, U, degenerate letters, runs of N, now and
+// then a letter that is not a code), the rules drawn too.
+TEST(CoverageTest, VectorScansFindTheBitParallelSites) {
+  using namespace coverage;
+  std::mt19937 random(2026121322);
+  const auto pick = [&](std::string_view from) { return from[random() % from.size()]; };
+  std::vector<ScanPath> paths = {ScanPath::Vector16, ScanPath::Fastest};
+  if (HasScanPath(ScanPath::Vector32)) paths.push_back(ScanPath::Vector32);
+  for (int round = 0; round < 400; ++round) {
+    const auto primer = [&] {
+      std::string p(1 + random() % (round % 4 ? 30 : 64), 'A');
+      for (char& c : p) c = pick(random() % 4 ? "ACGT" : "RYKMSWBDHVNI");
+      return p;
+    };
+    const std::string f = primer(), r = primer();
+    const auto member = [&](const std::string& p) {
+      std::string m = p;
+      for (char& c : m) c = pick(c == 'I' ? "ACGT" : CodeBases(c));
+      for (int d = random() % 4; d > 0; --d) m[random() % m.size()] = pick("ACGTRN");
+      return random() % 2 ? m : ReverseComplement(m);
+    };
+    const std::size_t length = random() % (round % 5 ? 600 : 20000);
+    std::string target;
+    while (target.size() < length) {
+      switch (random() % 8) {
+        case 0: target += member(f); break;
+        case 1: target += member(r); break;
+        case 2: target += std::string(1 + random() % 8, 'N'); break;
+        case 3: target += pick("acgtuRYKMSWBDHV"); break;
+        default:
+          for (int n = random() % 200; n > 0; --n) target += pick("ACGT");
+      }
+    }
+    if (round % 7 == 0 && !target.empty())
+      target[random() % target.size()] = pick(std::string_view("-X .\n\0\xff", 7));
+    CoverageRules rules;
+    rules.Mismatches = round % 10 ? random() % 5 : random() % 70;
+    rules.ThreePrimeExact = random() % 9;
+    const ScanTables tables = MakeScanTables(f, r, rules);
+    SCOPED_TRACE(f + " " + r + " K=" + std::to_string(rules.Mismatches) +
+                 " E=" + std::to_string(rules.ThreePrimeExact) + " on " + target);
+    PatternSites want;
+    BadTargetLetter wantBad{7, 'q'};
+    const bool wantOk = FindSites(tables, target, want, &wantBad, nullptr, ScanPath::BitParallel);
+    for (ScanPath path : paths) {
+      PatternSites got;
+      BadTargetLetter gotBad{7, 'q'};
+      ASSERT_EQ(FindSites(tables, target, got, &gotBad, nullptr, path), wantOk);
+      EXPECT_EQ(gotBad.position, wantBad.position);
+      EXPECT_EQ(gotBad.letter, wantBad.letter);
+      if (wantOk) {
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(got[p], want[p]) << "pattern " << p;
+      }
+      if (HasFailure()) return;
+    }
   }
 }
 
