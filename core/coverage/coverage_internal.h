@@ -23,20 +23,21 @@ namespace quillabet::coverage {
 using Mask = std::uint8_t;
 constexpr Mask kAnyBase = 15;
 
-constexpr Mask BaseMask(char code) { return static_cast<Mask>(BaseBits(code)); }
-constexpr Mask PrimerMask(char code) { return code == 'I' ? kAnyBase : BaseMask(code); }
-
 // Every byte of a target: its mask, 0 for a letter that is not a code. Case
 // does not matter and U reads as T.
 inline constexpr std::array<Mask, 256> kTargetMask = [] {
   std::array<Mask, 256> t{};
   for (char c : kBaseCodes) {
-    t[static_cast<unsigned char>(c)] = BaseMask(c);
-    t[static_cast<unsigned char>(c - 'A' + 'a')] = BaseMask(c);
+    t[static_cast<unsigned char>(c)] = static_cast<Mask>(BaseBits(c));
+    t[static_cast<unsigned char>(c - 'A' + 'a')] = static_cast<Mask>(BaseBits(c));
   }
-  t['U'] = t['u'] = BaseMask('T');
+  t['U'] = t['u'] = static_cast<Mask>(BaseBits('T'));
   return t;
 }();
+
+// A code's mask, read as in a target (0 for I, which only primers hold).
+constexpr Mask BaseMask(char code) { return kTargetMask[static_cast<unsigned char>(code)]; }
+constexpr Mask PrimerMask(char code) { return code == 'I' ? kAnyBase : BaseMask(code); }
 
 // Which patterns are which: the forward primer and the reverse complement of
 // the reverse primer make the products of strand +, the reverse primer and the

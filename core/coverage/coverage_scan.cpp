@@ -6,6 +6,7 @@
 // sequence almost every block is left after the 3'-terminal bases and a few
 // more, so the vector scan does a fraction of the bit-parallel one's work.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/coverage/coverage_internal.h"
@@ -271,7 +272,7 @@ template <int W>
 // Positions tried in every block, in registers: up to kFirstMusts that must
 // match, then kFirstOthers that may mismatch (those missing never do).
 constexpr int kFirstMusts = 4;
-constexpr int kFirstOthers = 6;
+constexpr int kFirstOthers = 8;
 
 // The sites of pattern p whose last letter lies in [from, from + len), the
 // chunk's masks at `masks` (with kBefore before them and W after them). Musts
@@ -314,7 +315,7 @@ template <int W, int Musts>
       Wrong<W>(v, window + mustAt[q], mustOthers[q]);
       wrong |= v;
     }
-#pragma GCC unroll 6
+#pragma GCC unroll 8
     for (int q = 0; q < kFirstOthers; ++q) {
       Wrong<W>(v, window + mayAt[q], mayOthers[q]);
       matches -= (Bytes)(v == 0);
@@ -330,13 +331,20 @@ template <int W, int Musts>
       Wrong<W>(v, window + may[q].at, Bytes{} | may[q].others);
       matches -= (Bytes)(v == 0);
     }
-    const Bytes bind = (Bytes)(wrong == 0) & (Bytes)(matches >= fewestMatches);
-    for (int lane = 0; lane < W; ++lane) {
-      if (bind[lane] == 0) continue;
-      const std::size_t end = from + e + static_cast<std::size_t>(lane);
-      if (e + static_cast<std::size_t>(lane) >= len) break;
-      if (end + 1 < m) continue;
-      sites.push_back({end + 1 - m, static_cast<int>(others - matches[lane])});
+    const auto bind =
+        (typename Lanes<W>::Words)((Bytes)(wrong == 0) & (Bytes)(matches >= fewestMatches));
+    for (int word = 0; word < W / 8; ++word) {
+      for (std::uint64_t set = bind[word]; set != 0;) {
+        // The lowest lane left in the word: its byte, first in memory.
+        const int byte = std::endian::native == std::endian::little ? std::countr_zero(set) / 8
+                                                                    : std::countl_zero(set) / 8;
+        set &= ~(std::uint64_t{0xff}
+                 << (std::endian::native == std::endian::little ? 8 * byte : 56 - 8 * byte));
+        const std::size_t lane = e + 8 * static_cast<std::size_t>(word) + byte;
+        if (lane >= len) break;
+        if (from + lane + 1 < m) continue;
+        sites.push_back({from + lane + 1 - m, static_cast<int>(others - matches[lane - e])});
+      }
     }
   }
 }
@@ -369,9 +377,19 @@ template <int W>
   for (std::size_t from = 0; from < n; from += kChunk) {
     if (cancel && cancel->load(std::memory_order_relaxed)) return false;
     const std::size_t len = std::min(kChunk, n - from);
-    // A C G T in either case W at a time; a block with any other letter from
-    // the table, and then a look for letters that are not codes.
-    bool other = false;
+    // A C G T in either case W at a time; a block with any other letter, and
+    // the last letters, from the table, where a letter that is not a code
+    // ends the scan.
+    const auto table = [&](std::size_t x, std::size_t to) {
+      for (; x < to; ++x) {
+        masks[x] = kTargetMask[text[from + x]];
+        if (masks[x] == 0) {
+          if (bad) *bad = {from + x, target[from + x]};
+          return false;
+        }
+      }
+      return true;
+    };
     std::size_t x = 0;
     for (; x + W <= len; x += W) {
       Bytes v;
@@ -380,20 +398,10 @@ template <int W>
       const Bytes mask = ((Bytes)(lower == 'a') & 1) | ((Bytes)(lower == 'c') & 2) |
                          ((Bytes)(lower == 'g') & 4) | ((Bytes)(lower == 't') & 8);
       std::memcpy(masks + x, &mask, W);
-      if (!AllClear<W>((Bytes)(mask == 0))) [[unlikely]] {
-        other = true;
-        for (std::size_t j = x; j < x + W; ++j) masks[j] = kTargetMask[text[from + j]];
-      }
-    }
-    for (; x < len; ++x) masks[x] = kTargetMask[text[from + x]];
-    other = other || x != len;
-    if (other || len % W != 0) {
-      if (const void* z = std::memchr(masks, 0, len)) {
-        const std::size_t at = from + static_cast<std::size_t>(static_cast<const Mask*>(z) - masks);
-        if (bad) *bad = {at, target[at]};
+      if (!AllClear<W>((Bytes)(mask == 0)) && !table(x, x + W)) [[unlikely]]
         return false;
-      }
     }
+    if (!table(x, len)) return false;
     std::fill_n(masks + len, W, kOutside);
     VectorChunkSites<W>(t, masks, from, len, sites);
     // The last letters' masks go before the next chunk.
