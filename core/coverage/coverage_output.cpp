@@ -4,6 +4,15 @@
 
 namespace quillabet {
 
+std::string BadTargetLetterText(std::string_view record, long long line,
+                                const BadTargetLetter& bad) {
+  const auto byte = static_cast<unsigned char>(bad.letter);
+  const std::string letter = byte > 32 && byte < 127 ? "'" + std::string(1, bad.letter) + "'"
+                                                     : "byte " + std::to_string(byte);
+  return std::string(record) + " (line " + std::to_string(line) + "): " + letter + " at position " +
+         std::to_string(bad.position + 1);
+}
+
 void CoverageSummary::Add(const CoverageResult& r) {
   ++targets;
   forwardBinds += r.forwardBest.has_value();

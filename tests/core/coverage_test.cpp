@@ -289,11 +289,22 @@ TEST(CoverageTest, TargetLettersAreReadWhateverTheirCaseAndUAsT) {
 
 TEST(CoverageTest, ABadTargetLetterOrACancelGivesNoResult) {
   const CoverageScanner scanner("ACGGTC", "GCATTG", SettingsOf(Rules(0, 0), false));
-  for (const char* target : {"ACGGTC-AAAA", "ACGGTCX", "ACGGTC AA", "ACGGTC\nAA"}) {
+  const struct {
+    const char* target;
+    const char* text;  // of the line that says the record was skipped
+  } cases[] = {
+      {"ACGGTC-AAAA", "t (line 3): '-' at position 7"},
+      {"ACGGTCX", "t (line 3): 'X' at position 7"},
+      {"ACGGTC AA", "t (line 3): byte 32 at position 7"},
+      {"ACGGTC\nAA", "t (line 3): byte 10 at position 7"},
+      {"ACGGTC\xe9", "t (line 3): byte 233 at position 7"},
+  };
+  for (const auto& c : cases) {
     BadTargetLetter bad;
-    EXPECT_FALSE(scanner.Scan(target, &bad)) << target;
-    EXPECT_EQ(bad.position, 6u) << target;
-    EXPECT_EQ(bad.letter, target[6]) << target;
+    EXPECT_FALSE(scanner.Scan(c.target, &bad)) << c.target;
+    EXPECT_EQ(bad.position, 6u) << c.target;
+    EXPECT_EQ(bad.letter, c.target[6]) << c.target;
+    EXPECT_EQ(BadTargetLetterText("t", 3, bad), c.text);
   }
   std::atomic<bool> cancel{true};
   BadTargetLetter untouched{99, 'q'};
