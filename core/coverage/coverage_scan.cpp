@@ -235,14 +235,7 @@ struct Lanes<32> {
   using Words = Words32;
 };
 
-// Whether every bit of the lanes is set, or none is.
-template <int W>
-[[gnu::always_inline]] inline bool AllSet(const typename Lanes<W>::Bytes& lanes) {
-  const auto w = (typename Lanes<W>::Words)lanes;
-  std::uint64_t all = w[0] & w[1];
-  if constexpr (W == 32) all &= w[2] & w[3];
-  return all == ~std::uint64_t{0};
-}
+// Whether no bit of the lanes is set.
 template <int W>
 [[gnu::always_inline]] inline bool AllClear(const typename Lanes<W>::Bytes& lanes) {
   const auto w = (typename Lanes<W>::Words)lanes;
