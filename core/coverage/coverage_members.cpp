@@ -100,7 +100,8 @@ TieMember CoverageScanner::Impl::BestMember(bool forwardPrimer, const std::strin
     for (char c : ties) best.member += c == 'I' ? 'I' : CodeBases(c)[0];
     return best;
   }
-  std::string key = (forwardPrimer ? "F" : "R") + ties + ':' + site;
+  // The site's letters decide the ties (the primer is the scanner's own).
+  std::string key = (forwardPrimer ? "F" : "R") + site;
   {
     const std::lock_guard lock(bestLock);
     if (auto it = bestMembers.find(key); it != bestMembers.end()) return it->second;
