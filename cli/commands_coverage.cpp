@@ -95,11 +95,7 @@ BatchResult Work(const std::vector<Pair>& pairs, const std::vector<io::TargetRec
       const std::optional<CoverageResult> result = pairs[p].scanner.Scan(r.sequence, &bad);
       if (!result) {
         b.out.resize(mark);
-        const unsigned char c = static_cast<unsigned char>(bad.letter);
-        const std::string letter = c > 32 && c < 127 ? "'" + std::string(1, bad.letter) + "'"
-                                                     : "byte " + std::to_string(c);
-        b.err += "quillabet-cli: record " + r.name + " (line " + std::to_string(r.line) +
-                 "): " + letter + " at position " + std::to_string(bad.position + 1) +
+        b.err += "quillabet-cli: record " + BadTargetLetterText(r.name, r.line, bad) +
                  " is not a nucleotide code; skipped\n";
         b.refused = true;
         break;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -108,19 +109,27 @@ class Inflater {
   z_stream z_{};
 };
 
-// True when some byte is at most ' ' (blank, tab, CR, ...): eight bytes at a
-// time, each byte's high bit set by the subtraction only when it was small.
-bool HasControlOrBlank(const char* text, std::size_t n) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+// The offset of the first byte at most ' ' (a line end, CR, blank, tab or
+// another control byte) among the n at p, n when there is none: 16 bytes at a
+// time (SSE2 on every x86-64).
+std::size_t FirstControlOrBlank(const char* p, std::size_t n) {
+  typedef unsigned char Bytes __attribute__((vector_size(16)));
+  typedef std::uint64_t Words __attribute__((vector_size(16)));
+  const auto firstSet = [](std::uint64_t w) -> std::size_t {
+    if constexpr (std::endian::native == std::endian::little) return std::countr_zero(w) / 8;
+    return std::countl_zero(w) / 8;
+  };
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + i, 8);
-    if (((word - 0x21 * kOnes) & ~word & kHigh) != 0) return true;
+  for (; i + 16 <= n; i += 16) {
+    Bytes v;
+    std::memcpy(&v, p + i, 16);
+    const Words small = (Words)(v <= ' ');
+    if (small[0] != 0) return i + firstSet(small[0]);
+    if (small[1] != 0) return i + 8 + firstSet(small[1]);
   }
   for (; i < n; ++i)
-    if (static_cast<unsigned char>(text[i]) <= ' ') return true;
-  return false;
+    if (static_cast<unsigned char>(p[i]) <= ' ') return i;
+  return n;
 }
 
 }  // namespace
@@ -135,6 +144,9 @@ struct TargetReader::Impl {
   std::size_t begin = 0, end = 0;
   bool atEnd = false;
   long long line = 1;
+  // The last record's length: room made at once for the next, up to a limit
+  // (so that one long record does not make every later one as large).
+  std::size_t lastLength = 0;
   int fd = -1;  // owned when opened by path
 
   // The next byte, or -1 at the end.
@@ -178,25 +190,18 @@ struct TargetReader::Impl {
     for (;;) {
       if (begin == end && !Fill()) return;
       const char* start = buffer.get() + begin;
-      const void* nl = std::memchr(start, '\n', end - begin);
-      const std::size_t n = nl ? static_cast<const char*>(nl) - start : end - begin;
-      const std::size_t from = into.size();
-      into.append(start, n);
-      // Blanks, tabs and CR are rare: look for any byte up to ' ' first.
-      if (HasControlOrBlank(start, n)) {
-        std::size_t kept = from;
-        for (std::size_t i = from; i < into.size(); ++i) {
-          const char c = into[i];
-          if (c != '\r' && c != ' ' && c != '\t') into[kept++] = c;
-        }
-        into.resize(kept);
-      }
-      begin += n;
-      if (nl) {
-        ++begin;
+      const std::size_t n = end - begin;
+      const std::size_t kept = FirstControlOrBlank(start, n);
+      into.append(start, kept);
+      begin += kept;
+      if (kept == n) continue;
+      const char c = start[kept];
+      ++begin;
+      if (c == '\n') {
         ++line;
         return;
       }
+      if (c != '\r' && c != ' ' && c != '\t') into.push_back(c);
     }
   }
   std::string Header() {
@@ -256,9 +261,11 @@ bool TargetReader::Next(TargetRecord& record) {
   record.line = r.line;
   record.name = r.Header();
   record.sequence.clear();
+  record.sequence.reserve(std::min<std::size_t>(r.lastLength, std::size_t{1} << 16));
   if (c == '>') {
     for (int next = r.Peek(); next >= 0 && next != '>'; next = r.Peek())
       r.ReadSequenceLine(record.sequence);
+    r.lastLength = record.sequence.size();
     return true;
   }
   // FASTQ: sequence lines up to the "+" line, then as many quality letters.
@@ -279,6 +286,7 @@ bool TargetReader::Next(TargetRecord& record) {
     r.ReadSequenceLine(line);
     quality += line.size();
   }
+  r.lastLength = record.sequence.size();
   return true;
 }
 

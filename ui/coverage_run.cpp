@@ -161,15 +161,8 @@ void CoverageRun::start(const CoverageJob& job) {
           }
           if (++skipped <= std::uint64_t(kSkippedNotes)) {
             const io::TargetRecord& r = records[i];
-            const auto byte = static_cast<unsigned char>(s.bad.letter);
-            const QString letter = byte > 32 && byte < 127
-                                       ? QStringLiteral("\u201c%1\u201d").arg(QChar(byte))
-                                       : QStringLiteral("byte %1").arg(byte);
-            batch->skippedNotes << QStringLiteral("%1 (line %2), %3 at position %4")
-                                       .arg(QString::fromStdString(r.name))
-                                       .arg(r.line)
-                                       .arg(letter)
-                                       .arg(s.bad.position + 1);
+            batch->skippedNotes << QString::fromStdString(
+                BadTargetLetterText(r.name, r.line, s.bad));
           }
         }
         const auto now = std::chrono::steady_clock::now();

@@ -12,10 +12,11 @@
 // primer's I does. Mismatch positions count from the primer's 3' end (1 is the
 // 3'-terminal base).
 //
-// The scan is bit-parallel: one bit per primer position, the degenerate
-// codes as masks, K+1 state words, the forward primer, the reverse primer
-// and their reverse complements in one pass over the target as given. The
-// thermodynamics run only at the reported sites.
+// The scan tries 16 or 32 end positions at once, position by position of the
+// forward primer, the reverse primer and their reverse complements, and leaves
+// a block as soon as no lane can bind; a bit-parallel scan (one bit per primer
+// position, the degenerate codes as masks, K+1 state words) is its portable
+// reference. The thermodynamics run only at the reported sites.
 #pragma once
 
 #include <atomic>
@@ -119,6 +120,12 @@ struct BadTargetLetter {
   std::size_t position = 0;  // 0-based
   char letter = 0;
 };
+
+// Where a record holds a letter that is not a nucleotide code, for the line
+// that says it was skipped: "NAME (line L): 'J' at position P" (a byte that
+// does not print as "byte N"), L the record's header line, P from 1.
+std::string BadTargetLetterText(std::string_view record, long long line,
+                                const BadTargetLetter& bad);
 
 // A primer pair made ready for scanning many targets. Costly to make, cheap to
 // use, and safe to use from several threads at once.

@@ -50,6 +50,30 @@ TEST(TargetReader, RecordsWhateverTheLayoutAndTheCuts) {
   }
 }
 
+// Long lines are read 16 bytes at a time: blanks, tabs and CR dropped on
+// either side of those steps, another control byte kept (the scan names it),
+// and the records' header lines counted.
+TEST(TargetReader, LongLinesKeepEveryLetterAndCountLines) {
+  std::string line;
+  for (int i = 0; i < 40; ++i) line += "ACGT"[i % 4];
+  std::string text = ">a\n", want;
+  for (std::size_t at : {0, 1, 7, 15, 16, 17, 31, 32, 39}) {
+    std::string spaced = line;
+    spaced.insert(at, at % 2 ? " " : "\t");
+    text += spaced + (at == 16 ? "\r\n" : "\n");
+    want += line;
+  }
+  text += ">b\n" + line.substr(0, 20) + '\v' + line.substr(20) + "\n";
+  for (std::size_t piece : {1, 5, 1 << 20}) {
+    const std::vector<TargetRecord> r = Records(text, piece);
+    ASSERT_EQ(r.size(), 2u) << "pieces of " << piece;
+    EXPECT_EQ(r[0].sequence, want) << "pieces of " << piece;
+    EXPECT_EQ(r[0].line, 1);
+    EXPECT_EQ(r[1].sequence, line.substr(0, 20) + '\v' + line.substr(20));
+    EXPECT_EQ(r[1].line, 11);
+  }
+}
+
 TEST(TargetReader, ProgressCountsTheFileBytes) {
   for (const char* name : {"coverage/small.fa", "coverage/small.fa.gz"}) {
     const std::string path = TestDataFile(name).string();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/coverage/coverage_internal.h"
 #include "core/fold/checks.h"
 #include "core/search/profile.h"
 #include "core/sequence/sequence.h"
@@ -207,6 +208,66 @@ TEST(CoverageTest, RandomTargetsAgreeWithTheReference) {
   }
 }
 
+// The vector scans against the bit-parallel one on random primers (1 to 64
+// letters, degenerate codes, I and N) and targets of up to three chunks
+// (planted members, either case, U, degenerate letters, runs of N, now and
+// then a letter that is not a code), the rules drawn too.
+TEST(CoverageTest, VectorScansFindTheBitParallelSites) {
+  using namespace coverage;
+  std::mt19937 random(2026121322);
+  const auto pick = [&](std::string_view from) { return from[random() % from.size()]; };
+  std::vector<ScanPath> paths = {ScanPath::Vector16, ScanPath::Fastest};
+  if (HasScanPath(ScanPath::Vector32)) paths.push_back(ScanPath::Vector32);
+  for (int round = 0; round < 400; ++round) {
+    const auto primer = [&] {
+      std::string p(1 + random() % (round % 4 ? 30 : 64), 'A');
+      for (char& c : p) c = pick(random() % 4 ? "ACGT" : "RYKMSWBDHVNI");
+      return p;
+    };
+    const std::string f = primer(), r = primer();
+    const auto member = [&](const std::string& p) {
+      std::string m = p;
+      for (char& c : m) c = pick(c == 'I' ? "ACGT" : CodeBases(c));
+      for (int d = random() % 4; d > 0; --d) m[random() % m.size()] = pick("ACGTRN");
+      return random() % 2 ? m : ReverseComplement(m);
+    };
+    const std::size_t length = random() % (round % 5 ? 600 : 20000);
+    std::string target;
+    while (target.size() < length) {
+      switch (random() % 8) {
+        case 0: target += member(f); break;
+        case 1: target += member(r); break;
+        case 2: target += std::string(1 + random() % 8, 'N'); break;
+        case 3: target += pick("acgtuRYKMSWBDHV"); break;
+        default:
+          for (int n = random() % 200; n > 0; --n) target += pick("ACGT");
+      }
+    }
+    if (round % 7 == 0 && !target.empty())
+      target[random() % target.size()] = pick(std::string_view("-X .\n\0\xff", 7));
+    CoverageRules rules;
+    rules.mismatches = round % 10 ? random() % 5 : random() % 70;
+    rules.threePrimeExact = random() % 9;
+    const ScanTables tables = MakeScanTables(f, r, rules);
+    SCOPED_TRACE(f + " " + r + " K=" + std::to_string(rules.mismatches) +
+                 " E=" + std::to_string(rules.threePrimeExact) + " on " + target);
+    PatternSites want;
+    BadTargetLetter wantBad{7, 'q'};
+    const bool wantOk = FindSites(tables, target, want, &wantBad, nullptr, ScanPath::BitParallel);
+    for (ScanPath path : paths) {
+      PatternSites got;
+      BadTargetLetter gotBad{7, 'q'};
+      ASSERT_EQ(FindSites(tables, target, got, &gotBad, nullptr, path), wantOk);
+      EXPECT_EQ(gotBad.position, wantBad.position);
+      EXPECT_EQ(gotBad.letter, wantBad.letter);
+      if (wantOk) {
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(got[p], want[p]) << "pattern " << p;
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
 TEST(CoverageTest, MemberCountsPastSixtyFourBitsStayExact) {
   // 64 N on 64 A: every member with at most two mismatches binds,
   // 1 + 64*3 + (64*63/2)*9 of 4^64.
@@ -228,11 +289,22 @@ TEST(CoverageTest, TargetLettersAreReadWhateverTheirCaseAndUAsT) {
 
 TEST(CoverageTest, ABadTargetLetterOrACancelGivesNoResult) {
   const CoverageScanner scanner("ACGGTC", "GCATTG", SettingsOf(Rules(0, 0), false));
-  for (const char* target : {"ACGGTC-AAAA", "ACGGTCX", "ACGGTC AA", "ACGGTC\nAA"}) {
+  const struct {
+    const char* target;
+    const char* text;  // of the line that says the record was skipped
+  } cases[] = {
+      {"ACGGTC-AAAA", "t (line 3): '-' at position 7"},
+      {"ACGGTCX", "t (line 3): 'X' at position 7"},
+      {"ACGGTC AA", "t (line 3): byte 32 at position 7"},
+      {"ACGGTC\nAA", "t (line 3): byte 10 at position 7"},
+      {"ACGGTC\xe9", "t (line 3): byte 233 at position 7"},
+  };
+  for (const auto& c : cases) {
     BadTargetLetter bad;
-    EXPECT_FALSE(scanner.Scan(target, &bad)) << target;
-    EXPECT_EQ(bad.position, 6u) << target;
-    EXPECT_EQ(bad.letter, target[6]) << target;
+    EXPECT_FALSE(scanner.Scan(c.target, &bad)) << c.target;
+    EXPECT_EQ(bad.position, 6u) << c.target;
+    EXPECT_EQ(bad.letter, c.target[6]) << c.target;
+    EXPECT_EQ(BadTargetLetterText("t", 3, bad), c.text);
   }
   std::atomic<bool> cancel{true};
   BadTargetLetter untouched{99, 'q'};

@@ -145,7 +145,7 @@ class TestCoverageWindow : public QObject {
     QCOMPARE(Text(c, "sentence"), QString("The pair amplifies 5 of 9 targets (55.6 %); the "
                                           "forward primer binds 8, the reverse 7."));
     QVERIFY2(Text(c, "note").contains("Skipped 1 record") &&
-                 Text(c, "note").contains("bad_letter (line 36), “J” at position 71"),
+                 Text(c, "note").contains("bad_letter (line 36): 'J' at position 71"),
              qPrintable(Text(c, "note")));
 
     // Every row as the command line writes it, in input order.
