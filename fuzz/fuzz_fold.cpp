@@ -86,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!drawn, "member pair pairs, primers do not: %s %s", a.c_str(), b.c_str());
     return 0;
   }
-  FUZZ_CHECK(r->Drawing.size() == 4 && r->Drawing[1].size() == r->Drawing[0].size(), "%s %s",
-             a.c_str(), b.c_str());
+  const std::vector<std::string> drawing = DrawFold(*r);
+  FUZZ_CHECK(drawing.size() == 4 && drawing[1].size() == drawing[0].size(), "%s %s", a.c_str(),
+             b.c_str());
   // The members named form that duplex, at any temperature.
   const auto again = MostStableDuplex(r->MemberA, r->MemberB, m, c);
   FUZZ_CHECK(again && std::abs(again->DeltaG - r->DeltaG) <= slack * (1 + std::abs(r->DeltaG)),
