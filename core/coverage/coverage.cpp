@@ -355,7 +355,7 @@ TieMember CoverageScanner::Impl::BestMember(bool forwardPrimer, const std::strin
       if (best.member.empty()) best.member = member;
       return;
     }
-    const std::optional<double> tm = r->Tm >= -273.15 ? std::optional<double>(r->Tm) : std::nullopt;
+    const std::optional<double> tm = r->Tm;
     if (best.member.empty() || (tm && (!best.tm || *tm > *best.tm))) {
       // The fold writes the base an I pairs as; the member keeps its I.
       best.member = r->MemberA;

@@ -21,7 +21,8 @@ Pick Combine(const Scorer& sc, const Pick& outer, const Pick& inner, const Energ
   return p;
 }
 
-// primer3's sodium equivalent of the cations, mol/L (see EquivalentSodium).
+// primer3's sodium equivalent of the cations, mol/L; the Tm equations read
+// them their own way (EquivalentSodium says how the two differ).
 double SodiumEquivalent(const FoldConditions& c) {
   double dntp = c.Divalent <= 0 ? c.Divalent : c.Dntp;
   return (c.Monovalent + 120 * std::sqrt(std::max(0.0, c.Divalent - dntp))) / 1000;
