@@ -1,3 +1,5 @@
+// The energy terms of the fold model, the conditions as the programmes read
+// them, and whether a text and conditions can be folded at all.
 #include <algorithm>
 #include <bit>
 #include <cmath>
