@@ -245,7 +245,11 @@ const std::vector<Command>& Commands() {
   return commands;
 }
 
-constexpr const char* kTemperatureRange = "above -273.15 C and up to 150 C.\n";
+// The temperatures a command takes, as its help and its errors say them.
+std::string TemperatureRange() {
+  return "above " + Fixed(kAbsoluteZero, 2) + " C and up to " + Fixed(kHighestTemperature, 0) +
+         " C";
+}
 
 // The concentration options, read by every command that takes conditions.
 std::string ConcentrationHelp() {
@@ -290,7 +294,7 @@ void PrintHelp(std::ostream& out) {
     const std::string brief = c.summary.substr(0, c.summary.find_first_of(".;"));
     out << "  " << c.name << std::string(12 - c.name.size(), ' ') << brief << '\n';
   }
-  out << '\n' << ConditionHelp() << "Temperatures lie " << kTemperatureRange;
+  out << '\n' << ConditionHelp() << "Temperatures lie " << TemperatureRange() << ".\n";
 }
 
 void PrintCommandHelp(const Command& c, std::ostream& out) {
@@ -307,7 +311,7 @@ void PrintCommandHelp(const Command& c, std::ostream& out) {
   }
   for (const OptionInfo& o : c.options) {
     if (o.name == "temperature" || o.name == "at") {
-      out << "--" << o.name << " takes temperatures " << kTemperatureRange;
+      out << "--" << o.name << " takes temperatures " << TemperatureRange() << ".\n";
     }
   }
 }
@@ -411,8 +415,7 @@ double Invocation::Temperature(const std::string& name, double fallback) const {
   const double value = Number(name, fallback);
   if (!TemperatureInRange(value)) {
     throw UsageError("--" + name + ": " + Value(name).value_or("") +
-                     " C is not a temperature above " + Fixed(kAbsoluteZero, 2) + " C and up to " +
-                     Fixed(kHighestTemperature, 0) + " C");
+                     " C is not a temperature " + TemperatureRange());
   }
   return value;
 }

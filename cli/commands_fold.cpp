@@ -42,7 +42,7 @@ void Print(const Invocation& inv, const std::optional<FoldResult>& r, int member
   }
   if (inv.Has("alignment")) {
     if (r)
-      for (const std::string& line : r->drawing) inv.Out() << line << '\n';
+      for (const std::string& line : DrawFold(*r)) inv.Out() << line << '\n';
     inv.Out() << '\n';
   }
 }

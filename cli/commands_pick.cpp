@@ -88,7 +88,7 @@ PickSettings Settings(const Invocation& inv, SequenceKind kind) {
 std::string Count(double value) { return Fixed(value, 0); }
 
 // A primer too short for a Tm gets none, as a dimer that does not form.
-std::string Celsius(double tm) { return tm >= -273.15 ? Fixed(tm, 1) : "none"; }
+std::string Celsius(double tm) { return tm >= kAbsoluteZero ? Fixed(tm, 1) : "none"; }
 
 }  // namespace
 

@@ -86,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!drawn, "member pair pairs, primers do not: %s %s", a.c_str(), b.c_str());
     return 0;
   }
-  FUZZ_CHECK(r->drawing.size() == 4 && r->drawing[1].size() == r->drawing[0].size(), "%s %s",
-             a.c_str(), b.c_str());
+  const std::vector<std::string> drawing = DrawFold(*r);
+  FUZZ_CHECK(drawing.size() == 4 && drawing[1].size() == drawing[0].size(), "%s %s", a.c_str(),
+             b.c_str());
   // The members named form that duplex, at any temperature.
   const auto again = MostStableDuplex(r->memberA, r->memberB, m, c);
   FUZZ_CHECK(again && std::abs(again->deltaG - r->deltaG) <= slack * (1 + std::abs(r->deltaG)),

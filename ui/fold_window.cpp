@@ -126,7 +126,7 @@ void FoldWindow::show(const std::vector<FoldCheck>& checks) {
     const QStringList cells = FoldCheckCells(c);
     if (!c.skipped && c.at37) {
       text += QString::fromStdString(c.name) + ":\n";
-      for (const std::string& line : c.at37->drawing) {
+      for (const std::string& line : DrawFold(*c.at37)) {
         text += "  " + QString::fromStdString(line) + "\n";
       }
       text += "\n";

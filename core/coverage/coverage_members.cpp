@@ -113,7 +113,7 @@ TieMember CoverageScanner::Impl::BestMember(bool forwardPrimer, const std::strin
       if (best.member.empty()) best.member = member;
       return;
     }
-    const std::optional<double> tm = r->tm >= -273.15 ? std::optional<double>(r->tm) : std::nullopt;
+    const std::optional<double> tm = r->tm;
     if (best.member.empty() || (tm && (!best.tm || *tm > *best.tm))) {
       // The fold writes the base an I pairs as; the member keeps its I.
       best.member = r->memberA;

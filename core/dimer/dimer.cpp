@@ -17,11 +17,7 @@ namespace {
 constexpr std::array<unsigned char, 256> MakeBaseSets() {
   std::array<unsigned char, 256> t{};
   for (char code : kBaseCodes) {
-    unsigned bases = 0;
-    for (char b : CodeBases(code)) {
-      bases |= b == 'A' ? kBaseA : b == 'C' ? kBaseC : b == 'G' ? kBaseG : kBaseT;
-    }
-    t[static_cast<unsigned char>(code)] = static_cast<unsigned char>(bases);
+    t[static_cast<unsigned char>(code)] = static_cast<unsigned char>(BaseBits(code));
   }
   return t;
 }
@@ -49,7 +45,7 @@ std::vector<unsigned char> SecondSets(std::string_view text, OtherSecond other) 
   std::vector<unsigned char> sets(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned bases = BaseSet(text[i]);
-    unsigned bits = PairingBases(bases);
+    unsigned bits = PairingBits(bases);
     if (bases == 0) {
       bits = (other == OtherSecond::InosineExcluded && ToUpper(text[i]) == 'I') ? 0 : 0xF;
     }
@@ -114,7 +110,7 @@ bool CanPair(char x, char y) {
   if (first == 0) return false;
   const unsigned second = BaseSet(y);
   if (second == 0) return true;
-  return (first & PairingBases(second)) != 0;
+  return (first & PairingBits(second)) != 0;
 }
 
 int FindSelfDimer(std::string_view primer) {

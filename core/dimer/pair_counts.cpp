@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/dimer/fourier.h"
+#include "core/sequence/sequence.h"
 
 namespace quillabet {
 namespace {
@@ -102,7 +103,7 @@ PairCounts CountByWords(Sets first, Sets second) {
 std::vector<unsigned char> SelfSecondSets(Sets bases) {
   std::vector<unsigned char> second(bases.size());
   for (std::size_t j = 0; j < bases.size(); ++j) {
-    second[j] = static_cast<unsigned char>(bases[j] == 0 ? 0xF : PairingBases(bases[j]));
+    second[j] = static_cast<unsigned char>(bases[j] == 0 ? 0xF : PairingBits(bases[j]));
   }
   return second;
 }
@@ -244,12 +245,12 @@ PairCounts CountByTransform(Sets first, Sets second, unsigned subsets) {
   return sum.Counts(second.size());
 }
 
-// Against itself, [U in second[j]] is [PairingBases(U) in bases[j]] plus 1 for
+// Against itself, [U in second[j]] is [PairingBits(U) in bases[j]] plus 1 for
 // a character that is no code: so a subset and its pairing image share one
 // transform, and the non-codes need a single transform for all terms. Eight
 // forward transforms instead of fifteen.
 struct SelfGroup {
-  unsigned u, v;  // v = PairingBases(u), or a second self-image subset
+  unsigned u, v;  // v = PairingBits(u), or a second self-image subset
 };
 // ACGT with the non-codes first, then the two other subsets that are their own
 // image, then the six pairs of a subset and its image.
@@ -272,7 +273,7 @@ PairCounts CountSelfByTransform(Sets bases, unsigned contained) {
   for (const SelfGroup& g : kSelfGroups) {
     if (!(contained >> g.u & 1) && !(contained >> g.v & 1)) continue;
     sum.Transform(n, has(g.u), n, has(g.v));
-    const bool pair = PairingBases(g.u) == g.v;
+    const bool pair = PairingBits(g.u) == g.v;
     sum.ForEachMirrorPair([&](std::size_t p, std::size_t q) {
       const Complex a = sum.RealPart(p, q), b = sum.ImaginaryPart(p, q);
       sum.Add(p, q, a, (pair ? b : a) + other[p], InclusionSign(g.u));
@@ -328,7 +329,7 @@ PairCounts CountSelfPairs(Sets bases, CountMethod method) {
   // codes, and all of them when a character is no code.
   unsigned containedSecond = 0;
   for (unsigned u = 1; u < 16; ++u) {
-    if (contained >> u & 1) containedSecond |= 1u << PairingBases(u);
+    if (contained >> u & 1) containedSecond |= 1u << PairingBits(u);
   }
   if (std::find(bases.begin(), bases.end(), 0) != bases.end()) containedSecond = 0xFFFE;
   if ((contained & containedSecond) == 0) return ZeroCounts(bases.size());  // nothing can pair

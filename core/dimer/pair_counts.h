@@ -7,15 +7,7 @@
 
 namespace quillabet {
 
-// Letters as base sets, four bits: A 1, C 2, G 4, T 8.
-inline constexpr unsigned kBaseA = 1, kBaseC = 2, kBaseG = 4, kBaseT = 8;
-
-// The bases that pair with some base of the set: A-T, C-G.
-constexpr unsigned PairingBases(unsigned bases) {
-  return ((bases & kBaseA) ? kBaseT : 0) | ((bases & kBaseT) ? kBaseA : 0) |
-         ((bases & kBaseC) ? kBaseG : 0) | ((bases & kBaseG) ? kBaseC : 0);
-}
-
+// Letters as base sets, four bits as BaseBits (core/sequence) gives them.
 // first[k] holds the bases the letter at k offers as the first letter of a
 // pair, second[j] the bases the letter at j pairs with as the second letter;
 // 0 means the letter never counts on that side. Two letters pair when the
@@ -39,7 +31,7 @@ PairCounts CountPairs(std::span<const unsigned char> first, std::span<const unsi
                       CountMethod method = CountMethod::Fastest);
 
 // A text against itself: first = bases (the letters' own base sets, 0 for a
-// character that is no code) and second[j] = PairingBases(bases[j]), or every
+// character that is no code) and second[j] = PairingBits(bases[j]), or every
 // base where bases[j] is 0. Needs about half the transforms of CountPairs.
 PairCounts CountSelfPairs(std::span<const unsigned char> bases,
                           CountMethod method = CountMethod::Fastest);

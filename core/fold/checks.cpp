@@ -91,9 +91,7 @@ std::vector<FoldCheck> PrimerPairChecks(std::string_view forward, std::string_vi
       if (auto ta = MostStableHairpin(*primer, atTa, stop)) c.dGAnnealing = ta->deltaG;
     }
     if (stop.stop_requested()) return checks;
-    // The drawing's first line marks the 3' base '\' when it pairs.
-    const bool endPaired = c.at37 && !c.at37->drawing.empty() && !c.at37->drawing[0].empty() &&
-                           c.at37->drawing[0].back() == '\\';
+    const bool endPaired = c.at37 && c.at37->EndAPaired();
     c.threshold = endPaired ? kEndHairpin : kInternalHairpin;
     c.rule = Rule(c.threshold, endPaired ? "3'-end hairpin" : "hairpin");
     checks.push_back(std::move(c));

@@ -28,6 +28,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillabet {
@@ -51,9 +52,23 @@ struct FoldResult {
   // Celsius; none when dH and dS give no temperature above absolute zero
   // (their signs the wrong way round).
   std::optional<double> tm;
-  std::string memberA, memberB;      // memberB empty for a hairpin
-  std::vector<std::string> drawing;  // fixed-width lines
+  std::string memberA, memberB;  // memberB empty for a hairpin
+  // The base pairs, in order along A: for a duplex (position in A, position
+  // in B), for a hairpin (5' partner, 3' partner), both counted from the 5'
+  // end of their strand.
+  std::vector<std::pair<int, int>> pairs;
+
+  // Whether the 3' end of A (of the primer, for a hairpin) is in a pair.
+  bool EndAPaired() const;
+  // Whether the 3' end of B is in a pair; false for a hairpin.
+  bool EndBPaired() const;
 };
+
+// The structure as fixed-width lines. A duplex: four rows, A 5'->3' on top
+// (unpaired, paired), B 3'->5' below (paired, unpaired), loops padded with
+// '-'. A hairpin: '/' at each 5' partner and '\' at each 3' partner, '-'
+// elsewhere, over the member.
+std::vector<std::string> DrawFold(const FoldResult& result);
 
 // The longest primer the check takes: the programme's tables grow with the
 // product of the two lengths.

@@ -26,12 +26,13 @@ extern const double kDangle5H[4][4][4], kDangle5S[4][4][4];
 extern const double kLoopHInterior[30], kLoopHBulge[30], kLoopHHairpin[30];
 extern const double kLoopSInterior[30], kLoopSBulge[30], kLoopSHairpin[30];
 
-// Bonus of a hairpin loop with its closing pair, by the whole sequence.
+// The bonus of a hairpin loop with its closing pair, by the whole sequence
+// (a triloop: 5 letters, a tetraloop: 6); each table sorted by sequence.
 struct SpecialLoop {
   const char* sequence;
-  double value;
+  double h, s;
 };
-extern const SpecialLoop kTriloopH[], kTriloopS[], kTetraloopH[], kTetraloopS[];
-extern const std::size_t kTriloopHCount, kTriloopSCount, kTetraloopHCount, kTetraloopSCount;
+extern const SpecialLoop kTriloops[], kTetraloops[];
+extern const std::size_t kTriloopCount, kTetraloopCount;
 
 }  // namespace quillabet::fold

@@ -41,6 +41,11 @@ constexpr unsigned BaseBits(char code) {
   for (char b : CodeBases(code)) bits |= 1u << std::string_view("ACGT").find(b);
   return bits;
 }
+// The bases a primer's letter may pair as, as bits like BaseBits:
+// deoxyinosine pairs as any base.
+constexpr unsigned PrimerBaseBits(char code) {
+  return code == 'I' ? BaseBits('N') : BaseBits(code);
+}
 // The bits of the pairing bases: A<->T (bits 0, 3), C<->G (1, 2).
 constexpr unsigned PairingBits(unsigned bits) {
   return ((bits & 1u) << 3) | ((bits & 8u) >> 3) | ((bits & 2u) << 1) | ((bits & 4u) >> 1);

@@ -10,8 +10,9 @@
 
 namespace quillabet::tm_equation {
 
+// The equations' gas constant; the fold model keeps primer3's own
+// (fold::kGasConstant).
 constexpr double kGasConstant = 1.987;  // cal/(mol K)
-constexpr double kKelvinOffset = 273.15;
 
 // A concentration the equation can use: positive and finite.
 inline bool Usable(double concentration) {
@@ -44,11 +45,11 @@ inline double SaltEntropyTerm(double steps, double sodium) {
 // The salt term added to the Tm by the first two equations.
 inline double SaltTerm(double sodium) { return 16.6 * std::log10(sodium / (1 + 0.7 * sodium)); }
 
-// What the equation adds after the enthalpy quotient: the Kelvin offset and,
-// for the first two equations, the salt term.
+// What the equation adds after the enthalpy quotient (in Kelvin): absolute
+// zero in Celsius and, for the first two equations, the salt term.
 inline double Offset(const ReactionConditions& c) {
-  if (c.method == TmMethod::SantaLucia) return -kKelvinOffset;
-  return -kKelvinOffset + SaltTerm(EquivalentSodium(c));
+  if (c.method == TmMethod::SantaLucia) return kAbsoluteZero;
+  return kAbsoluteZero + SaltTerm(EquivalentSodium(c));
 }
 
 }  // namespace quillabet::tm_equation

@@ -49,7 +49,12 @@ struct NearestNeighborSums {
 NearestNeighborSums SumNearestNeighbors(std::string_view sequence, InosineSet set, bool exclude);
 bool IsSelfComplementary(std::string_view sequence);
 
-// mol/L
+// The sodium equivalent of the cations, mol/L, as the Tm equations read it
+// (von Ahsen et al. 2001): divalent cations count as 120 sqrt([Mg] - [dNTP]),
+// and when the dNTPs bind all of them the divalent term is dropped. The fold
+// model reads the cations in primer3's form of the same rule
+// (fold::SodiumEquivalent), which differs only for a negative dNTP figure
+// without magnesium. Each is right for its own model and parameters.
 double EquivalentSodium(const ReactionConditions& conditions);
 
 // Some cations and some primer, each positive and finite: what every Tm

@@ -13,8 +13,6 @@ namespace quillabet {
 using namespace tm_equation;
 
 double EquivalentSodium(const ReactionConditions& c) {
-  // von Ahsen et al. (2001): divalent cations count as 120 sqrt([Mg] - [dNTP]);
-  // when the dNTPs bind all of them the divalent term is dropped.
   if (c.divalent - c.dntp < 0) return c.monovalent / 1000;
   return (c.monovalent + 120 * std::sqrt(c.divalent - c.dntp)) / 1000;
 }
@@ -46,8 +44,8 @@ std::optional<double> EquationTm(double dH, double dS, double steps, double scal
   const double concentrationTerm = ConcentrationTerm(quotient) / scale;
   const double tm =
       c.method == TmMethod::SantaLucia
-          ? 1000 * dH / (dS + SaltEntropyTerm(steps, sodium) + concentrationTerm) - kKelvinOffset
-          : 1000 * dH / (dS + concentrationTerm) - kKelvinOffset + SaltTerm(sodium);
+          ? 1000 * dH / (dS + SaltEntropyTerm(steps, sodium) + concentrationTerm) + kAbsoluteZero
+          : 1000 * dH / (dS + concentrationTerm) + kAbsoluteZero + SaltTerm(sodium);
   // A zero denominator (or non-finite sums) gives no temperature.
   if (!std::isfinite(tm)) return std::nullopt;
   return tm;

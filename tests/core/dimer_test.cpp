@@ -354,7 +354,7 @@ TEST(PairCounts, EveryMethodCountsLikeTheDirectCount) {
     // letter.
     std::vector<unsigned char> selfSecond(first.size());
     for (std::size_t j = 0; j < first.size(); ++j) {
-      selfSecond[j] = static_cast<unsigned char>(first[j] == 0 ? 15 : PairingBases(first[j]));
+      selfSecond[j] = static_cast<unsigned char>(first[j] == 0 ? 15 : PairingBits(first[j]));
     }
     const PairCounts wantSelf = DirectPairCounts(first, selfSecond);
     for (CountMethod method : {CountMethod::Words, CountMethod::Transform, CountMethod::Fastest}) {

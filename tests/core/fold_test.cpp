@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,10 +10,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/fold/checks.h"
 #include "core/fold/fold.h"
+#include "core/fold/fold_internal.h"
 #include "tests/support/members.h"
 #include "tests/support/test_data.h"
 
@@ -43,6 +46,14 @@ bool IsMemberOf(const std::string& member, const std::string& code) {
   for (std::size_t k = 0; k < code.size(); ++k)
     if (Bases(code[k]).find(member[k]) == std::string::npos) return false;
   return true;
+}
+
+// shortest to longest letters drawn from codes.
+std::string RandomPrimer(std::mt19937& random, std::string_view codes, int shortest, int longest) {
+  std::string p(std::uniform_int_distribution<int>(shortest, longest)(random), 'A');
+  for (char& c : p)
+    c = codes[std::uniform_int_distribution<std::size_t>(0, codes.size() - 1)(random)];
+  return p;
 }
 
 // Equal up to the order of the additions, or both none.
@@ -200,18 +211,14 @@ TEST(FoldDegenerateTest, HairpinEqualsBestMember) {
 // of a duplex end's term reads its flanking bases, whatever it settles on).
 TEST(FoldDegenerateTest, NamedMembersGiveThePrintedNumbersAtEveryTemperature) {
   std::mt19937 random(25);
-  const std::string codes = "ACGTACGTACGTRYKMSWBDHVNI";
   auto primer = [&](int shortest, int longest) {
-    std::string p(std::uniform_int_distribution<int>(shortest, longest)(random), 'A');
-    for (char& c : p)
-      c = codes[std::uniform_int_distribution<std::size_t>(0, codes.size() - 1)(random)];
-    return p;
+    return RandomPrimer(random, "ACGTACGTACGTRYKMSWBDHVNI", shortest, longest);
   };
   auto same = [](const FoldResult& plain, const FoldResult& pool) {
     return std::abs(plain.deltaG - pool.deltaG) < 1e-9 &&
            std::abs(plain.deltaH - pool.deltaH) < 1e-9 &&
            std::abs(plain.deltaS - pool.deltaS) < 1e-9 && SameTm(plain.tm, pool.tm) &&
-           plain.drawing == pool.drawing;
+           plain.pairs == pool.pairs;
   };
   int duplexes = 0, hairpins = 0;
   for (double celsius : {20.0, 37.0, 45.0, 60.0, 80.0}) {
@@ -255,7 +262,7 @@ TEST(FoldTest, PerfectDuplexDrawsEveryPairAndFollowsTheTemperature) {
   auto r = MostStableDuplex("ACGTGCATGCATGCAA", "TTGCATGCATGCACGT", DuplexMode::Any, c);
   ASSERT_TRUE(r);
   const std::string blank(16, ' ');
-  EXPECT_EQ(r->drawing,
+  EXPECT_EQ(DrawFold(*r),
             (std::vector<std::string>{blank, "ACGTGCATGCATGCAA", "TGCACGTACGTACGTT", blank}));
   c.temperature = 60;
   auto warm = MostStableDuplex("ACGTGCATGCATGCAA", "TTGCATGCATGCACGT", DuplexMode::Any, c);
@@ -299,6 +306,85 @@ TEST(FoldTest, NoStructureAndUnusableInput) {
   EXPECT_TRUE(UsableFoldConditions(c));
 }
 
+// What formed is read from the pairs: each pair joins complementary bases of
+// the members, the ends the modes anchor are paired, and the drawing shows
+// the same pairs (its paired columns, a hairpin's closing '\\').
+TEST(FoldStructureTest, PairsJoinComplementsAndDrawTheStructure) {
+  std::mt19937 random(26);
+  auto primer = [&](int shortest, int longest) {
+    return RandomPrimer(random, "ACGTACGTRYKMSWN", shortest, longest);
+  };
+  auto complementary = [](char x, char y) {
+    return std::string("AT CG GC TA").find({x, y}) != std::string::npos;
+  };
+  FoldConditions c;
+  int endsPaired = 0, endsOpen = 0;
+  for (int k = 0; k < 60; ++k) {
+    const std::string a = primer(8, 24), b = primer(8, 24);
+    for (DuplexMode mode : kModes) {
+      const auto r = MostStableDuplex(a, b, mode, c);
+      if (!r) continue;
+      SCOPED_TRACE(a + " " + b + " " + ModeName(mode));
+      ASSERT_FALSE(r->pairs.empty());
+      for (std::size_t n = 0; n < r->pairs.size(); ++n) {
+        const auto [i, j] = r->pairs[n];
+        EXPECT_TRUE(complementary(r->memberA[i], r->memberB[j])) << i << " " << j;
+        // Antiparallel: along A, B's positions fall.
+        if (n) {
+          EXPECT_TRUE(i > r->pairs[n - 1].first && j < r->pairs[n - 1].second);
+        }
+      }
+      EXPECT_EQ(r->EndAPaired(), r->pairs.back().first + 1 == int(a.size()));
+      EXPECT_EQ(r->EndBPaired(), r->pairs.front().second + 1 == int(b.size()));
+      EXPECT_TRUE(mode != DuplexMode::End1 || r->EndAPaired());
+      EXPECT_TRUE(mode != DuplexMode::End2 || r->EndBPaired());
+      const std::vector<std::string> drawing = DrawFold(*r);
+      ASSERT_EQ(drawing.size(), 4u);
+      EXPECT_EQ(
+          std::count_if(drawing[1].begin(), drawing[1].end(), [](char x) { return x != ' '; }),
+          std::ptrdiff_t(r->pairs.size()));
+    }
+    const std::string p = primer(14, 30);
+    if (const auto r = MostStableHairpin(p, c)) {
+      SCOPED_TRACE(p + " hairpin");
+      for (const auto& [i, j] : r->pairs) {
+        EXPECT_LT(i, j);
+        EXPECT_TRUE(complementary(r->memberA[i], r->memberA[j])) << i << " " << j;
+      }
+      const std::vector<std::string> drawing = DrawFold(*r);
+      ASSERT_EQ(drawing.size(), 2u);
+      EXPECT_EQ(drawing[1], r->memberA);
+      EXPECT_EQ(std::count(drawing[0].begin(), drawing[0].end(), '/'),
+                std::ptrdiff_t(r->pairs.size()));
+      EXPECT_EQ(r->EndAPaired(), drawing[0].back() == '\\');
+      EXPECT_FALSE(r->EndBPaired());
+      (r->EndAPaired() ? endsPaired : endsOpen) += 1;
+    }
+  }
+  // Both kinds of hairpin end were seen.
+  EXPECT_GT(endsPaired, 0);
+  EXPECT_GT(endsOpen, 0);
+}
+
+// The tri- and tetraloop tables are sorted, so that the lookup finds each row.
+TEST(FoldStructureTest, SpecialLoopLookupFindsEveryRow) {
+  using fold::FindSpecialLoop;
+  const struct {
+    const fold::SpecialLoop* rows;
+    std::size_t count;
+  } tables[] = {{fold::kTriloops, fold::kTriloopCount}, {fold::kTetraloops, fold::kTetraloopCount}};
+  for (const auto& t : tables) {
+    for (std::size_t k = 0; k < t.count; ++k) {
+      if (k) {
+        EXPECT_LT(std::string(t.rows[k - 1].sequence), t.rows[k].sequence);
+      }
+      EXPECT_EQ(FindSpecialLoop(t.rows[k].sequence), &t.rows[k]) << t.rows[k].sequence;
+    }
+  }
+  EXPECT_EQ(FindSpecialLoop("AAAAA"), nullptr);
+  EXPECT_EQ(FindSpecialLoop("TTTTTT"), nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // The checks of a primer pair.
 
@@ -323,6 +409,12 @@ TEST(FoldChecksTest, MarksStableStructuresWithTheirRule) {
   ASSERT_TRUE(hairpin.at37);
   EXPECT_TRUE(hairpin.stable);
   EXPECT_EQ(hairpin.rule, "dG37 <= -2 kcal/mol (3'-end hairpin)");
+  // A hairpin with an open 3' tail is judged as an internal one.
+  const auto tailChecks = PrimerPairChecks("", "GGGCCCAAAAGGGCCCTTTTT", c, 60);
+  const FoldCheck& tail = tailChecks.back();
+  ASSERT_TRUE(tail.at37);
+  EXPECT_FALSE(tail.at37->EndAPaired());
+  EXPECT_EQ(tail.rule, "dG37 <= -3 kcal/mol (hairpin)");
   // A lone primer: the rows needing the other one are skipped.
   const auto alone = PrimerPairChecks("ACGTAGCGGATCC", "", c, 60);
   int skipped = 0;
