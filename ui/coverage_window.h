@@ -26,7 +26,6 @@ class QTimer;
 
 namespace quillabet::ui {
 
-class CoverageFilterModel;
 class CoverageRun;
 class CoverageTableModel;
 struct CoverageBatch;
@@ -112,7 +111,6 @@ class CoverageWindow : public QWidget {
   QPlainTextEdit* alignment_;
 
   CoverageTableModel* model_;
-  CoverageFilterModel* proxy_;
   CoverageRun* run_;
   QTimer* delay_;
 
