@@ -342,8 +342,8 @@ bool CoverageTableModel::accepts(std::uint32_t r) const {
                      [](char t, char n) { return ToUpper(t) == n; }) != name.end();
 }
 
-void CoverageTableModel::show(std::vector<std::uint32_t> shown) {
-  emit layoutAboutToBeChanged();
+void CoverageTableModel::show(std::vector<std::uint32_t> shown, LayoutChangeHint hint) {
+  emit layoutAboutToBeChanged({}, hint);
   // The rows the view holds on to (its current and selected rows: a few),
   // found again in one pass.
   const QModelIndexList from = persistentIndexList();
@@ -371,7 +371,7 @@ void CoverageTableModel::show(std::vector<std::uint32_t> shown) {
                                                : QModelIndex());
   }
   changePersistentIndexList(from, to);
-  emit layoutChanged();
+  emit layoutChanged({}, hint);
 }
 
 void CoverageTableModel::merge(std::vector<std::uint32_t>& into,
@@ -390,6 +390,23 @@ void CoverageTableModel::merge(std::vector<std::uint32_t>& into,
   into.swap(merged);
 }
 
+std::vector<std::uint32_t> CoverageTableModel::filtered(
+    const std::vector<std::uint32_t>& from) const {
+  if (status_ == Status::Any && name_.empty()) return from;
+  // Judged in input order, where the names lie one after another in memory,
+  // then taken in the order of `from`.
+  const bool every = from.size() == text_.size();
+  std::vector<std::uint8_t> pass(text_.size(), every);
+  if (!every) {
+    for (const std::uint32_t r : from) pass[r] = 1;
+  }
+  for (std::uint32_t r = 0; r < pass.size(); ++r) pass[r] = pass[r] && accepts(r);
+  std::vector<std::uint32_t> rows;
+  std::copy_if(from.begin(), from.end(), std::back_inserter(rows),
+               [&pass](std::uint32_t r) { return pass[r]; });
+  return rows;
+}
+
 void CoverageTableModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= kColumns) column = -1;
   const bool descending = column >= 0 && order == Qt::DescendingOrder;
@@ -398,10 +415,7 @@ void CoverageTableModel::sort(int column, Qt::SortOrder order) {
   descending_ = descending;
   std::iota(order_.begin(), order_.end(), 0u);
   sortRows(order_);
-  std::vector<std::uint32_t> shown;
-  std::copy_if(order_.begin(), order_.end(), std::back_inserter(shown),
-               [this](std::uint32_t r) { return accepts(r); });
-  show(std::move(shown));
+  show(filtered(order_), VerticalSortHint);
 }
 
 void CoverageTableModel::setNameFilter(const QString& text) {
@@ -410,20 +424,14 @@ void CoverageTableModel::setNameFilter(const QString& text) {
   // A longer text that holds the last one shows some of the rows shown.
   const bool narrower = name.find(name_) != std::string::npos;
   name_ = std::move(name);
-  std::vector<std::uint32_t> shown;
-  std::copy_if((narrower ? shown_ : order_).begin(), (narrower ? shown_ : order_).end(),
-               std::back_inserter(shown), [this](std::uint32_t r) { return accepts(r); });
-  show(std::move(shown));
+  show(filtered(narrower ? shown_ : order_));
 }
 
 void CoverageTableModel::setStatusFilter(Status status) {
   if (status == status_) return;
   const bool narrower = status_ == Status::Any;
   status_ = status;
-  std::vector<std::uint32_t> shown;
-  std::copy_if((narrower ? shown_ : order_).begin(), (narrower ? shown_ : order_).end(),
-               std::back_inserter(shown), [this](std::uint32_t r) { return accepts(r); });
-  show(std::move(shown));
+  show(filtered(narrower ? shown_ : order_));
 }
 
 void CoverageTableModel::append(std::vector<CoverageRow>&& rows) {
@@ -468,7 +476,7 @@ void CoverageTableModel::append(std::vector<CoverageRow>&& rows) {
   if (!inPlace) {
     std::vector<std::uint32_t> shown(shown_.begin(), shown_.begin() + std::ptrdiff_t(held));
     merge(shown, added);
-    show(std::move(shown));
+    show(std::move(shown), VerticalSortHint);
   }
 }
 

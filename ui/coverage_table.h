@@ -113,9 +113,11 @@ class CoverageTableModel : public QAbstractTableModel {
   // `rows`, in input order, put in the current order.
   void sortRows(std::vector<std::uint32_t>& rows) const;
   bool accepts(std::uint32_t r) const;
+  // The rows of `from` that pass the filters, in the same order.
+  std::vector<std::uint32_t> filtered(const std::vector<std::uint32_t>& from) const;
   // Shows `shown` in place of the rows shown, keeping the view's current and
   // selected rows on their rows.
-  void show(std::vector<std::uint32_t> shown);
+  void show(std::vector<std::uint32_t> shown, LayoutChangeHint hint = NoLayoutChangeHint);
   // Merges `rows` (in the current order) into `into` (in the current order).
   void merge(std::vector<std::uint32_t>& into, const std::vector<std::uint32_t>& rows) const;
 
