@@ -11,6 +11,7 @@
 #include <span>
 
 #include "core/sequence/sequence.h"
+#include "ui/background_job.h"
 
 namespace quillabet::ui {
 namespace {
@@ -233,7 +234,17 @@ CoverageRow MakeCoverageRow(std::string_view target, const CoverageResult& resul
 }
 
 CoverageTableModel::CoverageTableModel(QObject* parent)
-    : QAbstractTableModel(parent), blocks_(std::make_unique<Blocks>()) {}
+    : QAbstractTableModel(parent),
+      blocks_(std::make_shared<Blocks>()),
+      job_(new BackgroundJob(this)) {
+  // A sort that failed (out of memory) leaves the rows in the order shown.
+  connect(job_, &BackgroundJob::delivered, this, [this] {
+    if (sortPending_) {
+      sortPending_ = false;
+      sortColumn_ = -1;
+    }
+  });
+}
 
 CoverageTableModel::~CoverageTableModel() = default;
 
@@ -308,28 +319,61 @@ bool CoverageTableModel::before(std::uint32_t a, std::uint32_t b) const {
   return a < b;
 }
 
-void CoverageTableModel::sortRows(std::vector<std::uint32_t>& rows) const {
-  if (sortColumn_ < 0) return;
-  std::vector<Keyed> present;
+// What a sort needs, copied so that it can run while rows are appended.
+struct CoverageTableModel::SortInput {
+  std::vector<Keyed> present;  // keys for the direction; by name: set while sorting
   std::vector<std::uint32_t> missing;
-  present.reserve(rows.size());
-  for (const std::uint32_t r : rows) {
+  bool byName = false, descending = false;
+  std::uint32_t first = 0;
+  std::vector<std::string_view> names;  // of the rows from `first`, by name
+};
+
+CoverageTableModel::SortInput CoverageTableModel::sortInput(std::uint32_t first,
+                                                            std::uint32_t end) const {
+  SortInput input;
+  input.byName = sortColumn_ == kTarget;
+  input.descending = descending_;
+  input.first = first;
+  input.present.reserve(end - first);
+  if (input.byName) input.names.reserve(end - first);
+  for (std::uint32_t r = first; r < end; ++r) {
     std::uint64_t k = 0;
-    if (key(sortColumn_, r, &k)) {
-      present.push_back({descending_ ? ~k : k, r});
+    if (input.byName) {
+      input.present.push_back({0, r});
+      input.names.push_back(nameOf(r));
+    } else if (key(sortColumn_, r, &k)) {
+      input.present.push_back({descending_ ? ~k : k, r});
     } else {
-      missing.push_back(r);
+      input.missing.push_back(r);
     }
   }
-  if (sortColumn_ == kTarget) {
-    SortByName(present, descending_, [this](std::uint32_t r) { return nameOf(r); });
+  return input;
+}
+
+std::vector<std::uint32_t> CoverageTableModel::Sorted(SortInput& input) {
+  if (input.byName) {
+    SortByName(input.present, input.descending,
+               [&input](std::uint32_t r) { return input.names[r - input.first]; });
   } else {
     std::vector<Keyed> scratch;
-    StableSortByKey(present, scratch);
+    StableSortByKey(input.present, scratch);
   }
-  std::transform(present.begin(), present.end(), rows.begin(),
-                 [](const Keyed& item) { return item.row; });
-  std::copy(missing.begin(), missing.end(), rows.begin() + std::ptrdiff_t(present.size()));
+  std::vector<std::uint32_t> rows;
+  rows.reserve(input.present.size() + input.missing.size());
+  for (const Keyed& item : input.present) rows.push_back(item.row);
+  rows.insert(rows.end(), input.missing.begin(), input.missing.end());
+  return rows;
+}
+
+std::vector<std::uint32_t> CoverageTableModel::sortedRows(std::uint32_t first,
+                                                          std::uint32_t end) const {
+  if (sortColumn_ < 0) {
+    std::vector<std::uint32_t> rows(end - first);
+    std::iota(rows.begin(), rows.end(), first);
+    return rows;
+  }
+  SortInput input = sortInput(first, end);
+  return Sorted(input);
 }
 
 bool CoverageTableModel::accepts(std::uint32_t r) const {
@@ -413,8 +457,27 @@ void CoverageTableModel::sort(int column, Qt::SortOrder order) {
   if (column == sortColumn_ && descending == descending_) return;
   sortColumn_ = column;
   descending_ = descending;
-  std::iota(order_.begin(), order_.end(), 0u);
-  sortRows(order_);
+  job_->cancel();
+  sortPending_ = false;
+  if (column < 0) {
+    std::iota(order_.begin(), order_.end(), 0u);
+    show(filtered(order_), VerticalSortHint);
+    return;
+  }
+  sortPending_ = true;
+  auto input = std::make_shared<SortInput>(sortInput(0, std::uint32_t(text_.size())));
+  // The names stay where they are while the sort holds their blocks.
+  job_->request([this, input, blocks = blocks_](std::stop_token) {
+    auto rows = std::make_shared<std::vector<std::uint32_t>>(Sorted(*input));
+    return BackgroundJob::Delivery([this, rows] { sortArrived(std::move(*rows)); });
+  });
+}
+
+void CoverageTableModel::sortArrived(std::vector<std::uint32_t> rows) {
+  sortPending_ = false;
+  if (rows.size() < text_.size())
+    merge(rows, sortedRows(std::uint32_t(rows.size()), std::uint32_t(text_.size())));
+  order_ = std::move(rows);
   show(filtered(order_), VerticalSortHint);
 }
 
@@ -457,19 +520,23 @@ void CoverageTableModel::append(std::vector<CoverageRow>&& rows) {
     mismatches_[1].push_back(row.reverseMismatches);
     flags_.push_back(std::uint8_t((row.amplified ? kAmplified : 0) | (row.minus ? kMinus : 0)));
   }
-  std::vector<std::uint32_t> added(rows.size());
-  std::iota(added.begin(), added.end(), first);
-  sortRows(added);
-  if (sortColumn_ >= 0) {
+  const auto end = std::uint32_t(text_.size());
+  // While a sort runs, they wait at the end for its order.
+  const bool merged = sortColumn_ >= 0 && !sortPending_;
+  std::vector<std::uint32_t> added;
+  if (merged) {
+    added = sortedRows(first, end);
     merge(order_, added);
   } else {
+    added.resize(end - first);
+    std::iota(added.begin(), added.end(), first);
     order_.insert(order_.end(), added.begin(), added.end());
   }
   std::erase_if(added, [this](std::uint32_t r) { return !accepts(r); });
   if (added.empty()) return;
   // The new rows come in at the end, then take their places in the order.
   const std::size_t held = shown_.size();
-  const bool inPlace = held == 0 || before(shown_.back(), added.front());
+  const bool inPlace = held == 0 || !merged || before(shown_.back(), added.front());
   beginInsertRows({}, int(held), int(held + added.size()) - 1);
   shown_.insert(shown_.end(), added.begin(), added.end());
   endInsertRows();
@@ -482,7 +549,9 @@ void CoverageTableModel::append(std::vector<CoverageRow>&& rows) {
 
 void CoverageTableModel::clear() {
   beginResetModel();
-  blocks_ = std::make_unique<Blocks>();
+  job_->cancel();
+  sortPending_ = false;
+  blocks_ = std::make_shared<Blocks>();
   const auto drop = [](auto& column) { std::decay_t<decltype(column)>().swap(column); };
   drop(text_);
   drop(length_);

@@ -2,9 +2,9 @@
 // column by column (each row's text in large shared blocks, its sort values
 // in plain arrays), and the table shows them through an index vector: the
 // rows in the chosen column's order, narrowed by the filters. Sorting orders
-// indexes by precomputed keys, filtering makes a new index vector, and a
-// batch of rows that arrives meanwhile is merged into both, so that a million
-// rows stay smooth to sort, filter and extend.
+// indexes by precomputed keys off the UI thread, filtering makes a new index
+// vector, and a batch of rows that arrives later is merged into both, so
+// that a million rows stay smooth to sort, filter and extend.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -22,6 +22,8 @@
 class QIODevice;
 
 namespace quillabet::ui {
+
+class BackgroundJob;
 
 // The pair's name in the window's lines, as the command line names a pair
 // given by --forward and --reverse.
@@ -70,8 +72,11 @@ class CoverageTableModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
   // Numbers as numbers, "-" after every value in either direction, equal
   // values in input order; a column below 0 restores input order. The order
-  // holds for rows appended later.
+  // holds for rows appended later. The rows are sorted off the UI thread: the
+  // table keeps its order until the new one arrives.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  // True from a sort until its order is shown.
+  bool sorting() const { return sortPending_; }
 
   // Shows the rows whose target name contains `text` (any case) and whose
   // status is the one chosen.
@@ -101,6 +106,7 @@ class CoverageTableModel : public QAbstractTableModel {
     std::uint32_t nameBegin, nameEnd;  // the TARGET field
   };
   class Blocks;
+  struct SortInput;
 
   std::string_view textOf(std::uint32_t r) const { return {text_[r].data, text_[r].size}; }
   std::string_view nameOf(std::uint32_t r) const {
@@ -110,8 +116,13 @@ class CoverageTableModel : public QAbstractTableModel {
   bool key(int column, std::uint32_t r, std::uint64_t* key) const;
   // Whether row a goes before row b in the current order.
   bool before(std::uint32_t a, std::uint32_t b) const;
-  // `rows`, in input order, put in the current order.
-  void sortRows(std::vector<std::uint32_t>& rows) const;
+  // The keys of the rows first..end-1 in the current column, for Sorted.
+  SortInput sortInput(std::uint32_t first, std::uint32_t end) const;
+  static std::vector<std::uint32_t> Sorted(SortInput& input);
+  // The rows first..end-1 in the current order.
+  std::vector<std::uint32_t> sortedRows(std::uint32_t first, std::uint32_t end) const;
+  // A sort's rows, with the rows that came while it ran.
+  void sortArrived(std::vector<std::uint32_t> rows);
   bool accepts(std::uint32_t r) const;
   // The rows of `from` that pass the filters, in the same order.
   std::vector<std::uint32_t> filtered(const std::vector<std::uint32_t>& from) const;
@@ -121,7 +132,9 @@ class CoverageTableModel : public QAbstractTableModel {
   // Merges `rows` (in the current order) into `into` (in the current order).
   void merge(std::vector<std::uint32_t>& into, const std::vector<std::uint32_t>& rows) const;
 
-  std::unique_ptr<Blocks> blocks_;
+  // Shared with a sort that reads the names.
+  std::shared_ptr<Blocks> blocks_;
+  BackgroundJob* job_;
   // One entry per row, in input order.
   std::vector<Text> text_;
   std::vector<std::uint64_t> length_, start_, products_;
@@ -136,7 +149,8 @@ class CoverageTableModel : public QAbstractTableModel {
   std::vector<std::uint32_t> order_, shown_;
   int sortColumn_ = -1;
   bool descending_ = false;
-  std::string name_;  // upper case
+  bool sortPending_ = false;  // rows appended meanwhile go after the others
+  std::string name_;          // upper case
   Status status_ = Status::Any;
 };
 

@@ -318,7 +318,9 @@ void CoverageWindow::setRules(const CoverageRules& rules) {
   runNow();
 }
 
-bool CoverageWindow::isCurrent() const { return !delay_->isActive() && !run_->running(); }
+bool CoverageWindow::isCurrent() const {
+  return !delay_->isActive() && !run_->running() && !model_->sorting();
+}
 
 void CoverageWindow::scheduleRun() { delay_->start(); }
 

@@ -51,8 +51,9 @@ class CoverageWindow : public QWidget {
   CoverageRules rules() const;
   void setRules(const CoverageRules& rules);
 
-  // True once the rows of the latest inputs are all shown (or their run has
-  // ended for good: cancelled, failed, or nothing to run).
+  // True once the rows of the latest inputs are all shown in the order asked
+  // for (or their run has ended for good: cancelled, failed, or nothing to
+  // run).
   bool isCurrent() const;
   const CoverageSummary& summary() const { return summary_; }
   CoverageTableModel* tableModel() const { return model_; }

@@ -3,6 +3,8 @@
 // types, and a batch arriving while the table is sorted.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,12 @@ std::vector<CoverageRow> Batch(unsigned seed) {
     rows.push_back(ui::MakeCoverageRow(name, result));
   }
   return rows;
+}
+
+// Until a sort's order is shown: the sort runs on a pool thread and hands
+// its order over through the event loop.
+void AwaitSort(CoverageTableModel& table) {
+  while (table.sorting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // A million rows, made once.
@@ -55,7 +63,9 @@ void BM_CoverageTableAppend(benchmark::State& state) {
 BENCHMARK(BM_CoverageTableAppend)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One sort of the million rows by the column (TARGET, LENGTH, F_MM_POS,
-// F_TM), from input order.
+// F_TM), from input order, until the new order is shown; the time the UI
+// thread is held is the part before the sort is handed to its thread, and
+// the showing.
 void BM_CoverageTableSort(benchmark::State& state) {
   CoverageTableModel& table = Table();
   const int column = int(state.range(0));
@@ -65,16 +75,40 @@ void BM_CoverageTableSort(benchmark::State& state) {
     table.sort(-1);
     state.ResumeTiming();
     table.sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    AwaitSort(table);
     descending = !descending;
   }
   table.sort(-1);
   state.SetItemsProcessed(state.iterations() * std::int64_t(kRows));
 }
 BENCHMARK(BM_CoverageTableSort)
+    ->UseRealTime()
     ->ArgName("column")
     ->Arg(1)
     ->Arg(3)
     ->Arg(8)
+    ->Arg(12)
+    ->Unit(benchmark::kMillisecond);
+
+// The UI thread's part of handing that sort over: the keys (or names)
+// copied for the sort's thread.
+void BM_CoverageTableSortRequest(benchmark::State& state) {
+  CoverageTableModel& table = Table();
+  const int column = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    table.sort(-1);
+    state.ResumeTiming();
+    table.sort(column);
+    state.PauseTiming();
+    AwaitSort(table);
+    state.ResumeTiming();
+  }
+  table.sort(-1);
+}
+BENCHMARK(BM_CoverageTableSortRequest)
+    ->ArgName("column")
+    ->Arg(1)
     ->Arg(12)
     ->Unit(benchmark::kMillisecond);
 
@@ -83,6 +117,7 @@ BENCHMARK(BM_CoverageTableSort)
 void BM_CoverageTableFilter(benchmark::State& state) {
   CoverageTableModel& table = Table();
   table.sort(1);
+  AwaitSort(table);
   for (auto _ : state) {
     for (const char* text : {"s", "se", "seq", ""}) table.setNameFilter(QString::fromLatin1(text));
   }
@@ -100,6 +135,7 @@ void BM_CoverageTableAppendSorted(benchmark::State& state) {
     CoverageTableModel model;
     for (unsigned b = 0; b < kRows / kBatch; ++b) model.append(std::vector<CoverageRow>(batch));
     model.sort(12);
+    AwaitSort(model);
     std::vector<CoverageRow> rows = batch;
     state.ResumeTiming();
     model.append(std::move(rows));
@@ -108,3 +144,12 @@ void BM_CoverageTableAppendSorted(benchmark::State& state) {
 BENCHMARK(BM_CoverageTableAppendSorted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -145,7 +145,11 @@ class TestCoverageTable : public QObject {
     CoverageTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.append(std::move(rows));
+    const QStringList before = Shown(model);
     model.sort(column, order);
+    // Sorted off the UI thread: the order shown stays until the new one comes.
+    if (model.sorting()) QCOMPARE(Shown(model), before);
+    QTRY_VERIFY(!model.sorting());
     const QStringList expected = ReferenceSort(lines, column, order);
     QCOMPARE(Shown(model), expected);
     // Filtered: the sorted rows that pass, whichever way the filter changes.
@@ -185,25 +189,29 @@ class TestCoverageTable : public QObject {
     const auto status = Status(shown);
     CoverageTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    std::vector<CoverageRow> rows = RandomRows(3000, 2);
+    const QStringList lines = Lines(rows);
+    auto next = [&rows, done = std::size_t(0)](std::size_t size) mutable {
+      const auto from = rows.begin() + qsizetype(done);
+      done += size;
+      return std::vector<CoverageRow>(std::make_move_iterator(from),
+                                      std::make_move_iterator(from + qsizetype(size)));
+    };
+    // Rows before the sort, rows while it runs, then batches of every size.
+    model.append(next(300));
     model.sort(column, order);
     model.setNameFilter(name);
     model.setStatusFilter(status);
-    std::vector<CoverageRow> rows = RandomRows(3000, 2);
-    const QStringList lines = Lines(rows);
-    // Batches of every size, the first rows already sorted when the others come.
-    std::size_t done = 0;
-    for (const std::size_t size : {1, 1, 7, 60, 400, 2, 1200, 330}) {
-      model.append(
-          std::vector<CoverageRow>(std::make_move_iterator(rows.begin() + qsizetype(done)),
-                                   std::make_move_iterator(rows.begin() + qsizetype(done + size))));
+    model.append(next(200));
+    QTRY_VERIFY(!model.sorting());
+    std::size_t done = 500;
+    for (const std::size_t size : {0, 1, 1, 7, 60, 400, 2, 1200, 829}) {
+      model.append(next(size));
       done += size;
       const QStringList sorted = ReferenceSort(lines.mid(0, qsizetype(done)), column, order);
       QCOMPARE(Shown(model), ReferenceFilter(sorted, name, status));
     }
-    model.append(std::vector<CoverageRow>(std::make_move_iterator(rows.begin() + qsizetype(done)),
-                                          std::make_move_iterator(rows.end())));
     QCOMPARE(model.targets(), std::size_t(lines.size()));
-    QCOMPARE(Shown(model), ReferenceFilter(ReferenceSort(lines, column, order), name, status));
 
     // Read again: the same order and filter from the first row on.
     model.clear();
@@ -222,10 +230,12 @@ class TestCoverageTable : public QObject {
       return current.isValid() && current.column() == 3 && Shown(model)[current.row()] == line;
     };
     model.sort(1, Qt::DescendingOrder);
+    QTRY_VERIFY(!model.sorting());
     QVERIFY(same());
     model.append(RandomRows(700, 5));
     QVERIFY(same());
     model.sort(12, Qt::AscendingOrder);
+    QTRY_VERIFY(!model.sorting());
     QVERIFY(same());
     const QStringList fields = line.split('\t');
     model.setNameFilter(fields[1]);
@@ -256,6 +266,7 @@ class TestCoverageTable : public QObject {
     // Sorted and filtered: every row, sorted; the filter narrows the view only.
     model.sort(7, Qt::DescendingOrder);
     model.setNameFilter("ab");
+    QTRY_VERIFY(!model.sorting());
     QCOMPARE(saved(), file(ReferenceSort(lines, 7, Qt::DescendingOrder)));
     model.sort(-1, Qt::AscendingOrder);
     QCOMPARE(saved(), file(lines));
