@@ -321,7 +321,7 @@ bool CoverageTableModel::before(std::uint32_t a, std::uint32_t b) const {
 
 // What a sort needs, copied so that it can run while rows are appended.
 struct CoverageTableModel::SortInput {
-  std::vector<Keyed> present;  // keys for the direction; by name: set while sorting
+  std::vector<Keyed> present;  // keys for the direction; by name: made while sorting
   std::vector<std::uint32_t> missing;
   bool byName = false, descending = false;
   std::uint32_t first = 0;
@@ -334,14 +334,16 @@ CoverageTableModel::SortInput CoverageTableModel::sortInput(std::uint32_t first,
   input.byName = sortColumn_ == kTarget;
   input.descending = descending_;
   input.first = first;
+  if (input.byName) {
+    // Every row has a name: the rows themselves are listed by the sort.
+    input.names.reserve(end - first);
+    for (std::uint32_t r = first; r < end; ++r) input.names.push_back(nameOf(r));
+    return input;
+  }
   input.present.reserve(end - first);
-  if (input.byName) input.names.reserve(end - first);
   for (std::uint32_t r = first; r < end; ++r) {
     std::uint64_t k = 0;
-    if (input.byName) {
-      input.present.push_back({0, r});
-      input.names.push_back(nameOf(r));
-    } else if (key(sortColumn_, r, &k)) {
+    if (key(sortColumn_, r, &k)) {
       input.present.push_back({descending_ ? ~k : k, r});
     } else {
       input.missing.push_back(r);
@@ -352,6 +354,10 @@ CoverageTableModel::SortInput CoverageTableModel::sortInput(std::uint32_t first,
 
 std::vector<std::uint32_t> CoverageTableModel::Sorted(SortInput& input) {
   if (input.byName) {
+    input.present.resize(input.names.size());
+    for (std::uint32_t i = 0; i < input.present.size(); ++i) {
+      input.present[i] = {0, input.first + i};
+    }
     SortByName(input.present, input.descending,
                [&input](std::uint32_t r) { return input.names[r - input.first]; });
   } else {
