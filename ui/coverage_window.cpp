@@ -253,6 +253,10 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
           [this](int index) { model_->setStatusFilter(CoverageTableModel::Status(index)); });
   connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &CoverageWindow::showAlignment);
+  // A filter that hides the selected row leaves no row selected.
+  connect(model_, &QAbstractItemModel::layoutChanged, this, [this] {
+    if (!table_->currentIndex().isValid()) alignment_->clear();
+  });
   connect(saveTableButton, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save table"), QStringLiteral("coverage.tsv"),

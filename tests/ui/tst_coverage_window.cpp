@@ -237,6 +237,8 @@ class TestCoverageWindow : public QObject {
 
     Child<QComboBox>(c, "statusFilter")->setCurrentIndex(2);  // not amplified
     QCOMPARE(Column(c, 2), QStringList(4, "none"));
+    QVERIFY(!c->table()->currentIndex().isValid());  // the selected row is hidden
+    QCOMPARE(Text(c, "alignment"), QString());
     Type(c, "filter", "PRIME");
     QCOMPARE(Column(c, 1), QStringList{"three_prime_mismatch"});
     QCOMPARE(c->table()->verticalHeader()->count(), 1);
