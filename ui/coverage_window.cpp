@@ -119,9 +119,8 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
                            QStringLiteral("Not amplified")});
 
   model_ = new CoverageTableModel(this);
-  proxy_ = new CoverageFilterModel(model_, this);
   table_ = Named(new QTableView, "table");
-  table_->setModel(proxy_);
+  table_->setModel(model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -249,11 +248,15 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
                 .arg(summary_.targets),
             false);
   });
-  connect(filter_, &QLineEdit::textChanged, proxy_, &CoverageFilterModel::setNameFilter);
+  connect(filter_, &QLineEdit::textChanged, model_, &CoverageTableModel::setNameFilter);
   connect(statusFilter_, &QComboBox::currentIndexChanged, this,
-          [this](int index) { proxy_->setStatusFilter(CoverageFilterModel::Status(index)); });
+          [this](int index) { model_->setStatusFilter(CoverageTableModel::Status(index)); });
   connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &CoverageWindow::showAlignment);
+  // A filter that hides the selected row leaves no row selected.
+  connect(model_, &QAbstractItemModel::layoutChanged, this, [this] {
+    if (!table_->currentIndex().isValid()) alignment_->clear();
+  });
   connect(saveTableButton, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save table"), QStringLiteral("coverage.tsv"),
@@ -319,7 +322,9 @@ void CoverageWindow::setRules(const CoverageRules& rules) {
   runNow();
 }
 
-bool CoverageWindow::isCurrent() const { return !delay_->isActive() && !run_->running(); }
+bool CoverageWindow::isCurrent() const {
+  return !delay_->isActive() && !run_->running() && !model_->sorting();
+}
 
 void CoverageWindow::scheduleRun() { delay_->start(); }
 
@@ -369,7 +374,6 @@ void CoverageWindow::runNow() {
   const std::optional<CoverageJob> next = job(&problem);
   if (!next) {
     run_->stop();
-    proxy_->setDynamicSortFilter(true);
     progress_->hide();
     cancel_->hide();
     setNote(problem, false);
@@ -378,9 +382,6 @@ void CoverageWindow::runNow() {
     return;
   }
   setNote({}, false);
-  // Rows arrive in batches: kept in order as they come, a sorted view would
-  // move a million rows for each batch; it is sorted once at the end.
-  proxy_->setDynamicSortFilter(false);
   progress_->setValue(0);
   progress_->show();
   cancel_->show();
@@ -416,7 +417,6 @@ void CoverageWindow::received(CoverageBatch& batch) {
 }
 
 void CoverageWindow::ended(const CoverageEnd& end) {
-  proxy_->setDynamicSortFilter(true);  // sorts the rows that came meanwhile
   progress_->hide();
   cancel_->hide();
   if (end.failed) {
@@ -496,12 +496,12 @@ void CoverageWindow::buildChart(QChart* chart, bool forward) {
 }
 
 void CoverageWindow::showAlignment() {
-  const QModelIndex current = proxy_->mapToSource(table_->currentIndex());
+  const QModelIndex current = table_->currentIndex();
   if (!current.isValid()) {
     alignment_->clear();
     return;
   }
-  const CoverageRow& row = model_->row(current.row());
+  const CoverageRow row = model_->row(current.row());
   const auto field = [&row](int column) { return Letters(row.Field(column)); };
   QString text = field(1) + QStringLiteral(": ");
   if (!row.amplified) {

@@ -26,7 +26,6 @@ class QTimer;
 
 namespace quillabet::ui {
 
-class CoverageFilterModel;
 class CoverageRun;
 class CoverageTableModel;
 struct CoverageBatch;
@@ -52,8 +51,9 @@ class CoverageWindow : public QWidget {
   CoverageRules rules() const;
   void setRules(const CoverageRules& rules);
 
-  // True once the rows of the latest inputs are all shown (or their run has
-  // ended for good: cancelled, failed, or nothing to run).
+  // True once the rows of the latest inputs are all shown in the order asked
+  // for (or their run has ended for good: cancelled, failed, or nothing to
+  // run).
   bool isCurrent() const;
   const CoverageSummary& summary() const { return summary_; }
   CoverageTableModel* tableModel() const { return model_; }
@@ -112,7 +112,6 @@ class CoverageWindow : public QWidget {
   QPlainTextEdit* alignment_;
 
   CoverageTableModel* model_;
-  CoverageFilterModel* proxy_;
   CoverageRun* run_;
   QTimer* delay_;
 

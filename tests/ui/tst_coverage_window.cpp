@@ -211,28 +211,41 @@ class TestCoverageWindow : public QObject {
     CoverageWindow* c = openWorkedExample();
     QVERIFY(c);
     QHeaderView* header = c->table()->horizontalHeader();
+    c->table()->selectRow(1);
+    const QString selected = Column(c, 1)[1];
     // Target names, then F_MM both ways: "-" stays after every number.
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(1) + 5, 5));
+    QVERIFY(Ended(c));
+    // The selected row stays selected, wherever it goes.
+    QCOMPARE(c->table()->currentIndex().siblingAtColumn(1).data().toString(), selected);
+    QVERIFY(Text(c, "alignment").startsWith(selected + ": product"));
     const QStringList names = Column(c, 1);
     QStringList sorted = names;
     sorted.sort();
     QStringList reversed(sorted.rbegin(), sorted.rend());
     QVERIFY2(names == sorted || names == reversed, qPrintable(names.join(' ')));
     c->table()->sortByColumn(6, Qt::AscendingOrder);
+    QVERIFY(Ended(c));
     QCOMPARE(Column(c, 6), (QStringList{"0", "0", "0", "0", "0", "0", "0", "1", "-"}));
     c->table()->sortByColumn(6, Qt::DescendingOrder);
+    QVERIFY(Ended(c));
     QCOMPARE(Column(c, 6), (QStringList{"1", "0", "0", "0", "0", "0", "0", "0", "-"}));
     c->table()->sortByColumn(9, Qt::DescendingOrder);
+    QVERIFY(Ended(c));
     QCOMPARE(Column(c, 9).first(), QString("5,8"));
 
     Child<QComboBox>(c, "statusFilter")->setCurrentIndex(2);  // not amplified
     QCOMPARE(Column(c, 2), QStringList(4, "none"));
+    QVERIFY(!c->table()->currentIndex().isValid());  // the selected row is hidden
+    QCOMPARE(Text(c, "alignment"), QString());
     Type(c, "filter", "PRIME");
     QCOMPARE(Column(c, 1), QStringList{"three_prime_mismatch"});
+    QCOMPARE(c->table()->verticalHeader()->count(), 1);
     Child<QComboBox>(c, "statusFilter")->setCurrentIndex(0);
     Type(c, "filter", "");
     QCOMPARE(Column(c, 1).size(), 9);
+    QCOMPARE(c->table()->verticalHeader()->count(), 9);
 
     // Sorted before the file is read again: in order once it is read.
     c->table()->sortByColumn(1, Qt::DescendingOrder);
