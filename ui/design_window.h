@@ -165,6 +165,8 @@ class DesignWindow : public QMainWindow {
   void refreshAnalysisWindows();
   // The lower end of the Ta range once one is shown.
   std::optional<double> taLowest() const;
+  // Command12 shows a prompt instead of a range.
+  void showTaPrompt(const QString& caption);
   ProfileInputs profileInputs() const;
 
   // search_run.cpp
@@ -239,6 +241,8 @@ class DesignWindow : public QMainWindow {
   QPushButton* annealingButton_;
   QPushButton* dimersButton_;
   QPushButton* clearNotesButton_;
+  // The range Command12 shows, if it shows one.
+  std::optional<TaRange> taRange_;
 
   std::vector<QAction*> commandActions_;
   QList<QKeySequence> menuKeys_;

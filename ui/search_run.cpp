@@ -165,7 +165,7 @@ void DesignWindow::runExtremeTmSearch(int rowIndex) {
     const bool both = !row.partner->text().isEmpty();
     annealingButton_->setEnabled(both);
     productLengthField_->widget()->setEnabled(both);
-    if (both) annealingButton_->setText(QStringLiteral("Ta = ----- C"));
+    if (both) showTaPrompt(QStringLiteral("Ta = ----- C"));
   }
 }
 
