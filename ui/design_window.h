@@ -56,7 +56,8 @@ class DesignWindow : public QMainWindow {
   ~DesignWindow() override;
 
   // One search's random stream continues the previous one's; tests may
-  // replace the clock to run searches without waiting.
+  // replace the clock to run searches without waiting. A search runs on a
+  // thread of its own, and a copy of the clock is read there.
   void setSearchClock(std::function<double()> clock) { searchClock_ = std::move(clock); }
 
   // The reaction conditions as the window holds them now.
