@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <stop_token>
+#include <vector>
 
 namespace quillabet::ui {
 
@@ -18,28 +19,45 @@ class BackgroundJob : public QObject {
   // What a job hands back to the UI thread: shown only when no newer request
   // came meanwhile and the owner still exists.
   using Delivery = std::function<void()>;
-  // Runs on a pool thread. It should return soon once `stop` is requested;
-  // its delivery is dropped then anyway.
+  // Runs on a thread of its own. It should return soon once `stop` is
+  // requested; its delivery is dropped then anyway.
   using Work = std::function<Delivery(std::stop_token stop)>;
   // Tells the owner the share of the job done (0 to 1); callable from the
   // job's thread, and as often as it likes: the owner hears of it at most
   // about twenty times a second, and not after the job's result is stale.
   using Progress = std::function<void(double share)>;
   using ReportingWork = std::function<Delivery(std::stop_token stop, const Progress& progress)>;
+  // Hands a part of the result to the owner while the job goes on: the parts
+  // run on the UI thread in the order handed, before the job's own delivery,
+  // and are dropped like it once the job is stale.
+  using Interim = std::function<void(Delivery part)>;
+  using StreamingWork = std::function<Delivery(std::stop_token stop, const Interim& interim)>;
 
-  explicit BackgroundJob(QObject* parent = nullptr);
-  // Asks the running job to stop and returns without waiting for it.
+  // What a newer request (or a cancel) does with the running job it stops.
+  enum class Stopped {
+    // Waits for it to return before the next one starts: work that sees the
+    // stop soon and should not share the cores with its successor.
+    Awaited,
+    // Forgets it at once and leaves it to end on its own: work that may be
+    // stuck in a read (a pipe with no writer) where it cannot see the stop.
+    Left,
+  };
+
+  explicit BackgroundJob(QObject* parent = nullptr, Stopped stopped = Stopped::Awaited);
+  // Asks every job still running to stop, and gives them a moment (never
+  // long) to end, so that none outlives the program.
   ~BackgroundJob() override;
 
   // Replaces any request not yet started; a running job is asked to stop,
-  // and the new one starts when it has returned.
+  // and the new one starts as `Stopped` says.
   void request(Work work);
   void request(ReportingWork work);
+  void request(StreamingWork work);
   // Stops the running job, if any, and forgets a request not yet started;
   // nothing is delivered for them.
   void cancel();
   // True from a request until its delivery has run.
-  bool busy() const { return running_ || pending_ != nullptr; }
+  bool busy() const { return current_ != nullptr || pending_ != nullptr; }
 
  signals:
   // After a delivery has run.
@@ -49,13 +67,18 @@ class BackgroundJob : public QObject {
 
  private:
   struct Link;
+  struct Run;
+  using AnyWork = std::function<Delivery(std::stop_token stop, const Progress& progress,
+                                         const Interim& interim)>;
+  void enqueue(AnyWork work);
   void start();
-  void returned(Delivery delivery, bool stopped);
+  void returned(const std::shared_ptr<Run>& run, const Delivery& delivery);
 
   std::shared_ptr<Link> link_;
-  std::stop_source stop_;
-  ReportingWork pending_;
-  bool running_ = false;
+  const Stopped stopped_;
+  std::shared_ptr<Run> current_;
+  std::vector<std::shared_ptr<Run>> runs_;  // every one whose thread may not have ended
+  AnyWork pending_;
   bool cancelled_ = false;
 };
 

@@ -5,10 +5,11 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <atomic>
 #include <chrono>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
+#include <stop_token>
 #include <utility>
 
 #include "io/targets.h"
@@ -54,72 +55,23 @@ QString ReadError(const QString& path, const std::string& what) {
 
 }  // namespace
 
-struct CoverageRun::Worker {
-  std::atomic<bool> cancel{false};
-  std::atomic<bool> done{false};
-};
-
-// The threads' way back to the window: cut when the window goes, so that a
-// thread still reading posts nothing to a deleted object.
-struct CoverageRun::Link {
-  std::mutex mutex;
-  CoverageRun* run = nullptr;
-};
-
 CoverageRun::CoverageRun(std::function<void(CoverageBatch&)> onBatch,
                          std::function<void(const CoverageEnd&)> onEnd, QObject* parent)
-    : QObject(parent),
-      onBatch_(std::move(onBatch)),
-      onEnd_(std::move(onEnd)),
-      link_(std::make_shared<Link>()) {
-  link_->run = this;
-}
+    : QObject(parent), onBatch_(std::move(onBatch)), onEnd_(std::move(onEnd)) {}
 
-CoverageRun::~CoverageRun() {
-  {
-    const std::lock_guard lock(link_->mutex);
-    link_->run = nullptr;
-  }
-  stop();
-  // Scans end within a record; give them a moment so that none outlives the
-  // program's own end, but never wait on a read that may never return.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  for (const auto& w : workers_) {
-    while (!w->done && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-}
-
-void CoverageRun::stop() {
-  if (current_) current_->cancel = true;
-  current_.reset();
-}
+void CoverageRun::stop() { job_.cancel(); }
 
 void CoverageRun::start(const CoverageJob& job) {
-  stop();
-  std::erase_if(workers_, [](const std::shared_ptr<Worker>& w) { return w->done.load(); });
-  auto worker = std::make_shared<Worker>();
-  current_ = worker;
-  workers_.push_back(worker);
-  std::thread([link = link_, w = worker, job] {
-    struct Done {
-      Worker& worker;
-      ~Done() { worker.done = true; }
-    } done{*w};
-    // Runs `call` on the window's thread, unless the window is gone.
-    const auto post = [&link](auto call) {
-      const std::lock_guard lock(link->mutex);
-      if (CoverageRun* run = link->run) {
-        QMetaObject::invokeMethod(
-            run, [run, call] { call(*run); }, Qt::QueuedConnection);
-      }
-    };
+  job_.request([this, job](std::stop_token stop,
+                           const BackgroundJob::Interim& interim) -> BackgroundJob::Delivery {
+    // The scans watch a flag of their own.
+    std::atomic<bool> cancel{false};
+    const std::stop_callback onStop(stop, [&cancel] { cancel = true; });
     const auto report = [&](std::shared_ptr<CoverageBatch> batch) {
-      post([w, batch](CoverageRun& run) { run.deliver(w, *batch); });
+      interim([this, batch] { onBatch_(*batch); });
     };
-    const auto finish = [&](const CoverageEnd& end) {
-      post([w, end](CoverageRun& run) { run.end(w, end); });
+    const auto finish = [this](const CoverageEnd& end) -> BackgroundJob::Delivery {
+      return [this, end] { onEnd_(end); };
     };
     YieldToTheWindow();
     try {
@@ -136,22 +88,22 @@ void CoverageRun::start(const CoverageJob& job) {
       while (more) {
         records.clear();
         std::size_t bases = 0;
-        while (bases < kBatchBases && records.size() < kBatchRecords && !w->cancel) {
+        while (bases < kBatchBases && records.size() < kBatchRecords && !cancel) {
           io::TargetRecord record;
           if (!(more = reader->Next(record))) break;
           bases += record.sequence.size();
           records.push_back(std::move(record));
         }
-        if (w->cancel) return;
+        if (cancel) return nullptr;
         std::vector<Scanned> scanned = QtConcurrent::blockingMapped<std::vector<Scanned>>(
-            &pool, records, [&scanner, w](const io::TargetRecord& record) {
+            &pool, records, [&scanner, &cancel](const io::TargetRecord& record) {
               YieldToTheWindow();
               Scanned s;
-              s.result = scanner.Scan(record.sequence, &s.bad, &w->cancel);
+              s.result = scanner.Scan(record.sequence, &s.bad, &cancel);
               if (s.result) s.row = MakeCoverageRow(record.name, *s.result);
               return s;
             });
-        if (w->cancel) return;
+        if (cancel) return nullptr;
         for (std::size_t i = 0; i < records.size(); ++i) {
           Scanned& s = scanned[i];
           if (s.result) {
@@ -175,25 +127,15 @@ void CoverageRun::start(const CoverageJob& job) {
           report(std::exchange(batch, std::make_shared<CoverageBatch>()));
         }
       }
-      finish({});
+      return finish({});
     } catch (const io::TargetReadError& e) {
-      finish({true, ReadError(job.path, e.what())});
+      return finish({true, ReadError(job.path, e.what())});
     } catch (const std::bad_alloc&) {
-      finish({true, ReadError(job.path, "a record is too long for the memory available")});
+      return finish({true, ReadError(job.path, "a record is too long for the memory available")});
     } catch (const std::exception& e) {
-      finish({true, ReadError(job.path, e.what())});
+      return finish({true, ReadError(job.path, e.what())});
     }
-  }).detach();
-}
-
-void CoverageRun::deliver(const std::shared_ptr<Worker>& worker, CoverageBatch& batch) {
-  if (worker == current_) onBatch_(batch);  // else a stopped run's rows
-}
-
-void CoverageRun::end(const std::shared_ptr<Worker>& worker, const CoverageEnd& end) {
-  if (worker != current_) return;
-  current_.reset();
-  onEnd_(end);
+  });
 }
 
 }  // namespace quillabet::ui

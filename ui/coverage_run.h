@@ -9,14 +9,13 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/coverage/coverage.h"
+#include "ui/background_job.h"
 #include "ui/coverage_table.h"
 
 namespace quillabet::ui {
@@ -48,29 +47,21 @@ class CoverageRun : public QObject {
  public:
   explicit CoverageRun(std::function<void(CoverageBatch&)> onBatch,
                        std::function<void(const CoverageEnd&)> onEnd, QObject* parent = nullptr);
-  ~CoverageRun() override;
 
   // Starts reading; a run still going is stopped first.
   void start(const CoverageJob& job);
   // The run stops soon and reports nothing more; what it reported stays.
   void stop();
-  bool running() const { return current_ != nullptr; }
+  bool running() const { return job_.busy(); }
 
   // Records skipped for a letter that is not a nucleotide code: the notes
   // name the first ones.
   static constexpr int kSkippedNotes = 5;
 
  private:
-  struct Worker;
-  struct Link;
-  void deliver(const std::shared_ptr<Worker>& worker, CoverageBatch& batch);
-  void end(const std::shared_ptr<Worker>& worker, const CoverageEnd& end);
-
   std::function<void(CoverageBatch&)> onBatch_;
   std::function<void(const CoverageEnd&)> onEnd_;
-  std::shared_ptr<Link> link_;
-  std::shared_ptr<Worker> current_;
-  std::vector<std::shared_ptr<Worker>> workers_;  // every one not yet done
+  BackgroundJob job_{nullptr, BackgroundJob::Stopped::Left};  // last: stopped first
 };
 
 }  // namespace quillabet::ui

@@ -128,11 +128,10 @@ Design DesignWindow::design() const {
   d.productLength = Stored(productLengthField_);
   d.autoDimers = autoDimers_->isChecked();
   d.dimerThreshold = Stored(thresholdField_);
-  // "Ta= LOW - HIGH C" once computed; a search of both lowest members makes
-  // the button ready.
-  d.ta = annealingButton_->text().startsWith(QStringLiteral("Ta=")) ? TaState::Shown
-         : annealingButton_->isEnabled()                            ? TaState::Ready
-                                                                    : TaState::NotReady;
+  // A search of both lowest members makes the button ready.
+  d.ta = taRange_                        ? TaState::Shown
+         : annealingButton_->isEnabled() ? TaState::Ready
+                                         : TaState::NotReady;
   d.notes = Stored(notesField_);
   d.profile = profile_ ? profile_->settings() : profileSettings_;
   d.dimerWindowTa = dimerWindowTa_;
@@ -185,9 +184,8 @@ void DesignWindow::applyDesign(const Design& d) {
   const bool ready = d.ta != TaState::NotReady;
   annealingButton_->setEnabled(ready);
   productLengthField_->widget()->setEnabled(ready);
-  annealingButton_->setText(ready
-                                ? QStringLiteral("Ta = ----- C")
-                                : QStringLiteral("possible annealing temperature Ta =          C"));
+  showTaPrompt(ready ? QStringLiteral("Ta = ----- C")
+                     : QStringLiteral("possible annealing temperature Ta =          C"));
   if (d.ta == TaState::Shown) annealingTemperature();
 
   autoDimers_->setChecked(d.autoDimers);

@@ -56,7 +56,8 @@ class DesignWindow : public QMainWindow {
   ~DesignWindow() override;
 
   // One search's random stream continues the previous one's; tests may
-  // replace the clock to run searches without waiting.
+  // replace the clock to run searches without waiting. A search runs on a
+  // thread of its own, and a copy of the clock is read there.
   void setSearchClock(std::function<double()> clock) { searchClock_ = std::move(clock); }
 
   // The reaction conditions as the window holds them now.
@@ -165,6 +166,8 @@ class DesignWindow : public QMainWindow {
   void refreshAnalysisWindows();
   // The lower end of the Ta range once one is shown.
   std::optional<double> taLowest() const;
+  // Command12 shows a prompt instead of a range.
+  void showTaPrompt(const QString& caption);
   ProfileInputs profileInputs() const;
 
   // search_run.cpp
@@ -239,6 +242,8 @@ class DesignWindow : public QMainWindow {
   QPushButton* annealingButton_;
   QPushButton* dimersButton_;
   QPushButton* clearNotesButton_;
+  // The range Command12 shows, if it shows one.
+  std::optional<TaRange> taRange_;
 
   std::vector<QAction*> commandActions_;
   QList<QKeySequence> menuKeys_;

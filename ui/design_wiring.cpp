@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
+#include <cmath>
+
 #include "core/dimer/dimer.h"
 #include "core/genetic/genetic.h"
 #include "core/search/search.h"
@@ -144,7 +146,7 @@ void DesignWindow::onMethodOrApplicationClicked() {
 }
 
 void DesignWindow::onProductLengthChanged() {
-  annealingButton_->setText(QStringLiteral("Ta = ------ C"));
+  showTaPrompt(QStringLiteral("Ta = ------ C"));
   refreshAnalysisWindows();
 }
 
@@ -274,11 +276,18 @@ void DesignWindow::searchDimersButton() {
 }
 
 void DesignWindow::annealingTemperature() {
-  const auto caption =
-      AnnealingTemperatureCaption(ToCore(results_[0]->text()), ToCore(results_[2]->text()),
-                                  ReadField(productLengthField_), conditions());
-  if (caption) annealingButton_->setText(FromCore(*caption));
+  if (const auto range =
+          AnnealingTemperatureRange(ToCore(results_[0]->text()), ToCore(results_[2]->text()),
+                                    ReadField(productLengthField_), conditions())) {
+    taRange_ = range;
+    annealingButton_->setText(FromCore(FormatTaRange(*range)));
+  }
   refreshAnalysisWindows();
+}
+
+void DesignWindow::showTaPrompt(const QString& caption) {
+  taRange_.reset();
+  annealingButton_->setText(caption);
 }
 
 void DesignWindow::clearNotes() {
@@ -310,11 +319,7 @@ void DesignWindow::openProfile() {
 }
 
 std::optional<double> DesignWindow::taLowest() const {
-  // The caption reads "Ta= LOW - HIGH C" once a range has been computed.
-  const QString caption = annealingButton_->text();
-  if (caption.startsWith(QStringLiteral("Ta=")) && !caption.contains(QStringLiteral("---"))) {
-    return ReadNumber(ToCore(caption.mid(3)));
-  }
+  if (taRange_ && std::isfinite(taRange_->low)) return taRange_->low;
   return std::nullopt;
 }
 

@@ -114,11 +114,11 @@ void FoldWindow::start() {
   const double ta = annealing_->value();
   job_.request([this, f, r, c, ta](std::stop_token stop) -> BackgroundJob::Delivery {
     auto checks = PrimerPairChecks(f, r, c, ta, stop);
-    return [this, checks = std::move(checks)] { show(checks); };
+    return [this, checks = std::move(checks)] { showChecks(checks); };
   });
 }
 
-void FoldWindow::show(const std::vector<FoldCheck>& checks) {
+void FoldWindow::showChecks(const std::vector<FoldCheck>& checks) {
   table_->setRowCount(int(checks.size()));
   QString text;
   for (int i = 0; i < int(checks.size()); ++i) {

@@ -48,7 +48,7 @@ class FoldWindow : public QWidget {
 
  private:
   void start();
-  void show(const std::vector<FoldCheck>& checks);
+  void showChecks(const std::vector<FoldCheck>& checks);
 
   QTableWidget* table_;
   QPlainTextEdit* drawings_;

@@ -1,14 +1,11 @@
 #include "ui/progress_window.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace quillabet::ui {
 
@@ -58,13 +55,6 @@ void ProgressWindow::showNow() {
   }
   show();
   raise();
-  // A window shown inside a busy handler is not painted until the window
-  // system maps it; let it do so, taking no user input meanwhile.
-  QElapsedTimer waited;
-  waited.start();
-  while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-  }
 }
 
 void ProgressWindow::setTrials(const QString& caption) { trials_->setText(caption); }

@@ -15,9 +15,7 @@ class ProgressWindow : public QFrame {
  public:
   explicit ProgressWindow(QWidget* parent = nullptr);
 
-  // Shows the window centred and waits (without taking user input) until the
-  // window system has mapped it, so that repaints during the search reach
-  // the screen.
+  // Shows the window centred.
   void showNow();
   void setTrials(const QString& caption);
   void setShare(int percent);

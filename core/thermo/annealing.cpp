@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
 #include "core/thermo/thermo_internal.h"
@@ -75,10 +76,10 @@ double ProductTm(std::string_view forward, std::string_view site, double insertL
 
 }  // namespace thermo_internal
 
-std::optional<std::string> AnnealingTemperatureCaption(std::string_view lowestForward,
-                                                       std::string_view lowestReverse,
-                                                       double productLength,
-                                                       const ReactionConditions& conditions) {
+std::optional<TaRange> AnnealingTemperatureRange(std::string_view lowestForward,
+                                                 std::string_view lowestReverse,
+                                                 double productLength,
+                                                 const ReactionConditions& conditions) {
   if (lowestReverse.empty()) return std::nullopt;
   const std::string forward = ToUpper(lowestForward);
   const std::string site = ReverseComplement(lowestReverse);  // upper case
@@ -98,7 +99,22 @@ std::optional<std::string> AnnealingTemperatureCaption(std::string_view lowestFo
       thermo_internal::ProductTm(forward, site, insert, 'C', 'C', conditions);
   const double low = 0.7 * lowProductTm + 0.3 * primerTm - 11;
   const double high = 0.7 * highProductTm + 0.3 * primerTm - 11;
-  return "Ta=" + FormatTemperature(low) + " -" + FormatTemperature(high) + " C";
+  return TaRange{thermo_internal::RoundTemperature(low), thermo_internal::RoundTemperature(high)};
+}
+
+std::string FormatTaRange(const TaRange& range) {
+  // The ends are rounded already.
+  return "Ta=" + FormatNumber(range.low) + " -" + FormatNumber(range.high) + " C";
+}
+
+std::optional<std::string> AnnealingTemperatureCaption(std::string_view lowestForward,
+                                                       std::string_view lowestReverse,
+                                                       double productLength,
+                                                       const ReactionConditions& conditions) {
+  const auto range =
+      AnnealingTemperatureRange(lowestForward, lowestReverse, productLength, conditions);
+  if (!range) return std::nullopt;
+  return FormatTaRange(*range);
 }
 
 }  // namespace quillabet

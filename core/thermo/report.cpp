@@ -6,16 +6,13 @@
 
 #include "core/sequence/number.h"
 #include "core/thermo/thermo.h"
+#include "core/thermo/thermo_internal.h"
 
 namespace quillabet {
-namespace {
+namespace thermo_internal {
 
-// The nearest-neighbour value is trusted from 20 to 80 degrees inclusive.
-constexpr double kLowestTrusted = 20;
-constexpr double kHighestTrusted = 80;
-
-// x rounded to one decimal as the "####0.0" format writes it.
-double RoundToTenth(double x) {
+double RoundTemperature(double x) {
+  if (!std::isfinite(x)) return x;
   // An exact half (only x.x25 and x.x75 are exact in binary) goes away from
   // zero; x * 20 is then an odd whole number and x * 10 is exact.
   const double twenty = x * 20;
@@ -31,11 +28,18 @@ double RoundToTenth(double x) {
   return rounded;
 }
 
+}  // namespace thermo_internal
+
+namespace {
+
+// The nearest-neighbour value is trusted from 20 to 80 degrees inclusive.
+constexpr double kLowestTrusted = 20;
+constexpr double kHighestTrusted = 80;
+
 }  // namespace
 
 std::string FormatTemperature(double celsius) {
-  if (!std::isfinite(celsius)) return FormatNumber(celsius);
-  return FormatNumber(RoundToTenth(celsius));
+  return FormatNumber(thermo_internal::RoundTemperature(celsius));
 }
 
 TmReport FormatTmReport(std::string_view sequence, TmKind kind,

@@ -129,4 +129,18 @@ std::optional<std::string> AnnealingTemperatureCaption(std::string_view lowestFo
                                                        double productLength,
                                                        const ReactionConditions& conditions);
 
+// The annealing-temperature range as the caption shows it: each end rounded
+// to one decimal, as FormatTemperature writes it.
+struct TaRange {
+  double low = 0;
+  double high = 0;
+};
+// As AnnealingTemperatureCaption, the values rather than the caption.
+std::optional<TaRange> AnnealingTemperatureRange(std::string_view lowestForward,
+                                                 std::string_view lowestReverse,
+                                                 double productLength,
+                                                 const ReactionConditions& conditions);
+// "Ta= 44.7 - 80.8 C".
+std::string FormatTaRange(const TaRange& range);
+
 }  // namespace quillabet

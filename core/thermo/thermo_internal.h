@@ -69,6 +69,10 @@ std::optional<double> EquationTm(double dH, double dS, double steps, double scal
 double TmFromScaledSums(double dH, double dS, double steps, double scale, double degeneracy,
                         bool selfComplementary, const ReactionConditions& conditions);
 
+// x rounded to one decimal as the "####0.0" format writes it; a value that
+// is not finite stays as it is.
+double RoundTemperature(double x);
+
 // The Tm (Low set) of the modelled PCR product forward + insert + site, where
 // the insert is `insertLength` letters alternating `even`, `odd`, `even`, ...
 // insertLength is a whole number; +infinity gives the limit of an endless

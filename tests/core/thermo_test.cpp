@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -506,6 +507,42 @@ TEST(AnnealingTest, UnusableInputs) {
   const double high = 0.7 * NearestNeighborTmLow(Insert(480, 'C', 'C') + site, c) + 0.3 * 0 - 11;
   EXPECT_EQ(AnnealingTemperatureCaption("", kReverse, 500, c),
             "Ta=" + FormatTemperature(low) + " -" + FormatTemperature(high) + " C");
+}
+
+// The range the window holds is the caption's: each end the Rychlik value of
+// the literal modelled product rounded as the caption writes it, under every
+// method and away from the start conditions.
+TEST(AnnealingTest, RangeHoldsTheCaptionsValues) {
+  ReactionConditions salty;
+  salty.monovalent = 200;
+  salty.divalent = 3;
+  salty.primerConc = 250;
+  const std::string site = ReverseComplement(kReverse);
+  for (const ReactionConditions& base : {ReactionConditions{}, salty}) {
+    for (TmMethod method : {TmMethod::Original, TmMethod::Rychlik, TmMethod::SantaLucia}) {
+      ReactionConditions c = base;
+      c.method = method;
+      for (double length : {0.0, 40.0, 41.0, 120.0, 500.0}) {
+        const auto range = AnnealingTemperatureRange(kForward, kReverse, length, c);
+        ASSERT_TRUE(range.has_value());
+        const auto insert = static_cast<std::size_t>(std::max(0.0, length - 40));
+        const double primer =
+            std::min(NearestNeighborTmLow(kForward, c), NearestNeighborTmLow(site, c));
+        const auto ta = [&](char even, char odd) {
+          const std::string product = kForward + Insert(insert, even, odd) + site;
+          return thermo_internal::RoundTemperature(0.7 * NearestNeighborTmLow(product, c) +
+                                                   0.3 * primer - 11);
+        };
+        EXPECT_EQ(range->low, ta('T', 'A')) << length;
+        EXPECT_EQ(range->high, ta('C', 'C')) << length;
+        EXPECT_EQ(FormatTaRange(*range),
+                  AnnealingTemperatureCaption(kForward, kReverse, length, c));
+      }
+    }
+  }
+  EXPECT_EQ(AnnealingTemperatureRange(kForward, "", 500, {}), std::nullopt);
+  EXPECT_EQ(FormatTaRange({44.7, 80.8}), "Ta= 44.7 - 80.8 C");
+  EXPECT_EQ(FormatTaRange({-11, -11}), "Ta=-11 --11 C");
 }
 
 TEST(AnnealingTest, HugeAndInfiniteLengthsApproachTheRepeatLimit) {

@@ -102,6 +102,60 @@ class TestBackgroundJob : public QObject {
     QVERIFY(std::is_sorted(shares.begin(), shares.end()));
   }
 
+  // A streaming job's parts reach the owner in the order handed and before
+  // its result; a newer request drops the parts of the one it replaced.
+  void partsComeInOrderAndStaleOnesAreDropped() {
+    BackgroundJob job;
+    QStringList shown;
+    std::atomic<bool> release{false};
+    // It sees no stop, as a read would not: the next request waits for it.
+    job.request(
+        [&shown, &release](std::stop_token,
+                           const BackgroundJob::Interim& interim) -> BackgroundJob::Delivery {
+          interim([&shown] { shown << QStringLiteral("old part"); });
+          while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          interim([&shown] { shown << QStringLiteral("old late part"); });
+          return [&shown] { shown << QStringLiteral("old result"); };
+        });
+    QTRY_COMPARE(shown, QStringList{QStringLiteral("old part")});
+    job.request([&shown](std::stop_token,
+                         const BackgroundJob::Interim& interim) -> BackgroundJob::Delivery {
+      for (int i = 1; i <= 3; ++i) interim([&shown, i] { shown << QString::number(i); });
+      return [&shown] { shown << QStringLiteral("result"); };
+    });
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!job.busy(), 5000);
+    QTest::qWait(50);
+    QCOMPARE(shown, (QStringList{"old part", "1", "2", "3", "result"}));
+  }
+
+  // A job that cannot see the stop (stuck in a read) holds up neither a
+  // newer request nor a cancel when the owner leaves stopped jobs behind;
+  // what it hands over afterwards goes nowhere.
+  void aStuckJobIsLeftBehind() {
+    BackgroundJob job(nullptr, BackgroundJob::Stopped::Left);
+    QStringList shown;
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto stuck = [&shown, release](
+                           std::stop_token,
+                           const BackgroundJob::Interim& interim) -> BackgroundJob::Delivery {
+      while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      interim([&shown] { shown << QStringLiteral("stuck part"); });
+      return [&shown] { shown << QStringLiteral("stuck"); };
+    };
+    job.request(stuck);
+    job.request(Quick(&shown, QStringLiteral("next")));
+    QTRY_COMPARE(shown, QStringList{QStringLiteral("next")});
+    QVERIFY(!job.busy());
+    job.request(stuck);
+    QVERIFY(job.busy());
+    job.cancel();
+    QVERIFY(!job.busy());
+    *release = true;
+    QTest::qWait(100);
+    QCOMPARE(shown, QStringList{QStringLiteral("next")});
+  }
+
   // The owner goes while its job runs: no wait, the job sees the stop, and
   // its result goes nowhere.
   void destroyingStopsWithoutWaiting() {

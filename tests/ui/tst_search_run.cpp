@@ -72,6 +72,31 @@ class TestSearchRun : public QObject {
     QCOMPARE(Text(w.get(), "Text13").trimmed(), QStringLiteral("10000"));
   }
 
+  // The window takes no input while a search runs, but loses none: keys typed
+  // meanwhile reach their field once it has ended, and a menu key among them
+  // runs its command then.
+  void keysTypedDuringASearchAreKept() {
+    auto w = std::make_unique<DesignWindow>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    Type(w.get(), "Text13", QStringLiteral("1"));
+    Type(w.get(), "Text2", QStringLiteral("GAYTTYAARATHGGNNNN"));
+    Type(w.get(), "Text5", QStringLiteral("CCDATYTTRAARTC"));
+    QString duringSearch;
+    QTimer::singleShot(300, [&] {
+      QWidget* reverse = Widget(w.get(), "Text5");
+      QTest::keyClicks(reverse, QStringLiteral("AC"));
+      QTest::keyClick(reverse, Qt::Key_K, Qt::ControlModifier);
+      duringSearch = Text(w.get(), "Text5");
+    });
+    Click(w.get(), "Command6");
+    QCOMPARE(duringSearch, QStringLiteral("CCDATYTTRAARTC"));
+    QVERIFY(IsPlainMemberOfN(Text(w.get(), "Text6"), 18));
+    QVERIFY(Text(w.get(), "Text9").isEmpty());
+    QTRY_COMPARE(Text(w.get(), "Text5"), QStringLiteral("CCDATYTTRAARTCAC"));
+    QTRY_VERIFY_WITH_TIMEOUT(IsPlainMemberOfN(Text(w.get(), "Text9"), 16), 10000);
+  }
+
   // Each of the four Searches ends on a member whose judging Tm is the exact
   // extreme's: on the real clock with a short limit, and on a clock that runs
   // fast (a loaded machine), which must not cut the exact finish short.
