@@ -117,6 +117,7 @@ PickWindow::PickWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   codonUsage_->setCurrentIndex(std::max(human, 0));
   lastCodonUsage_ = codonUsage_->currentIndex();
   code_ = Named(new QComboBox, "geneticCode");
+  code_->setMaximumWidth(320);
   for (const GeneticCodeEntry& entry : GeneticCodes()) {
     code_->addItem(QString::fromUtf8(entry.listText), entry.id);
   }
@@ -144,7 +145,9 @@ PickWindow::PickWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     const QString head = model_->headerData(c, Qt::Horizontal).toString();
     table_->setColumnWidth(c, std::max(table_->fontMetrics().horizontalAdvance(head) + 20, 44));
   }
-  for (int primer : {1, 3}) table_->setColumnWidth(primer, 240);
+  // Rows of one height, as many as fit.
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   auto* hint = MakeLabel(
       "hint", QStringLiteral("Double-click a pair to load it into the design window."), false);
 
@@ -185,7 +188,7 @@ PickWindow::PickWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(note_);
   layout->addWidget(middle, 1);
   layout->addWidget(hint);
-  resize(1200, 700);
+  resize(1300, 700);
 
   delay_ = new QTimer(this);
   delay_->setSingleShot(true);
@@ -228,12 +231,16 @@ PickWindow::PickWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
             false);
     ended();
   });
-  connect(&job_, &BackgroundJob::progressed, this,
-          [this](double share) { progress_->setValue(int(share * 1000)); });
+  connect(&job_, &BackgroundJob::progressed, this, [this](double share) {
+    progress_->setRange(0, 1000);
+    progress_->setValue(int(share * 1000));
+  });
   connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &PickWindow::highlightPair);
   connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-    if (index.isValid()) emit pairChosen(pickedPair(index.row()));
+    if (!index.isValid()) return;
+    emit pairChosen(pickedPair(index.row()));
+    setNote(QStringLiteral("Pair %1 is in the design window now.").arg(index.row() + 1), false);
   });
 
   enableProteinControls();
@@ -302,6 +309,9 @@ void PickWindow::runNow(bool reread) {
   if (reread || !loaded || loaded->path != path || loaded->kindChosen != kind) loaded = nullptr;
   const PickSettings settings = this->settings();
   const QString codonPath = codonUsage_->currentData().toString();
+  // Reading and aligning say nothing of their progress: the bar runs to and
+  // fro until the search reports.
+  progress_->setRange(0, loaded ? 1000 : 0);
   progress_->setValue(0);
   progress_->show();
   cancel_->show();
@@ -352,6 +362,7 @@ void PickWindow::runNow(bool reread) {
 void PickWindow::shown(const PickOutcome& outcome) {
   const std::size_t sequences = outcome.alignment->index->Sequences();
   model_->setPairs(outcome.result.pairs, sequences);
+  for (int primer : {1, 3}) table_->resizeColumnToContents(primer);
   if (outcome.result.pairs.empty()) {
     setNote(QStringLiteral("No pair fits these settings: no forward and reverse primer within the "
                            "product range match a sequence in common."),
@@ -432,19 +443,27 @@ void PickWindow::redrawChart() {
     delete axis;
   }
   chart_->setTitle(
-      QStringLiteral("Best coverage reachable at each column (5\u2032 end of the "
-                     "primer), and the ranked pairs"));
+      QStringLiteral("Best coverage reachable at each column (the primer\u2019s 5\u2032 "
+                     "end), and the ranked pairs"));
   auto* x = new QValueAxis;
   x->setLabelFormat(QStringLiteral("%d"));
   x->setTitleText(QStringLiteral("alignment column"));
   auto* y = new QValueAxis;
   y->setLabelFormat(QStringLiteral("%d"));
-  y->setTitleText(QStringLiteral("sequences matched"));
+  y->setTitleText(QStringLiteral("sequences"));
+  // The pairs lie over the curves in rows of their own, the best on top.
+  auto* rank = new QValueAxis;
+  rank->setReverse(true);
   chart_->addAxis(x, Qt::AlignBottom);
   chart_->addAxis(y, Qt::AlignLeft);
+  chart_->addAxis(rank, Qt::AlignRight);
+  const int pairs = model_->rowCount();
+  rank->setRange(0, pairs + 1);
+  rank->setVisible(false);
   if (!outcome_) {
     x->setRange(1, 100);
     y->setRange(0, 10);
+    y->setTickCount(6);
     return;
   }
   const AlignmentIndex& index = *outcome_->alignment->index;
@@ -472,19 +491,19 @@ void PickWindow::redrawChart() {
     series->attachAxis(y);
   }
   // Each pair as a bar from its forward primer's 5' end to its reverse
-  // primer's, at the height of the sequences both match.
-  for (int row = 0; row < model_->rowCount(); ++row) {
+  // primer's, in the row of its rank.
+  for (int row = 0; row < pairs; ++row) {
     const PrimerPair& pair = model_->pair(row);
     auto* series = new QLineSeries;
     series->setObjectName(QStringLiteral("pair%1").arg(row + 1));
     series->setName(QStringLiteral("ranked pairs"));
     series->setColor(kPairColour);
     series->setPointsVisible(true);
-    series->append(double(pair.forward.start + 1), double(pair.covered));
-    series->append(double(pair.reverse.start + 1), double(pair.covered));
+    series->append(double(pair.forward.start + 1), double(row + 1));
+    series->append(double(pair.reverse.start + 1), double(row + 1));
     chart_->addSeries(series);
     series->attachAxis(x);
-    series->attachAxis(y);
+    series->attachAxis(rank);
     pairSeries_.append(series);
     // One legend entry stands for every pair.
     if (row > 0) chart_->legend()->markers(series).value(0)->setVisible(false);

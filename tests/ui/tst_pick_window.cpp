@@ -267,12 +267,12 @@ class TestPickWindow : public QObject {
     QVERIFY(rStart <= 330 && rStart - int(top[3].size()) + 1 >= 301);
     // The chart: at each primer's 5' end, the best coverage reachable there
     // is what the pair's primer covers (the best of its column); each pair is
-    // drawn at its pair coverage.
+    // drawn from one 5' end to the other in the row of its rank.
     for (std::size_t r = 0; r < expected.size(); ++r) {
       const auto& row = expected[r];
       QCOMPARE(At(p->chart(), "forward", std::stod(row[2])), std::stod(row[6]));
       QCOMPARE(At(p->chart(), "reverse", std::stod(row[4])), std::stod(row[7]));
-      QCOMPARE(At(p->chart(), QString("pair%1").arg(r + 1), std::stod(row[2])), std::stod(row[8]));
+      QCOMPARE(At(p->chart(), QString("pair%1").arg(r + 1), std::stod(row[4])), double(r + 1));
     }
     // Inside a conserved block every sequence is reachable.
     QCOMPARE(At(p->chart(), "forward", 55), 12.0);
