@@ -96,7 +96,8 @@ std::optional<LoadedAlignment> LoadAlignment(const QString& path, std::optional<
   loaded.kindChosen = kind;
   AlignmentText text;
   try {
-    text = ReadAlignment(ReadWhole(path).toStdString(), kind);
+    const QByteArray bytes = ReadWhole(path);
+    text = ReadAlignment(std::string_view(bytes.constData(), std::size_t(bytes.size())), kind);
     if (text.needsAligning) {
       const std::string aligned = AlignWithMafft(path, stop);
       if (aligned.empty()) return std::nullopt;
@@ -118,7 +119,8 @@ std::optional<LoadedAlignment> LoadAlignment(const QString& path, std::optional<
 
 CodonUsage ReadCodonUsageFile(const QString& path) {
   try {
-    return ReadCodonUsage(ReadWhole(path).toStdString());
+    const QByteArray bytes = ReadWhole(path);
+    return ReadCodonUsage(std::string_view(bytes.constData(), std::size_t(bytes.size())));
   } catch (const CodonUsageError& e) {
     Refuse(path, QString::fromStdString(e.what()));
   }

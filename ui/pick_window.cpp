@@ -188,7 +188,7 @@ PickWindow::PickWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(note_);
   layout->addWidget(middle, 1);
   layout->addWidget(hint);
-  resize(1300, 700);
+  resize(1300, 660);
 
   delay_ = new QTimer(this);
   delay_->setSingleShot(true);

@@ -333,6 +333,7 @@ class TestPickWindow : public QObject {
     QTest::newRow("empty") << "empty.fa" << QByteArray();
     QTest::newRow("one sequence") << "one.fa" << QByteArray(">a\nACGTACGT\n");
     QTest::newRow("no format") << "junk.txt" << QByteArray("hello\n");
+    QTest::newRow("binary") << "image.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10);
   }
   void badFilesGiveOneMessageAndChangeNothing() {
     QFETCH(QString, name);
