@@ -126,43 +126,79 @@ CodonUsage ReadCodonUsageFile(const QString& path) {
   }
 }
 
+bool PickChart::Fits(const AlignmentIndex& on, const PickSettings& s) const {
+  const auto same = [](const std::optional<CodonUsage>& a, const std::optional<CodonUsage>& b) {
+    return a.has_value() == b.has_value() && (!a || a->count == b->count);
+  };
+  return index.get() == &on && minLength == s.minLength && maxLength == s.maxLength &&
+         maxDegeneracy == s.maxDegeneracy && code == s.code && mode == s.mode &&
+         same(codonUsage, s.codonUsage);
+}
+
+namespace {
+
+PickChart ChartOf(std::shared_ptr<const AlignmentIndex> owned, const PickSettings& settings,
+                  const std::stop_token& stop, const std::function<void(double)>& progress) {
+  const AlignmentIndex& index = *owned;
+  PickChart chart;
+  chart.index = std::move(owned);
+  chart.minLength = settings.minLength;
+  chart.maxLength = settings.maxLength;
+  chart.maxDegeneracy = settings.maxDegeneracy;
+  chart.code = settings.code;
+  chart.mode = settings.mode;
+  chart.codonUsage = settings.codonUsage;
+  const std::size_t count = index.Positions().size();
+  chart.forwardBest.assign(count, 0);
+  chart.reverseBest.assign(count, 0);
+  // Only the shortest windows are searched: a longer window at the same 5'
+  // end never matches more, except in clamp mode, where the core moves with
+  // the length.
+  PickSettings shortest = settings;
+  if (index.Kind() == SequenceKind::Nucleotide) {
+    shortest.maxLength = shortest.minLength;
+  } else if (settings.mode == ProteinPrimerMode::Degenerate) {
+    shortest.minLength = shortest.maxLength = (shortest.minLength + 2) / 3 * 3;
+  }
+  constexpr std::size_t kChunk = 256;
+  for (std::size_t first = 0; first < count && !stop.stop_requested(); first += kChunk) {
+    progress(static_cast<double>(first) / static_cast<double>(count));
+    for (const WindowPrimer& w : BestWindowPrimers(index, shortest, first, first + kChunk)) {
+      const bool forward = w.direction == PrimerDirection::Forward;
+      std::size_t& best =
+          forward ? chart.forwardBest[w.firstPosition]
+                  : chart.reverseBest[w.firstPosition + std::max<std::size_t>(w.positions, 1) - 1];
+      best = std::max(best, w.covered);
+    }
+  }
+  return chart;
+}
+
+}  // namespace
+
 std::optional<PickOutcome> ComputePick(std::shared_ptr<const LoadedAlignment> alignment,
-                                       PickSettings settings, std::stop_token stop,
+                                       PickSettings settings,
+                                       std::shared_ptr<const PickChart> previous,
+                                       std::stop_token stop,
                                        const std::function<void(double)>& progress) {
   const AlignmentIndex& index = *alignment->index;
   PickOutcome outcome;
   outcome.alignment = alignment;
   settings.progress = nullptr;
   outcome.settings = settings;
-  const std::size_t count = index.Positions().size();
-  outcome.forwardBest.assign(count, 0);
-  outcome.reverseBest.assign(count, 0);
-
-  // Only the shortest windows are searched for the chart: a longer window at
-  // the same 5' end never matches more, except in clamp mode, where the core
-  // moves with the length.
-  PickSettings chart = settings;
-  if (index.Kind() == SequenceKind::Nucleotide) {
-    chart.maxLength = chart.minLength;
-  } else if (settings.mode == ProteinPrimerMode::Degenerate) {
-    chart.minLength = chart.maxLength = (chart.minLength + 2) / 3 * 3;
+  // The chart takes about as long as the pairs, when it is not kept.
+  const bool keep = previous && previous->Fits(index, settings);
+  const double pairsFrom = keep ? 0 : 0.5;
+  if (keep) {
+    outcome.chart = std::move(previous);
+  } else {
+    outcome.chart = std::make_shared<const PickChart>(
+        ChartOf(alignment->index, settings, stop, [&](double share) { progress(0.5 * share); }));
   }
-  constexpr std::size_t kChunk = 256;
-  for (std::size_t first = 0; first < count; first += kChunk) {
-    if (stop.stop_requested()) return std::nullopt;
-    progress(0.5 * static_cast<double>(first) / static_cast<double>(count));
-    for (const WindowPrimer& w : BestWindowPrimers(index, chart, first, first + kChunk)) {
-      const bool forward = w.direction == PrimerDirection::Forward;
-      std::size_t& best =
-          forward
-              ? outcome.forwardBest[w.firstPosition]
-              : outcome.reverseBest[w.firstPosition + std::max<std::size_t>(w.positions, 1) - 1];
-      best = std::max(best, w.covered);
-    }
-  }
+  if (stop.stop_requested()) return std::nullopt;
 
   settings.progress = [&](double share) {
-    progress(0.5 + 0.5 * share);
+    progress(pairsFrom + (1 - pairsFrom) * share);
     return !stop.stop_requested();
   };
   try {

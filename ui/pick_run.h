@@ -47,20 +47,36 @@ std::optional<LoadedAlignment> LoadAlignment(const QString& path, std::optional<
 // Reads a codon usage table file; throws PickInputError.
 CodonUsage ReadCodonUsageFile(const QString& path);
 
+// For each consensus position, the most sequences a primer of any length
+// matches when its 5' end is there (forward: the window's first position;
+// reverse: its last); 0 where none does.
+struct PickChart {
+  std::vector<std::size_t> forwardBest, reverseBest;
+  // What it was found for: the alignment and the settings of the windows.
+  std::shared_ptr<const AlignmentIndex> index;
+  std::size_t minLength = 0, maxLength = 0;
+  double maxDegeneracy = 0;
+  CodonTableId code = 1;
+  ProteinPrimerMode mode = ProteinPrimerMode::Degenerate;
+  std::optional<CodonUsage> codonUsage;
+  // Whether it answers these settings on this alignment (the product range,
+  // the pairs and the conditions do not change it).
+  bool Fits(const AlignmentIndex& index, const PickSettings& settings) const;
+};
+
 struct PickOutcome {
   std::shared_ptr<const LoadedAlignment> alignment;
   PickSettings settings;  // without the progress hook
   PickResult result;
-  // For each consensus position, the most sequences a primer of any length
-  // matches when its 5' end is there (forward: the window's first position;
-  // reverse: its last); 0 where none does.
-  std::vector<std::size_t> forwardBest, reverseBest;
+  std::shared_ptr<const PickChart> chart;
 };
 
-// The pairs and the per-position best coverage. `progress` hears the share
-// done (0 to 1). Empty when `stop` ends it first.
+// The pairs and the chart; `previous` is kept when it fits. `progress` hears
+// the share done (0 to 1). Empty when `stop` ends it first.
 std::optional<PickOutcome> ComputePick(std::shared_ptr<const LoadedAlignment> alignment,
-                                       PickSettings settings, std::stop_token stop,
+                                       PickSettings settings,
+                                       std::shared_ptr<const PickChart> previous,
+                                       std::stop_token stop,
                                        const std::function<void(double)>& progress);
 
 // The residues a forward protein primer stands on: at each position the

@@ -309,6 +309,7 @@ void PickWindow::runNow(bool reread) {
   if (reread || !loaded || loaded->path != path || loaded->kindChosen != kind) loaded = nullptr;
   const PickSettings settings = this->settings();
   const QString codonPath = codonUsage_->currentData().toString();
+  const std::shared_ptr<const PickChart> chart = outcome_ ? outcome_->chart : nullptr;
   // Reading and aligning say nothing of their progress: the bar runs to and
   // fro until the search reports.
   progress_->setRange(0, loaded ? 1000 : 0);
@@ -317,7 +318,7 @@ void PickWindow::runNow(bool reread) {
   cancel_->show();
   setNote(loaded ? QString() : QStringLiteral("Reading %1…").arg(QFileInfo(path).fileName()),
           false);
-  job_.request([this, path, kind, loaded, settings, codonPath](
+  job_.request([this, path, kind, loaded, settings, codonPath, chart](
                    std::stop_token stop,
                    const BackgroundJob::Progress& progress) -> BackgroundJob::Delivery {
     try {
@@ -339,7 +340,8 @@ void PickWindow::runNow(bool reread) {
           throw SettingsProblem(e.what());
         }
       }
-      std::optional<PickOutcome> outcome = ComputePick(alignment, std::move(s), stop, progress);
+      std::optional<PickOutcome> outcome =
+          ComputePick(alignment, std::move(s), chart, stop, progress);
       if (!outcome) return nullptr;
       auto done = std::make_shared<const PickOutcome>(std::move(*outcome));
       return [this, done] {
@@ -471,7 +473,8 @@ void PickWindow::redrawChart() {
   const std::size_t count = positions.size();
   const std::size_t step = std::max<std::size_t>(1, (count + kChartPoints - 1) / kChartPoints);
   for (bool forward : {true, false}) {
-    const std::vector<std::size_t>& best = forward ? outcome_->forwardBest : outcome_->reverseBest;
+    const std::vector<std::size_t>& best =
+        forward ? outcome_->chart->forwardBest : outcome_->chart->reverseBest;
     auto* series = new QLineSeries;
     series->setObjectName(forward ? QStringLiteral("forward") : QStringLiteral("reverse"));
     series->setName(forward ? QStringLiteral("forward primers")

@@ -277,6 +277,16 @@ class TestPickWindow : public QObject {
     // Inside a conserved block every sequence is reachable.
     QCOMPARE(At(p->chart(), "forward", 55), 12.0);
     QCOMPARE(At(p->chart(), "reverse", 325), 12.0);
+
+    // The design window's conditions, changed while the window is open: the
+    // Tm columns follow them.
+    Type(w.get(), "Text11", "20");
+    QVERIFY(Ended(p));
+    settings.conditions = w->conditions();
+    QCOMPARE(settings.conditions.Monovalent, 20.0);
+    const auto lowSalt = CorePairs(text, settings);
+    QVERIFY(lowSalt.front()[12] != expected.front()[12]);
+    QCOMPARE(ShownPairs(p), lowSalt);
   }
 
   void doubleClickLoadsANucleotidePair() {
