@@ -321,8 +321,8 @@ void PickWindow::runNow(bool reread) {
   job_.request([this, path, kind, loaded, settings, codonPath, chart](
                    std::stop_token stop,
                    const BackgroundJob::Progress& progress) -> BackgroundJob::Delivery {
+    std::shared_ptr<const LoadedAlignment> alignment = loaded;
     try {
-      std::shared_ptr<const LoadedAlignment> alignment = loaded;
       if (!alignment) {
         std::optional<LoadedAlignment> read = LoadAlignment(path, kind, stop);
         if (!read) return nullptr;
@@ -350,12 +350,21 @@ void PickWindow::runNow(bool reread) {
         shown(*done);
       };
     } catch (const SettingsProblem& e) {
-      return [this, message = QString::fromStdString(e.what())] { refused(message, false); };
+      // The file was read: it stays, so that fixing the settings does not
+      // read (or align) it again.
+      return [this, alignment, message = QString::fromStdString(e.what())] {
+        loaded_ = alignment;
+        refused(message, false);
+      };
     } catch (const PickInputError& e) {
       return [this, message = QString::fromStdString(e.what())] { refused(message, true); };
     } catch (const std::bad_alloc&) {
       return [this] {
         refused(QStringLiteral("There is not enough memory for this alignment."), true);
+      };
+    } catch (const std::exception& e) {
+      return [this, message = QString::fromStdString(e.what())] {
+        refused(QStringLiteral("The search failed: ") + message, true);
       };
     }
   });
@@ -386,6 +395,7 @@ void PickWindow::refused(const QString& message, bool keepResults) {
     redrawChart();
   }
   showSummary();
+  enableProteinControls();
   setNote(message, true);
   ended();
 }

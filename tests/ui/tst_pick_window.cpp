@@ -414,15 +414,22 @@ class TestPickWindow : public QObject {
   // multiple of 3 is refused and the old pairs go; clamp and core reads the
   // chosen codon usage table.
   void settingsTheCoreCannotTakeGiveAMessage() {
-    PickWindow* p = opened(write("proteins.fa", Fasta(ProteinFamily())));
+    PickWindow* p = opened(write("family.fa", Fasta(NucleotideFamily())));
     QVERIFY(p && p->tableModel()->rowCount() > 0);
+    QVERIFY(!Widget(p, "mode")->isEnabled());
     Child<QSpinBox>(p, "minLength")->setValue(19);
     Child<QSpinBox>(p, "maxLength")->setValue(20);
+    QVERIFY(Ended(p));
+    QVERIFY(p->tableModel()->rowCount() > 0);
+    // The protein file is read; its pairs are refused, the last ones go, and
+    // the protein choices open.
+    p->openAlignment(write("proteins.fa", Fasta(ProteinFamily())));
     QVERIFY(Ended(p));
     QCOMPARE(Text(p, "note"),
              QString("A primer from a protein holds whole codons: 19 to 20 nt holds no multiple "
                      "of 3."));
     QCOMPARE(p->tableModel()->rowCount(), 0);
+    QVERIFY(Widget(p, "mode")->isEnabled());
     Child<QSpinBox>(p, "minLength")->setValue(18);
     Child<QSpinBox>(p, "maxLength")->setValue(30);
     QVERIFY(Ended(p));
