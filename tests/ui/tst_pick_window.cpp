@@ -17,6 +17,7 @@
 #include <random>
 
 #include "core/alignment/alignment.h"
+#include "core/dimer/dimer.h"
 #include "core/genetic/genetic.h"
 #include "core/pick/pick.h"
 #include "core/pick/pick_lines.h"
@@ -302,6 +303,22 @@ class TestPickWindow : public QObject {
     QCOMPARE(Text(w.get(), "Label24"), QString::fromStdString(FormatDegeneracyLabel(cells[1])));
     QVERIFY(w->windowTitle().contains('*'));
     QCOMPARE(Text(w.get(), "Text1"), QString("MKV"));
+
+    // With dimers searched automatically, the notes follow the new pair as
+    // they follow typed primers: the forward primer's search, then the
+    // reverse primer's.
+    Type(w.get(), "Text15", "30");  // a threshold low enough to list some
+    Click(w.get(), "Check2");
+    QVERIFY(Checked(w.get(), "Check2"));
+    const std::string before = Text(w.get(), "Text10").toStdString();
+    DoubleClick(p->table(), 0);
+    const auto& first = p->tableModel()->cells(0);
+    const std::string afterForward =
+        SearchDimers(ChangedPrimer::Forward, first[1], first[3], 30, before);
+    const std::string notes =
+        SearchDimers(ChangedPrimer::Reverse, first[1], first[3], 30, afterForward);
+    QVERIFY(notes != before);
+    QCOMPARE(Text(w.get(), "Text10").toStdString(), notes);
   }
 
   // A protein family: the primers, the peptide under them and the code.
