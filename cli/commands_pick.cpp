@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "core/alignment/alignment.h"
 #include "core/pick/pick.h"
+#include "core/pick/pick_lines.h"
 
 namespace quillabet::cli {
 namespace {
@@ -85,11 +86,6 @@ PickSettings Settings(const Invocation& inv, SequenceKind kind) {
   return s;
 }
 
-std::string Count(double value) { return Fixed(value, 0); }
-
-// A primer too short for a Tm gets none, as a dimer that does not form.
-std::string Celsius(double tm) { return tm >= kAbsoluteZero ? Fixed(tm, 1) : "none"; }
-
 }  // namespace
 
 int RunPick(const Invocation& inv) {
@@ -126,7 +122,6 @@ int RunPick(const Invocation& inv) {
   const AlignmentIndex index(alignment);
   const std::size_t columns = alignment.Columns();
   std::vector<std::string>().swap(alignment.rows);  // the index holds what the search needs
-  const std::string sequences = std::to_string(index.Sequences());
   std::size_t windows = 0, heuristic = 0;
   if (inv.Has("windows")) {
     constexpr std::size_t kChunk = 256;
@@ -134,10 +129,7 @@ int RunPick(const Invocation& inv) {
       for (const WindowPrimer& w : BestWindowPrimers(index, settings, first, first + kChunk)) {
         ++windows;
         heuristic += !w.exact;
-        if (w.primer.empty()) continue;
-        inv.Out() << (w.direction == PrimerDirection::Forward ? "forward" : "reverse") << '\t'
-                  << w.start + 1 << '\t' << w.length << '\t' << w.primer << '\t'
-                  << Count(w.degeneracy) << '\t' << w.covered << '\t' << sequences << '\n';
+        if (!w.primer.empty()) inv.Out() << WindowLine(w, index.Sequences()) << '\n';
       }
     }
   } else {
@@ -146,24 +138,13 @@ int RunPick(const Invocation& inv) {
     heuristic = result.heuristicWindows;
     std::size_t rank = 0;
     for (const PrimerPair& p : result.pairs) {
-      inv.Out() << ++rank << '\t' << p.forward.primer << '\t' << p.forward.start + 1 << '\t'
-                << p.reverse.primer << '\t' << p.reverse.start + 1 << '\t' << p.product << '\t'
-                << p.forward.covered << '\t' << p.reverse.covered << '\t' << p.covered << '\t'
-                << sequences << '\t' << Count(p.forward.degeneracy) << '\t'
-                << Count(p.reverse.degeneracy) << '\t' << Celsius(p.forwardTmMin) << '\t'
-                << Celsius(p.forwardTmMax) << '\t' << Celsius(p.reverseTmMin) << '\t'
-                << Celsius(p.reverseTmMax) << '\t'
-                << (p.worstDimerDG ? Fixed(*p.worstDimerDG, 2) : std::string("none")) << '\n';
+      inv.Out() << TabLine(PairFields(p, ++rank, index.Sequences())) << '\n';
     }
   }
-  inv.Err() << "quillabet-cli: " << path << ": " << FormatName(alignment.format)
-            << (aligned ? " (aligned by mafft)" : "") << ", " << sequences << " sequences, "
-            << columns << " columns, " << KindName(alignment.kind)
-            << (alignment.kindDetected ? " (detected)" : " (chosen)") << "; " << windows
-            << " windows";
-  if (heuristic > 0)
-    inv.Err() << ", " << heuristic << " by the greedy heuristic (search budget reached)";
-  inv.Err() << '\n';
+  inv.Err() << "quillabet-cli: " << path << ": "
+            << PickSummary({alignment.format, aligned, index.Sequences(), columns, alignment.kind,
+                            alignment.kindDetected, windows, heuristic})
+            << '\n';
   return 0;
 }
 

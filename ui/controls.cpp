@@ -8,12 +8,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 
@@ -91,6 +94,55 @@ QHBoxLayout* MakeRow(std::initializer_list<QWidget*> widgets, int stretchAfter) 
     if (index++ == after) row->addStretch(1);
   }
   return row;
+}
+
+QSpinBox* MakeCountBox(const char* name, int lowest, int highest, int value) {
+  auto* box = Named(new QSpinBox, name);
+  box->setRange(lowest, highest);
+  box->setValue(value);
+  box->setAlignment(Qt::AlignRight);
+  box->setKeyboardTracking(false);
+  return box;
+}
+
+QLabel* MakeSentenceLabel(const char* name) {
+  QLabel* sentence = MakeNoteLabel(name);
+  QFont bold = sentence->font();
+  bold.setBold(true);
+  sentence->setFont(bold);
+  return sentence;
+}
+
+QLabel* MakeNoteLabel(const char* name) {
+  QLabel* note = MakeLabel(name, {}, true);
+  note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return note;
+}
+
+void ShowNote(QLabel* note, const QString& text, bool error) {
+  note->setText(text);
+  note->setStyleSheet(error ? QStringLiteral("color: #b00000") : QString());
+  note->setVisible(!text.isEmpty());
+}
+
+std::pair<QProgressBar*, QPushButton*> MakeRunControls() {
+  auto* progress = Named(new QProgressBar, "progress");
+  progress->setRange(0, 1000);
+  progress->setTextVisible(false);
+  progress->setFixedWidth(160);
+  QPushButton* cancel = MakeButton("cancel", QStringLiteral("Cancel"));
+  for (QWidget* w : {static_cast<QWidget*>(progress), static_cast<QWidget*>(cancel)}) {
+    QSizePolicy keep = w->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(keep);
+    w->hide();
+  }
+  return {progress, cancel};
+}
+
+QString DraggedLocalFile(const QMimeData* data) {
+  const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
+  return urls.size() == 1 && urls[0].isLocalFile() ? urls[0].toLocalFile() : QString();
 }
 
 namespace {

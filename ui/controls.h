@@ -6,14 +6,18 @@
 #include <Qt>
 
 #include <initializer_list>
+#include <utility>
 
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QWidget;
 
 namespace quillabet::ui {
@@ -50,6 +54,24 @@ QPlainTextEdit* MakeListField(const char* name);
 constexpr int kStretchAtEnd = -1;
 constexpr int kNoStretch = -2;
 QHBoxLayout* MakeRow(std::initializer_list<QWidget*> widgets, int stretchAfter = kStretchAtEnd);
+
+// A whole-number box that reports a number once it is typed to the end, not
+// at every digit.
+QSpinBox* MakeCountBox(const char* name, int lowest, int highest, int value);
+
+// A window's bold summary sentence and its note line, both selectable.
+QLabel* MakeSentenceLabel(const char* name);
+QLabel* MakeNoteLabel(const char* name);
+// Shows a note, red for an error; an empty note hides the line.
+void ShowNote(QLabel* note, const QString& text, bool error);
+
+// The progress bar ("progress", 0 to 1000) and the Cancel button ("cancel")
+// of a window's background run, hidden. They keep their place while hidden,
+// so that the row does not jump at every run.
+std::pair<QProgressBar*, QPushButton*> MakeRunControls();
+
+// The one local file a drag carries; empty for several files or a remote one.
+QString DraggedLocalFile(const QMimeData* data);
 
 // Writes how `widget` looks: SVG when the name ends in ".svg", PNG
 // otherwise, through QSaveFile, so that a failed write leaves an existing

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 
 #include "ui/controls.h"
 #include "ui/coverage_run.h"
@@ -44,15 +45,6 @@ const QColor kForwardColour(31, 119, 180);
 const QColor kReverseColour(230, 110, 20);
 // Typing in the design window: read the targets again once the typing pauses.
 constexpr int kRunDelayMs = 250;
-
-QSpinBox* MakeCount(const char* name, int lowest, int highest, int value) {
-  auto* box = Named(new QSpinBox, name);
-  box->setRange(lowest, highest);
-  box->setValue(value);
-  box->setAlignment(Qt::AlignRight);
-  box->setKeyboardTracking(false);  // one run per finished number, not per digit
-  return box;
-}
 
 // The primer as the scan reads it: the design window's field without its
 // line breaks and blanks.
@@ -79,37 +71,19 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   path_->setAcceptDrops(false);  // a dropped file goes to the window, not into the text
   auto* open = MakeButton("openTargets", QStringLiteral("Open…"));
   const CoverageRules defaults;
-  mismatches_ = MakeCount("mismatches", 0, int(kCoverageMaxPrimer), defaults.mismatches);
+  mismatches_ = MakeCountBox("mismatches", 0, int(kCoverageMaxPrimer), defaults.mismatches);
   threePrimeExact_ =
-      MakeCount("threePrimeExact", 0, int(kCoverageMaxPrimer), defaults.threePrimeExact);
-  minLength_ = MakeCount("minLength", 1, INT_MAX, int(defaults.minLength));
-  maxLength_ = MakeCount("maxLength", 1, INT_MAX, int(defaults.maxLength));
+      MakeCountBox("threePrimeExact", 0, int(kCoverageMaxPrimer), defaults.threePrimeExact);
+  minLength_ = MakeCountBox("minLength", 1, INT_MAX, int(defaults.minLength));
+  maxLength_ = MakeCountBox("maxLength", 1, INT_MAX, int(defaults.maxLength));
   for (QSpinBox* length : {minLength_, maxLength_}) {
     length->setSuffix(QStringLiteral(" bp"));
     length->setFixedWidth(length->fontMetrics().horizontalAdvance(QStringLiteral("0000000 bp")) +
                           40);
   }
-  progress_ = Named(new QProgressBar, "progress");
-  progress_->setRange(0, 1000);
-  progress_->setTextVisible(false);
-  progress_->setFixedWidth(160);
-  cancel_ = MakeButton("cancel", QStringLiteral("Cancel"));
-  // The bar and the button keep their place while hidden, so the row does
-  // not jump at every run.
-  for (QWidget* w : {static_cast<QWidget*>(progress_), static_cast<QWidget*>(cancel_)}) {
-    QSizePolicy keep = w->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(keep);
-    w->hide();
-  }
-
-  sentence_ = MakeLabel("sentence", {}, true);
-  QFont bold = sentence_->font();
-  bold.setBold(true);
-  sentence_->setFont(bold);
-  sentence_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  note_ = MakeLabel("note", {}, true);
-  note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  std::tie(progress_, cancel_) = MakeRunControls();
+  sentence_ = MakeSentenceLabel("sentence");
+  note_ = MakeNoteLabel("note");
 
   filter_ = Named(new QLineEdit, "filter");
   filter_->setPlaceholderText(QStringLiteral("Target name contains…"));
@@ -436,11 +410,7 @@ void CoverageWindow::failed(const QString& message) {
   setNote(note, true);
 }
 
-void CoverageWindow::setNote(const QString& text, bool error) {
-  note_->setText(text);
-  note_->setStyleSheet(error ? QStringLiteral("color: #b00000") : QString());
-  note_->setVisible(!text.isEmpty());
-}
+void CoverageWindow::setNote(const QString& text, bool error) { ShowNote(note_, text, error); }
 
 void CoverageWindow::showSummary() {
   sentence_->setText(summary_.targets > 0 ? FromCore(CoverageSummarySentence(summary_))
@@ -565,15 +535,14 @@ bool CoverageWindow::notSaved(const QString& what, const QString& path, const QS
 }
 
 void CoverageWindow::dragEnterEvent(QDragEnterEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() == 1 && urls[0].isLocalFile()) event->acceptProposedAction();
+  if (!DraggedLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void CoverageWindow::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() != 1 || !urls[0].isLocalFile()) return;
+  const QString path = DraggedLocalFile(event->mimeData());
+  if (path.isEmpty()) return;
   event->acceptProposedAction();
-  setTargetPath(urls[0].toLocalFile());
+  setTargetPath(path);
   emit inputsEdited();
 }
 

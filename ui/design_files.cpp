@@ -38,6 +38,7 @@
 #include "ui/design_window.h"
 #include "ui/fields.h"
 #include "ui/fold_window.h"
+#include "ui/pick_window.h"
 #include "ui/profile_window.h"
 
 namespace quillabet::ui {
@@ -209,6 +210,24 @@ void DesignWindow::applyDesign(const Design& d) {
   if (coverage_) ApplyCoverageInputs(coverage_, coverageSettings_);
   refreshMemberRange();
   loading_ = false;
+}
+
+void DesignWindow::loadPickedPair(const PickedPair& pair) {
+  Design d = design();
+  d.forward = pair.forward.toStdString();
+  d.reverse = pair.reverse.toStdString();
+  if (pair.peptide) d.aminoAcids = pair.peptide->toStdString();
+  if (pair.code) d.code = *pair.code;
+  // The searched members and the Ta range belonged to the primers replaced.
+  d.results = {};
+  d.ta = TaState::NotReady;
+  applyDesign(d);
+  // As typing the primers would: the dimer notes follow them.
+  if (autoDimers_->isChecked()) {
+    searchDimers(true);
+    searchDimers(false);
+  }
+  markModified();
 }
 
 // ---- The File menu -------------------------------------------------------------

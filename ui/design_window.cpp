@@ -427,6 +427,7 @@ void DesignWindow::buildMenus() {
            {"tmProfile", "Tm profile…", Qt::CTRL | Qt::Key_P, [this] { openProfile(); }},
            {"dimersHairpins", "Dimers and hairpins…", {}, [this] { openFoldWindow(); }},
            {"targetCoverage", "Target coverage…", {}, [this] { openCoverage(); }},
+           {"designFromAlignment", "Design from alignment…", {}, [this] { openPick(); }},
        },
        {}},
       {"rd",

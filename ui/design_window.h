@@ -43,6 +43,8 @@ class GuideWindow;
 class ProfileWindow;
 struct ProfileInputs;
 class CoverageWindow;
+class PickWindow;
+struct PickedPair;
 
 // The coverage window's own inputs as a design file keeps them, and back.
 CoverageInputs CoverageInputsOf(const CoverageWindow& window);
@@ -163,6 +165,10 @@ class DesignWindow : public QMainWindow {
   // of the primers and the conditions.
   void openProfile();
   void openCoverage();
+  void openPick();
+  // A pair chosen in the pick window, put in through the design file's path
+  // so that every analysis follows it.
+  void loadPickedPair(const PickedPair& pair);
   void refreshAnalysisWindows();
   // The lower end of the Ta range once one is shown.
   std::optional<double> taLowest() const;
@@ -254,6 +260,7 @@ class DesignWindow : public QMainWindow {
   QPointer<GuideWindow> guide_;
   QPointer<ProfileWindow> profile_;
   QPointer<CoverageWindow> coverage_;
+  QPointer<PickWindow> pick_;
   ProgressWindow* progress_ = nullptr;
 
   // design_files.cpp

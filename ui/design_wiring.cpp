@@ -33,6 +33,7 @@
 #include "ui/fold_window.h"
 #include "ui/guide_window.h"
 #include "ui/overview_window.h"
+#include "ui/pick_window.h"
 #include "ui/profile_window.h"
 
 namespace quillabet::ui {
@@ -328,12 +329,13 @@ ProfileInputs DesignWindow::profileInputs() const {
 }
 
 void DesignWindow::refreshAnalysisWindows() {
-  if (!profile_ && !foldWindow_ && !coverage_) return;
+  if (!profile_ && !foldWindow_ && !coverage_ && !pick_) return;
   const std::optional<double> taLowest = this->taLowest();
   const QString forward = forwardPrimerField_->text(), reverse = reversePrimerField_->text();
   if (profile_) profile_->setInputs(profileInputs());
   if (foldWindow_) foldWindow_->setInputs(forward, reverse, conditions(), taLowest);
   if (coverage_) coverage_->setPrimers(forward, reverse, conditions());
+  if (pick_) pick_->setConditions(conditions());
 }
 
 CoverageInputs CoverageInputsOf(const CoverageWindow& window) {
@@ -366,6 +368,17 @@ void DesignWindow::openCoverage() {
   }
   refreshAnalysisWindows();
   ShowCentred(coverage_);
+}
+
+void DesignWindow::openPick() {
+  if (!pick_) {
+    pick_ = new PickWindow(this);
+    pick_->setWindowIcon(windowIcon());
+    pick_->setGeneticCode(currentCode());
+    connect(pick_, &PickWindow::pairChosen, this, &DesignWindow::loadPickedPair);
+  }
+  refreshAnalysisWindows();
+  ShowCentred(pick_);
 }
 
 void DesignWindow::openFoldWindow() {
@@ -424,7 +437,8 @@ void DesignWindow::closeEvent(QCloseEvent* event) {
   for (QWidget* w :
        {static_cast<QWidget*>(decoder_.data()), static_cast<QWidget*>(overview_.data()),
         static_cast<QWidget*>(guide_.data()), static_cast<QWidget*>(foldWindow_.data()),
-        static_cast<QWidget*>(profile_.data()), static_cast<QWidget*>(coverage_.data())}) {
+        static_cast<QWidget*>(profile_.data()), static_cast<QWidget*>(coverage_.data()),
+        static_cast<QWidget*>(pick_.data())}) {
     if (w) w->close();
   }
   event->accept();

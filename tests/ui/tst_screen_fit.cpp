@@ -110,6 +110,8 @@ class TestScreenFit : public QObject {
                                 << "Tm profile";
     QTest::newRow("dimers and hairpins") << "dimersHairpins"
                                          << "Dimers and hairpins";
+    QTest::newRow("design from alignment") << "designFromAlignment"
+                                           << "Design from alignment";
   }
   void analysisWindowsFit() {
     QFETCH(QString, action);
