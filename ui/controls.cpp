@@ -140,6 +140,20 @@ std::pair<QProgressBar*, QPushButton*> MakeRunControls() {
   return {progress, cancel};
 }
 
+std::pair<QLineEdit*, QPushButton*> SetUpFileWindow(QWidget* window, const char* name,
+                                                    const QString& title, const char* pathName,
+                                                    const QString& placeholder,
+                                                    const char* openName) {
+  window->setObjectName(QString::fromLatin1(name));
+  window->setWindowTitle(title);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setAcceptDrops(true);
+  auto* path = Named(new QLineEdit, pathName);
+  path->setPlaceholderText(placeholder);
+  path->setAcceptDrops(false);
+  return {path, MakeButton(openName, QStringLiteral("Open…"))};
+}
+
 QString DraggedLocalFile(const QMimeData* data) {
   const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
   return urls.size() == 1 && urls[0].isLocalFile() ? urls[0].toLocalFile() : QString();

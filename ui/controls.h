@@ -70,6 +70,15 @@ void ShowNote(QLabel* note, const QString& text, bool error);
 // so that the row does not jump at every run.
 std::pair<QProgressBar*, QPushButton*> MakeRunControls();
 
+// An analysis window that works on one file: `window` is set up as a
+// window of its own, gone when closed, named and titled, that takes a
+// dropped file; the path field (a drop goes to the window, not into its text)
+// and the "Open…" button are returned.
+std::pair<QLineEdit*, QPushButton*> SetUpFileWindow(QWidget* window, const char* name,
+                                                    const QString& title, const char* pathName,
+                                                    const QString& placeholder,
+                                                    const char* openName);
+
 // The one local file a drag carries; empty for several files or a remote one.
 QString DraggedLocalFile(const QMimeData* data);
 

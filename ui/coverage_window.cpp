@@ -61,15 +61,10 @@ QString Letters(std::string_view text) {
 }  // namespace
 
 CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("TargetCoverage"));
-  setWindowTitle(QStringLiteral("Target coverage"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setAcceptDrops(true);
-
-  path_ = Named(new QLineEdit, "targetPath");
-  path_->setPlaceholderText(QStringLiteral("A FASTA or FASTQ file, gzip too: open or drop one"));
-  path_->setAcceptDrops(false);  // a dropped file goes to the window, not into the text
-  auto* open = MakeButton("openTargets", QStringLiteral("Open…"));
+  QPushButton* open = nullptr;
+  std::tie(path_, open) = SetUpFileWindow(
+      this, "TargetCoverage", QStringLiteral("Target coverage"), "targetPath",
+      QStringLiteral("A FASTA or FASTQ file, gzip too: open or drop one"), "openTargets");
   const CoverageRules defaults;
   mismatches_ = MakeCountBox("mismatches", 0, int(kCoverageMaxPrimer), defaults.mismatches);
   threePrimeExact_ =

@@ -76,16 +76,11 @@ void CheckSettings(const PickSettings& s, SequenceKind kind) {
 }  // namespace
 
 PickWindow::PickWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("DesignFromAlignment"));
-  setWindowTitle(QStringLiteral("Design from alignment"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setAcceptDrops(true);
-
-  path_ = Named(new QLineEdit, "alignmentPath");
-  path_->setPlaceholderText(
-      QStringLiteral("An alignment (FASTA, Clustal, Stockholm) or plain FASTA: open or drop one"));
-  path_->setAcceptDrops(false);  // a dropped file goes to the window, not into the text
-  auto* open = MakeButton("openAlignment", QStringLiteral("Open…"));
+  QPushButton* open = nullptr;
+  std::tie(path_, open) = SetUpFileWindow(
+      this, "DesignFromAlignment", QStringLiteral("Design from alignment"), "alignmentPath",
+      QStringLiteral("An alignment (FASTA, Clustal, Stockholm) or plain FASTA: open or drop one"),
+      "openAlignment");
   kind_ = Named(new QComboBox, "kind");
   kind_->addItem(QStringLiteral("as detected"), -1);
   kind_->addItem(QStringLiteral("nucleotide"), int(SequenceKind::Nucleotide));
