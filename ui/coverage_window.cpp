@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -449,6 +450,13 @@ void CoverageWindow::buildChart(QChart* chart, bool forward) {
   chart->addSeries(series);
   auto* x = new QBarCategoryAxis;
   x->append(positions);
+  if (n > 12) {
+    // Two-digit positions of a primer of up to about 22 bases would be cut
+    // to "..." at the axis's own font size.
+    QFont small = x->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.75);
+    x->setLabelsFont(small);
+  }
   auto* y = new QValueAxis;
   y->setLabelFormat(QStringLiteral("%d"));
   y->setRange(0, double(std::max<std::uint64_t>(top, 4)));
