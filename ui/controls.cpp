@@ -1,11 +1,13 @@
 #include "ui/controls.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -18,6 +20,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QSvgGenerator>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace quillabet::ui {
@@ -113,6 +116,24 @@ QLabel* MakeSentenceLabel(const char* name) {
   return sentence;
 }
 
+QTableView* MakeResultTable(QAbstractItemModel* model, int headPadding, int minWidth) {
+  auto* table = Named(new QTableView, "table");
+  table->setModel(model);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setWordWrap(false);
+  table->verticalHeader()->hide();
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+  for (int c = 0; c < model->columnCount(); ++c) {
+    const QString head = model->headerData(c, Qt::Horizontal).toString();
+    table->setColumnWidth(
+        c, std::max(table->fontMetrics().horizontalAdvance(head) + headPadding, minWidth));
+  }
+  return table;
+}
+
 QLabel* MakeNoteLabel(const char* name) {
   QLabel* note = MakeLabel(name, {}, true);
   note->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -157,6 +178,16 @@ std::pair<QLineEdit*, QPushButton*> SetUpFileWindow(QWidget* window, const char*
 QString DraggedLocalFile(const QMimeData* data) {
   const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
   return urls.size() == 1 && urls[0].isLocalFile() ? urls[0].toLocalFile() : QString();
+}
+
+void AcceptFileDrag(QDragEnterEvent* event) {
+  if (!DraggedLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+QString TakeDroppedFile(QDropEvent* event) {
+  const QString path = DraggedLocalFile(event->mimeData());
+  if (!path.isEmpty()) event->acceptProposedAction();
+  return path;
 }
 
 namespace {

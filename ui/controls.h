@@ -8,16 +8,20 @@
 #include <initializer_list>
 #include <utility>
 
+class QAbstractItemModel;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QDragEnterEvent;
+class QDropEvent;
 class QMimeData;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTableView;
 class QWidget;
 
 namespace quillabet::ui {
@@ -65,6 +69,11 @@ QLabel* MakeNoteLabel(const char* name);
 // Shows a note, red for an error; an empty note hides the line.
 void ShowNote(QLabel* note, const QString& text, bool error);
 
+// A read-only results table ("table") over `model`: whole rows, one at a
+// time, rows of one height (the view never measures them all), each column
+// as wide as its heading plus `headPadding`, and at least `minWidth`.
+QTableView* MakeResultTable(QAbstractItemModel* model, int headPadding, int minWidth);
+
 // The progress bar ("progress", 0 to 1000) and the Cancel button ("cancel")
 // of a window's background run, hidden. They keep their place while hidden,
 // so that the row does not jump at every run.
@@ -81,6 +90,10 @@ std::pair<QLineEdit*, QPushButton*> SetUpFileWindow(QWidget* window, const char*
 
 // The one local file a drag carries; empty for several files or a remote one.
 QString DraggedLocalFile(const QMimeData* data);
+// A window that opens one dropped file: the drag is accepted when it
+// carries one local file, and the drop gives its path (empty: nothing to do).
+void AcceptFileDrag(QDragEnterEvent* event);
+QString TakeDroppedFile(QDropEvent* event);
 
 // Writes how `widget` looks: SVG when the name ends in ".svg", PNG
 // otherwise, through QSaveFile, so that a failed write leaves an existing

@@ -89,23 +89,10 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
                            QStringLiteral("Not amplified")});
 
   model_ = new CoverageTableModel(this);
-  table_ = Named(new QTableView, "table");
-  table_->setModel(model_);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->setWordWrap(false);
-  table_->verticalHeader()->hide();
-  // Rows of one height: the view never measures a million of them.
-  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  table_ = MakeResultTable(model_, 28, 56);  // room for the sort arrow
   table_->horizontalHeader()->setSortIndicatorClearable(true);
   table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);  // input order
   table_->setSortingEnabled(true);
-  for (int c = 0; c < model_->columnCount(); ++c) {
-    const QString head = model_->headerData(c, Qt::Horizontal).toString();
-    table_->setColumnWidth(c, std::max(table_->fontMetrics().horizontalAdvance(head) + 28, 56));
-  }
   table_->setColumnWidth(1, 140);
 
   forwardChart_ = new QChart;
@@ -537,16 +524,13 @@ bool CoverageWindow::notSaved(const QString& what, const QString& path, const QS
   return false;
 }
 
-void CoverageWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DraggedLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
+void CoverageWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(event); }
 
 void CoverageWindow::dropEvent(QDropEvent* event) {
-  const QString path = DraggedLocalFile(event->mimeData());
-  if (path.isEmpty()) return;
-  event->acceptProposedAction();
-  setTargetPath(path);
-  emit inputsEdited();
+  if (const QString path = TakeDroppedFile(event); !path.isEmpty()) {
+    setTargetPath(path);
+    emit inputsEdited();
+  }
 }
 
 }  // namespace quillabet::ui

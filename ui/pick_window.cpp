@@ -129,20 +129,7 @@ PickWindow::PickWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   chartView->setMinimumHeight(220);
 
   model_ = new PickTableModel(this);
-  table_ = Named(new QTableView, "table");
-  table_->setModel(model_);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->setWordWrap(false);
-  table_->verticalHeader()->hide();
-  for (int c = 0; c < model_->columnCount(); ++c) {
-    const QString head = model_->headerData(c, Qt::Horizontal).toString();
-    table_->setColumnWidth(c, std::max(table_->fontMetrics().horizontalAdvance(head) + 20, 44));
-  }
-  // Rows of one height, as many as fit.
-  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  table_ = MakeResultTable(model_, 20, 44);
   auto* hint = MakeLabel(
       "hint", QStringLiteral("Double-click a pair to load it into the design window."), false);
 
@@ -547,15 +534,12 @@ PickedPair PickWindow::pickedPair(int row) const {
 
 void PickWindow::setNote(const QString& text, bool error) { ShowNote(note_, text, error); }
 
-void PickWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DraggedLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
+void PickWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(event); }
 
 void PickWindow::dropEvent(QDropEvent* event) {
-  const QString path = DraggedLocalFile(event->mimeData());
-  if (path.isEmpty()) return;
-  event->acceptProposedAction();
-  openAlignment(path);
+  if (const QString path = TakeDroppedFile(event); !path.isEmpty()) {
+    openAlignment(path);
+  }
 }
 
 }  // namespace quillabet::ui

@@ -5,7 +5,15 @@
 // pairs; a double-click hands a pair to the design window.
 #pragma once
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QString>
+#include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -16,15 +24,7 @@
 #include "ui/background_job.h"
 
 class QChart;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QLineSeries;
-class QProgressBar;
-class QPushButton;
-class QSpinBox;
-class QTableView;
-class QTimer;
 
 namespace quillabet::ui {
 

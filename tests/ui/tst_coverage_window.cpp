@@ -33,8 +33,7 @@
 
 using namespace testing_ui;
 using namespace quillabet;
-using quillabet::ui::CoverageWindow;
-using quillabet::ui::DesignWindow;
+using namespace quillabet::ui;
 
 namespace {
 
