@@ -12,10 +12,7 @@ using namespace fold;
 
 // Loops lie before the pair (i, j) on both strands: the other pair is the
 // outer one.
-struct Geometry {
-  int i, j;
-  std::size_t here;
-  int n;  // B's length
+struct Geometry : PairCell {
   const std::vector<LoopSide>& after;
   const std::vector<LoopSide>& before;
   const std::vector<std::uint8_t>& top;
@@ -67,7 +64,7 @@ std::optional<DuplexAnswer> SolveDuplex(std::string_view a, std::string_view b, 
           Relax(c, sc, e, Via::Start, 0, 0, 0, {start.free[1], start.free[0], -1, -1});
         }
         RelaxFromNeighbours(c, x, cells.data(), sc, saltPerPair, set.maxLoop,
-                            Geometry{i, j, here, n2, after, before, top, bot});
+                            Geometry{{i, j, here, n2}, after, before, top, bot});
       }
     }
   }

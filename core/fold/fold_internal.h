@@ -241,6 +241,15 @@ struct LoopEnds {
   std::uint8_t topMask, bottomMask;
 };
 
+// Where a programme's relaxation stands: the pair (i, j), its cell `here`
+// (for base 0) and the length n of the strand j counts. Each programme's
+// geometry adds where its loops lie.
+struct PairCell {
+  int i, j;
+  std::size_t here;
+  int n;
+};
+
 // Offers cell c (its pair's top base x) every helix it can extend: the
 // stacked pair, then each bulge and internal loop of up to maxLoop bases, by
 // top size, then bottom size, then the other pair's base (so that of equals

@@ -13,10 +13,7 @@ using namespace fold;
 
 // Loops lie inside the pair (i, j): it is the outer one, and the other pair
 // closes a hairpin loop of at least kMinHairpinLoop bases.
-struct Geometry {
-  int i, j;
-  std::size_t here;
-  int n;
+struct Geometry : PairCell {
   const std::vector<LoopSide>& inward;
   const std::vector<LoopSide>& outward;
   const std::vector<std::uint8_t>& m;
@@ -110,7 +107,7 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
           Relax(c, sc, e, Via::Start, 0, 0, 0, loop.free);
         }
         RelaxFromNeighbours(c, x, cells.data(), sc, saltPerPair, set.maxLoop,
-                            Geometry{i, j, here, n, inward, outward, m});
+                            Geometry{{i, j, here, n}, inward, outward, m});
       }
     }
   }
