@@ -74,6 +74,37 @@ struct PickSettings {
   // nucleotide alignment, 262,144 for a protein (fewer, wider positions).
   std::size_t nodeBudget = 0;
   unsigned threads = 1;
+
+  // What a listed primer must be. Tm: every listed primer's exact lowest-Tm
+  // member reaches tmMin (and, when set, its highest stays under tmMax); a
+  // window grows toward the 5' end until it does, up to maxLength. The two
+  // primers' lowest members differ by at most tmDifference.
+  double tmMin = 52;
+  std::optional<double> tmMax;
+  double tmDifference = 5;
+  // The last plainThreePrime bases of a nucleotide primer are plain bases.
+  std::size_t plainThreePrime = 3;
+  // A more degenerate code is taken only when it buys coverage: of the
+  // primers within `slack` sequences of the best coverage under the cap, the
+  // least degenerate. Unset: 0.5 % of the sequences, at least 1.
+  std::optional<std::size_t> slack;
+  // A sequence counts as covered under the coverage rule: at most
+  // `mismatches` mismatches, none in the threePrimeExact 3'-terminal bases.
+  std::size_t mismatches = 0;
+  std::size_t threePrimeExact = 3;
+  // Listed pairs are distinct: no two whose forward sites and reverse sites
+  // both lie within `distance` columns of each other. 0: the longest length.
+  std::size_t distance = 0;
+  // Positions in the output are this sequence's own 1-based positions.
+  std::optional<std::string> reference;
+  // 1-based inclusive ranges, in reference positions when a reference is
+  // named, otherwise in columns: both primers inside `region`, or each one
+  // inside its own.
+  struct Range {
+    std::size_t first = 0, last = 0;
+  };
+  std::optional<Range> region, forwardRegion, reverseRegion;
+
   // Called now and then with the share done (0 to 1); returning false stops
   // the work, which then ends with PickCancelled.
   std::function<bool(double)> progress;
