@@ -1,6 +1,7 @@
 // The thermodynamic dimer and hairpin check of a primer pair as the window
 // runs it on a change: two 30-letter primers reverse-translated from
-// peptides (degeneracy 6,144 and 32,768), each duplex mode, and hairpins.
+// peptides (degeneracy 6,144 and 32,768), each duplex mode, and the hairpin
+// of each primer.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -39,9 +40,11 @@ void BM_AllThreeModes(benchmark::State& state) {
 BENCHMARK(BM_AllThreeModes)->Unit(benchmark::kMillisecond);
 
 void BM_Hairpin(benchmark::State& state) {
+  const std::string& primer = state.range(0) == 0 ? Forward() : Reverse();
   FoldConditions c;
-  for (auto _ : state) benchmark::DoNotOptimize(MostStableHairpin(Forward(), c));
+  for (auto _ : state) benchmark::DoNotOptimize(MostStableHairpin(primer, c));
+  state.SetLabel(primer);
 }
-BENCHMARK(BM_Hairpin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hairpin)->ArgName("primer")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

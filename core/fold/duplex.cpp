@@ -13,14 +13,18 @@ using namespace fold;
 // Loops lie before the pair (i, j) on both strands: the other pair is the
 // outer one.
 struct Geometry : PairCell {
-  const std::vector<LoopSide>& after;
-  const std::vector<LoopSide>& before;
-  const std::vector<std::uint8_t>& top;
-  const std::vector<std::uint8_t>& bot;
+  const LoopSide* after;
+  const LoopSide* before;
+  const double* afterBest;
+  const double* beforeBest;
+  const std::uint8_t* top;
+  const std::uint8_t* bot;
   bool Fits(int lt, int lb) const { return i - 1 - lt >= 0 && j - 1 - lb >= 0; }
   std::pair<int, int> Other(int lt, int lb) const { return {i - 1 - lt, j - 1 - lb}; }
   LoopEnds Ends(std::size_t other, int ii, int jj, int x, int px) const {
-    return {px, x, after[other], before[here], MaskAt(top, ii + 1), MaskAt(bot, jj + 1)};
+    // ii + 1 <= i and jj + 1 <= j: both lie inside their strands.
+    return {px,          x,          after[other], before[here], afterBest[other], beforeBest[here],
+            top[ii + 1], bot[jj + 1]};
   }
 };
 
@@ -52,8 +56,8 @@ std::optional<DuplexAnswer> SolveDuplex(std::string_view a, std::string_view b, 
         if (!pairs(i, j, x)) continue;
         int y = Complement(x);
         const std::size_t here = at(i, j, x);
-        after[here] = BestLoopSide(sc, x, y, MaskAt(top, i + 1), MaskAt(bot, j + 1));
-        before[here] = BestLoopSide(sc, y, x, MaskAt(bot, j - 1), MaskAt(top, i - 1));
+        w.SetSides(here, BestLoopSide(sc, x, y, MaskAt(top, i + 1), MaskAt(bot, j + 1)),
+                   BestLoopSide(sc, y, x, MaskAt(bot, j - 1), MaskAt(top, i - 1)));
         Cell& c = cells[here];
         // The duplex starts here: the bottom base with its 3' neighbour on
         // the left reads as the "top" of an end.
@@ -64,7 +68,13 @@ std::optional<DuplexAnswer> SolveDuplex(std::string_view a, std::string_view b, 
           Relax(c, sc, e, Via::Start, 0, 0, 0, {start.free[1], start.free[0], -1, -1});
         }
         RelaxFromNeighbours(c, x, cells.data(), sc, saltPerPair, set.maxLoop,
-                            Geometry{{i, j, here, n2}, after, before, top, bot});
+                            Geometry{{i, j, here, n2},
+                                     after.data(),
+                                     before.data(),
+                                     w.bestA.data(),
+                                     w.bestB.data(),
+                                     top.data(),
+                                     bot.data()});
       }
     }
   }

@@ -176,26 +176,6 @@ Pick LoopTerm(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& ou
   return best;
 }
 
-double LoopG(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& outerSide,
-             const LoopSide& innerSide, std::uint8_t topMask, std::uint8_t bottomMask) {
-  int size = lt + lb;
-  if (lt == 0 || lb == 0)
-    return size == 1 ? sc.bulgeG[0] + sc.stackG[o][n] : sc.bulgeG[size - 1] + sc.atG[o] + sc.atG[n];
-  if (lt == 1 && lb == 1)
-    return LoopTerm(sc, o, n, lt, lb, outerSide, innerSide, topMask, bottomMask).g;
-  double init = sc.interiorG[size - 1] + sc.asymmetryG * std::abs(lt - lb);
-  if (lt > 1 && lb > 1) return init + outerSide.best.g + innerSide.best.g;
-  double best = kInf;
-  if (lt == 1) {
-    for (int t : MaskBases(topMask))
-      best = std::min(best, outerSide.byTop[t].g + innerSide.byBottom[t].g);
-  } else {
-    for (int b : MaskBases(bottomMask))
-      best = std::min(best, outerSide.byBottom[b].g + innerSide.byTop[b].g);
-  }
-  return init + best;
-}
-
 std::optional<Setting> SettingOf(const FoldConditions& c) {
   double cations = SodiumEquivalent(c);
   double kelvin = c.temperature - kAbsoluteZero;
@@ -239,6 +219,8 @@ Workspace& TheWorkspace(std::size_t states) {
   w.cells.assign(states, Cell{});
   w.sideA.resize(states);
   w.sideB.resize(states);
+  w.bestA.resize(states);
+  w.bestB.resize(states);
   return w;
 }
 

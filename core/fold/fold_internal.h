@@ -150,11 +150,6 @@ LoopSide BestLoopSide(const Scorer& sc, int u, int v, std::uint8_t topMask,
 Pick LoopTerm(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& outerSide,
               const LoopSide& innerSide, std::uint8_t topMask, std::uint8_t bottomMask);
 
-// The free energy LoopTerm would give, without building its record: the
-// inner loop of the programme asks this for every candidate loop.
-double LoopG(const Scorer& sc, int o, int n, int lt, int lb, const LoopSide& outerSide,
-             const LoopSide& innerSide, std::uint8_t topMask, std::uint8_t bottomMask);
-
 // The conditions as the programmes read them.
 struct Setting {
   double kelvin;
@@ -228,22 +223,56 @@ inline void Relax(Cell& c, const Scorer& sc, const Energy& e, Via via, int pi, i
 struct Workspace {
   std::vector<Cell> cells;
   std::vector<LoopSide> sideA, sideB;
+  // The sides' best free energies once more, packed: most loops the
+  // relaxation weighs read nothing else, and these stay in the cache where
+  // the sides (360 bytes a state) do not.
+  std::vector<double> bestA, bestB;
+  void SetSides(std::size_t state, const LoopSide& a, const LoopSide& b) {
+    sideA[state] = a;
+    sideB[state] = b;
+    bestA[state] = a.best.g;
+    bestB[state] = b.best.g;
+  }
 };
 Workspace& TheWorkspace(std::size_t states);
 
 // A loop as the relaxation reads it: the top bases of its outer and inner
-// pair, their loop sides and the first loop base after the outer pair on
-// each strand.
+// pair, their loop sides (and those sides' best free energies) and the first
+// loop base after the outer pair on each strand.
 struct LoopEnds {
   int outer, inner;
   const LoopSide& outerSide;
   const LoopSide& innerSide;
+  double outerBest, innerBest;
   std::uint8_t topMask, bottomMask;
 };
 
-// Where a programme's relaxation stands: the pair (i, j), its cell `here`
-// (for base 0) and the length n of the strand j counts. Each programme's
-// geometry adds where its loops lie.
+// The free energy LoopTerm would give, without building its record: the
+// relaxation asks this for every candidate loop, so it is here, where it
+// can be inlined.
+[[gnu::always_inline]] inline double LoopG(const Scorer& sc, const LoopEnds& k, int lt, int lb) {
+  const int o = k.outer, n = k.inner, size = lt + lb;
+  if (lt == 0 || lb == 0)
+    return size == 1 ? sc.bulgeG[0] + sc.stackG[o][n] : sc.bulgeG[size - 1] + sc.atG[o] + sc.atG[n];
+  if (lt == 1 && lb == 1)
+    return LoopTerm(sc, o, n, lt, lb, k.outerSide, k.innerSide, k.topMask, k.bottomMask).g;
+  double init = sc.interiorG[size - 1] + sc.asymmetryG * std::abs(lt - lb);
+  if (lt > 1 && lb > 1) return init + k.outerBest + k.innerBest;
+  double best = kInf;
+  if (lt == 1) {
+    for (int t : MaskBases(k.topMask))
+      best = std::min(best, k.outerSide.byTop[t].g + k.innerSide.byBottom[t].g);
+  } else {
+    for (int b : MaskBases(k.bottomMask))
+      best = std::min(best, k.outerSide.byBottom[b].g + k.innerSide.byTop[b].g);
+  }
+  return init + best;
+}
+
+// Where a programme's relaxation stands: the pair (i, j), the state `here`
+// of its cell (with the top base it is relaxed for) and the length n of the
+// strand j counts. Each programme's geometry adds where its loops lie, as
+// plain pointers into the programme's tables.
 struct PairCell {
   int i, j;
   std::size_t here;
@@ -258,11 +287,13 @@ struct PairCell {
 // on, in each direction), Other(lt, lb) its (i, j), n the length of the
 // strand j counts, and Ends(...) which of the two pairs is the outer one. Not inlined:
 // inside a programme's loops the compiler runs out of registers for its own
-// loop, and the programme slows down by half.
+// loop, and the programme slows down by half. The geometry comes by value and
+// LoopG is inlined here: with a reference, or a call the compiler cannot see
+// into, it reloads the tables' addresses from memory for every candidate.
 template <class Geometry>
 [[gnu::noinline]] void RelaxFromNeighbours(Cell& c, int x, const Cell* cells, const Scorer& sc,
                                            const Energy& saltPerPair, int maxLoop,
-                                           const Geometry& geometry) {
+                                           const Geometry geometry) {
   if (!geometry.Fits(0, 0)) return;
   {
     const auto [ii, jj] = geometry.Other(0, 0);
@@ -285,12 +316,7 @@ template <class Geometry>
         const Cell& p = cells[first + px];
         if (p.via == Via::None) continue;
         const LoopEnds k = geometry.Ends(first + px, ii, jj, x, px);
-        if (!(p.g +
-                  LoopG(sc, k.outer, k.inner, lt, lb, k.outerSide, k.innerSide, k.topMask,
-                        k.bottomMask) +
-                  saltG <
-              c.g))
-          continue;
+        if (!(p.g + LoopG(sc, k, lt, lb) + saltG < c.g)) continue;
         Pick loop = LoopTerm(sc, k.outer, k.inner, lt, lb, k.outerSide, k.innerSide, k.topMask,
                              k.bottomMask);
         Energy e = p.e + loop.e + saltPerPair;

@@ -14,13 +14,17 @@ using namespace fold;
 // Loops lie inside the pair (i, j): it is the outer one, and the other pair
 // closes a hairpin loop of at least kMinHairpinLoop bases.
 struct Geometry : PairCell {
-  const std::vector<LoopSide>& inward;
-  const std::vector<LoopSide>& outward;
-  const std::vector<std::uint8_t>& m;
+  const LoopSide* inward;
+  const LoopSide* outward;
+  const double* inwardBest;
+  const double* outwardBest;
+  const std::uint8_t* m;
   bool Fits(int lt, int lb) const { return (j - 1 - lb) - (i + 1 + lt) - 1 >= kMinHairpinLoop; }
   std::pair<int, int> Other(int lt, int lb) const { return {i + 1 + lt, j - 1 - lb}; }
   LoopEnds Ends(std::size_t other, int, int, int x, int px) const {
-    return {x, px, inward[here], outward[other], MaskAt(m, i + 1), MaskAt(m, j - 1)};
+    // A loop lies between i and j: i + 1 and j - 1 are inside the strand.
+    return {x,        px,      inward[here], outward[other], inwardBest[here], outwardBest[other],
+            m[i + 1], m[j - 1]};
   }
 };
 
@@ -98,8 +102,8 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
       for (int x = 0; x < 4; ++x) {
         if (!pairs(i, j, x)) continue;
         std::size_t here = at(i, j, x);
-        inward[here] = BestLoopSide(sc, x, Complement(x), MaskAt(m, i + 1), MaskAt(m, j - 1));
-        outward[here] = BestLoopSide(sc, Complement(x), x, MaskAt(m, j + 1), MaskAt(m, i - 1));
+        w.SetSides(here, BestLoopSide(sc, x, Complement(x), MaskAt(m, i + 1), MaskAt(m, j - 1)),
+                   BestLoopSide(sc, Complement(x), x, MaskAt(m, j + 1), MaskAt(m, i - 1)));
         Cell& c = cells[here];
         Pick loop = HairpinLoop(sc, m, i, j, x);
         if (std::isfinite(loop.g)) {
@@ -107,7 +111,12 @@ std::optional<FoldAnswer> SolveHairpin(std::string_view text, const Setting& set
           Relax(c, sc, e, Via::Start, 0, 0, 0, loop.free);
         }
         RelaxFromNeighbours(c, x, cells.data(), sc, saltPerPair, set.maxLoop,
-                            Geometry{{i, j, here, n}, inward, outward, m});
+                            Geometry{{i, j, here, n},
+                                     inward.data(),
+                                     outward.data(),
+                                     w.bestA.data(),
+                                     w.bestB.data(),
+                                     m.data()});
       }
     }
   }
