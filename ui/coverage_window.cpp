@@ -201,6 +201,7 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     // At once, even when the reading thread waits on a slow source.
     run_->stop();
     ended({});
+    state_ = ReadState::Cancelled;
     setNote(QStringLiteral("Cancelled: the table shows the %1 targets read before.")
                 .arg(summary_.targets),
             false);
@@ -283,6 +284,10 @@ bool CoverageWindow::isCurrent() const {
   return !delay_->isActive() && !run_->running() && !model_->sorting();
 }
 
+CoverageWindow::ReadState CoverageWindow::readState() const {
+  return delay_->isActive() ? ReadState::Waiting : state_;
+}
+
 void CoverageWindow::scheduleRun() { delay_->start(); }
 
 std::optional<CoverageJob> CoverageWindow::job(QString* problem) {
@@ -327,10 +332,12 @@ void CoverageWindow::runNow() {
   skipped_ = 0;
   skippedNotes_.clear();
   alignment_->clear();
+  readError_.clear();
   QString problem;
   const std::optional<CoverageJob> next = job(&problem);
   if (!next) {
     run_->stop();
+    state_ = ReadState::NoRun;
     progress_->hide();
     cancel_->hide();
     setNote(problem, false);
@@ -343,6 +350,7 @@ void CoverageWindow::runNow() {
   progress_->show();
   cancel_->show();
   cancel_->setEnabled(true);
+  state_ = ReadState::Reading;
   run_->start(*next);
   showSummary();
   redrawCharts();
@@ -376,7 +384,9 @@ void CoverageWindow::received(CoverageBatch& batch) {
 void CoverageWindow::ended(const CoverageEnd& end) {
   progress_->hide();
   cancel_->hide();
+  state_ = end.failed ? ReadState::Failed : ReadState::Complete;
   if (end.failed) {
+    readError_ = end.error;
     failed(end.error);
   } else if (summary_.targets == 0 && skipped_ == 0) {
     setNote(QStringLiteral("The file holds no sequences."), false);

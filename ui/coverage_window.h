@@ -55,6 +55,18 @@ class CoverageWindow : public QWidget {
   // for (or their run has ended for good: cancelled, failed, or nothing to
   // run).
   bool isCurrent() const;
+  // How far the read of the targets has come; summary() holds the targets
+  // read so far, which is the whole file only when Complete.
+  enum class ReadState {
+    NoRun,    // nothing to read: no file, no usable primers or rules
+    Waiting,  // the inputs changed; the targets are read again shortly
+    Reading,
+    Complete,
+    Cancelled,
+    Failed,  // readError() says why
+  };
+  ReadState readState() const;
+  QString readError() const { return readError_; }
   const CoverageSummary& summary() const { return summary_; }
   CoverageTableModel* tableModel() const { return model_; }
   QTableView* table() const { return table_; }
@@ -121,6 +133,8 @@ class CoverageWindow : public QWidget {
   // The primers of the rows shown, as the scan reads them; empty when unusable.
   std::string shownForward_, shownReverse_;
   CoverageSummary summary_;
+  ReadState state_ = ReadState::NoRun;
+  QString readError_;
   std::uint64_t skipped_ = 0;
   QStringList skippedNotes_;
 };

@@ -125,8 +125,13 @@ class DesignWindow : public QMainWindow {
   // The unsaved mark and the title that shows it with the file's name.
   void setModified(bool modified);
   void showFileMessage(const QString& text);
-  // design_report.cpp: the report's page; the chart is the image at chartSource.
-  QString reportHtml(const QString& chartSource, const QString& profileSentence);
+  // design_report.cpp: the values the report prints, computed for the
+  // primers and conditions the window holds now.
+  struct ReportValues;
+  ReportValues reportValues() const;
+  // The report's page; the chart is the image at chartSource.
+  QString reportHtml(const ReportValues& values, const QString& chartSource,
+                     const QString& profileSentence);
   // The target-coverage summary for the report, empty while no target set is loaded.
   QString coverageReportHtml() const;
   void writeCodonDisplay(int code);

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegendMarker>
@@ -239,9 +241,14 @@ void ProfileWindow::setSettings(const ProfileSettings& s) {
   redraw();
 }
 
-QImage ProfileWindow::chartImage(const QSize& size) {
-  if (!isVisible()) view_->resize(size);
-  return view_->grab().toImage();
+void ProfileWindow::paintChart(QPainter* painter, const QRectF& target, const QSizeF& size) {
+  // The chart's own items, drawn by the painter: lines and text on a PDF
+  // page, not a picture of the view.
+  const QRectF kept = chart_->geometry();
+  chart_->setGeometry(QRectF(QPointF(0, 0), size));
+  if (QGraphicsLayout* layout = chart_->layout()) layout->activate();
+  chart_->scene()->render(painter, target, chart_->sceneBoundingRect(), Qt::IgnoreAspectRatio);
+  chart_->setGeometry(kept);
 }
 
 QString ProfileWindow::sentence() const { return sentence_->text(); }
@@ -369,6 +376,10 @@ std::array<std::optional<TmHistogram>, 2> ProfileWindow::histograms() const {
 void ProfileWindow::redraw() {
   chart_->removeAllSeries();
   for (QAbstractAxis* axis : chart_->axes()) {
+    // Its grid and labels leave the scene only when the event loop next
+    // runs: hidden now, they never show in a chart drawn before that (the
+    // report's), where they stood as a small copy of the old grid.
+    axis->hide();
     chart_->removeAxis(axis);
     delete axis;
   }

@@ -15,8 +15,9 @@
 #include "ui/background_job.h"
 
 class QChart;
-class QImage;
-class QSize;
+class QPainter;
+class QRectF;
+class QSizeF;
 class QChartView;
 class QComboBox;
 class QIODevice;
@@ -48,8 +49,10 @@ class ProfileWindow : public QWidget {
   // design; bin width; inosine set), for design files.
   ProfileSettings settings() const;
   void setSettings(const ProfileSettings& settings);
-  // The chart at the given size, whether or not the window is shown.
-  QImage chartImage(const QSize& size);
+  // Draws the chart as laid out at `size` into `target` of the painter, as
+  // vectors, whether or not the window is shown; the window keeps its own
+  // layout.
+  void paintChart(QPainter* painter, const QRectF& target, const QSizeF& size);
   // The sentence under the chart.
   QString sentence() const;
 

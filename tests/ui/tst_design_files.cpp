@@ -1,6 +1,9 @@
 // Design files as a user meets them: saving and opening restore the window
 // exactly, bad files and failed saves lose nothing, the close prompt, the
 // recovery copy, the order sheet and the report.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -9,23 +12,34 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
-#include <QSpinBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/design/design.h"
+#include "core/fold/checks.h"
+#include "core/sequence/number.h"
+#include "core/sequence/sequence.h"
+#include "core/thermo/thermo.h"
 #include "helpers.h"
+#include "tests/support/members.h"
 #include "tests/support/test_data.h"
 #include "ui/coverage_window.h"
 #include "ui/design_window.h"
+#include "ui/fold_window.h"
 #include "ui/profile_window.h"
+#include "ui/report_pages.h"
 
 using namespace testing_ui;
 using quillabet::Design;
@@ -33,6 +47,9 @@ using quillabet::ParseDesign;
 using quillabet::ui::DesignWindow;
 using Action = std::function<void(DesignWindow*)>;
 Q_DECLARE_METATYPE(Action)
+// Sets the window up and gives the texts the report must not hold.
+using StaleValues = std::function<QStringList(DesignWindow*)>;
+Q_DECLARE_METATYPE(StaleValues)
 
 namespace {
 
@@ -120,6 +137,128 @@ void SearchLowest(DesignWindow* w) {
   Click(w, "Command6");
   Click(w, "Command8");
 }
+
+QString ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A poppler tool's standard output; empty when it fails.
+QString Poppler(const QString& tool, const QStringList& arguments) {
+  QProcess run;
+  run.start(tool, arguments);
+  if (!run.waitForFinished(30000) || run.exitStatus() != QProcess::NormalExit ||
+      run.exitCode() != 0) {
+    qWarning("%s failed (poppler-utils is needed)", qPrintable(tool));
+    return QString();
+  }
+  return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+struct PdfWord {
+  QString text;
+  double left, right, top;
+};
+
+// The page margin of the reports, in points.
+constexpr double kMargin = 18 / 25.4 * 72;
+
+// Every word of a PDF that shows on its page, with its box (pdftotext
+// -bbox), page by page. A page's painter also draws the text of a line that
+// starts on the next page, clipped away: pdftotext lists it, in the bottom
+// margin.
+QList<std::vector<PdfWord>> PdfPageWords(const QString& pdf) {
+  QList<std::vector<PdfWord>> pages;
+  static const QRegularExpression item(QStringLiteral(
+      "<page width=\"[^\"]+\" height=\"([^\"]+)\">|<word xMin=\"([^\"]+)\" yMin=\"([^\"]+)\" "
+      "xMax=\"([^\"]+)\" yMax=\"([^\"]+)\">([^<]*)</word>"));
+  const QString boxes =
+      Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  double height = 0;
+  for (auto it = item.globalMatch(boxes); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (!m.captured(1).isEmpty()) {
+      height = m.captured(1).toDouble();
+      pages.append(std::vector<PdfWord>());
+    } else if (!pages.isEmpty() && m.captured(3).toDouble() >= 0 &&
+               m.captured(3).toDouble() < height - kMargin - 0.5) {
+      pages.last().push_back({m.captured(6), m.captured(2).toDouble(), m.captured(4).toDouble(),
+                              m.captured(3).toDouble()});
+    }
+  }
+  return pages;
+}
+
+std::vector<PdfWord> PdfWords(const QString& pdf) {
+  std::vector<PdfWord> words;
+  for (const auto& page : PdfPageWords(pdf)) words.insert(words.end(), page.begin(), page.end());
+  return words;
+}
+
+// The headings among `headings` that end a page, which must never happen:
+// the last line shown on a page starts with one.
+QStringList HeadingsEndingAPage(const QString& pdf, const QStringList& headings) {
+  QStringList alone;
+  for (const std::vector<PdfWord>& page : PdfPageWords(pdf)) {
+    if (page.empty()) continue;
+    double last = 0;
+    for (const PdfWord& word : page) last = std::max(last, word.top);
+    QString line;
+    for (const PdfWord& word : page) {
+      if (word.top > last - 2) line += word.text + QLatin1Char(' ');
+    }
+    for (const QString& heading : headings) {
+      if (line.startsWith(heading)) alone << heading;
+    }
+  }
+  return alone;
+}
+
+// The cells of the report's table row named `name`, as HTML.
+QStringList ReportRow(const QString& html, const QString& name) {
+  const QRegularExpression row(QStringLiteral("<tr><td[^>]*>%1</td>(.*)</tr>")
+                                   .arg(QRegularExpression::escape(name.toHtmlEscaped())));
+  const QRegularExpressionMatch m = row.match(html);
+  if (!m.hasMatch()) return {};
+  QStringList cells;
+  static const QRegularExpression cell(QStringLiteral("<td[^>]*>(.*?)</td>"));
+  for (auto it = cell.globalMatch(m.captured(1)); it.hasNext();) cells << it.next().captured(1);
+  return cells;
+}
+
+// The plain member of `primer` with the lowest (or highest) Tm, found by
+// trying every member; the Tm it has.
+double ExtremeTmOfEveryMember(const std::string& primer, bool lowest,
+                              const quillabet::ReactionConditions& c) {
+  double best = lowest ? INFINITY : -INFINITY;
+  quillabet::ForEachMember(primer, [&](const std::string& member) {
+    const double tm = lowest ? quillabet::NearestNeighborTmLow(member, c)
+                             : quillabet::NearestNeighborTmHigh(member, c);
+    best = lowest ? std::min(best, tm) : std::max(best, tm);
+  });
+  return best;
+}
+
+// Holds a FIFO open for writing with `text` in it, so that a reader has it
+// and then waits for more until this ends.
+class HeldFifo {
+ public:
+  HeldFifo(const QString& path, const QByteArray& text) {
+    if (mkfifo(QFile::encodeName(path).constData(), 0600) != 0) return;
+    // Read and write: opening does not wait for a reader.
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+    if (fd_ < 0 || fcntl(fd_, F_SETPIPE_SZ, 1 << 20) < text.size()) return;
+    ok_ = ::write(fd_, text.constData(), std::size_t(text.size())) == text.size();
+  }
+  ~HeldFifo() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  int fd_ = -1;
+  bool ok_ = false;
+};
 
 }  // namespace
 
@@ -338,7 +477,8 @@ class TestDesignFiles : public QObject {
     Child<QAction>(saved.get(), "targetCoverage")->trigger();
     auto* coverage = saved->findChild<quillabet::ui::CoverageWindow*>();
     QVERIFY(coverage);
-    const QString targets = QString::fromStdString(quillabet::TestDataFile("coverage_targets.fa").string());
+    const QString targets =
+        QString::fromStdString(quillabet::TestDataFile("coverage_targets.fa").string());
     Type(coverage, "targetPath", targets);
     QVERIFY(saved->isWindowModified());
     Child<QSpinBox>(coverage, "mismatches")->setValue(1);
@@ -600,14 +740,9 @@ class TestDesignFiles : public QObject {
     QVERIFY(w->writeReport(pdf));
     QVERIFY(w->writeReport(html));
 
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY2(text.waitForFinished(30000), "pdftotext (poppler-utils) is needed");
-    QCOMPARE(text.exitCode(), 0);
-    const QString pdfText = QString::fromUtf8(text.readAllStandardOutput());
-    QFile page(html);
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    const QString htmlText = QString::fromUtf8(page.readAll());
+    const QString pdfText =
+        Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString htmlText = ReadAll(html);
     for (const QString& report : {pdfText, htmlText}) {
       for (const QString& expected :
            {QStringLiteral("GAYTTYAARATHGG"), QStringLiteral("CCDATYTTRAARTCNN"), ta,
@@ -617,12 +752,304 @@ class TestDesignFiles : public QObject {
       }
     }
     QVERIFY(pdfText.contains(QRegularExpression(QStringLiteral("Quillabet \\d+\\.\\d+, 20"))));
-    // The Tm profile chart is in both.
-    QVERIFY(htmlText.contains(QStringLiteral("<img src=\"data:image/png;base64,")));
-    QProcess images;
-    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-    QVERIFY(images.waitForFinished(30000));
-    QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).count(QStringLiteral(" image ")), 1);
+    // Nothing is cut short: a chart drawn over the labels of an earlier
+    // layout showed them as "..." in a corner.
+    for (const QString& elided : {QStringLiteral("..."), QStringLiteral("\u2026")}) {
+      QVERIFY2(!pdfText.contains(elided), qPrintable(pdfText));
+    }
+    // The Tm profile chart is in both, drawn: its title is text in the PDF,
+    // and neither holds a picture of it.
+    QVERIFY(htmlText.contains(QStringLiteral("<img src=\"data:image/svg+xml;base64,")));
+    QVERIFY(pdfText.contains(QStringLiteral("Tm of the primers' members")));
+    const QString images = Poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    QVERIFY(images.startsWith(QStringLiteral("page")));
+    QCOMPARE(images.count(QStringLiteral(" image ")), 0);
+  }
+
+  // Each value the report prints belongs to the primers and conditions it
+  // prints, whatever the window still shows from earlier inputs.
+  void reportValuesBelongToWhatItPrints_data() {
+    QTest::addColumn<StaleValues>("setUp");
+    QTest::newRow("conditions changed after the Ta") << StaleValues([](DesignWindow* w) {
+      SearchLowest(w);
+      Click(w, "Command12");
+      // The caption stays as computed under 50 mM.
+      const QStringList stale = {Text(w, "Command12")};
+      Type(w, "Text11", "20");
+      return stale;
+    });
+    QTest::newRow("forward primer replaced") << StaleValues([](DesignWindow* w) {
+      Type(w, "Text2", "ATGGCNGAYTTYAARATHGGNCCN");
+      Type(w, "Text5", "CCDATYTTRAARTCNN");
+      Click(w, "Command6");
+      Click(w, "Command8");
+      Click(w, "Command12");
+      const QStringList stale = {Text(w, "Text6"), Text(w, "Command12")};
+      Type(w, "Text2", "GAYTTYAARATHGG");
+      // The lowest-Tm field keeps the 24-letter member.
+      if (Text(w, "Text6").size() != 24) return QStringList{QStringLiteral("setup failed")};
+      return stale;
+    });
+    QTest::newRow("half-typed divalent cation") << StaleValues([](DesignWindow* w) {
+      SearchLowest(w);
+      Click(w, "Command12");
+      const QStringList stale = {Text(w, "Command12"), QStringLiteral("<td>2e")};
+      Type(w, "Text3", "2e");
+      return stale;
+    });
+    QTest::newRow("highest members never searched") << StaleValues([](DesignWindow* w) {
+      Type(w, "Text2", "GAYTTYAARATHGG");
+      Type(w, "Text5", "CCDATYTTRAARTCNN");
+      Click(w, "Option12");  // SantaLucia
+      return QStringList{QStringLiteral("Not computed")};
+    });
+  }
+
+  void reportValuesBelongToWhatItPrints() {
+    QFETCH(StaleValues, setUp);
+    auto w = ActiveDesignWindow(0.001);
+    const QStringList stale = setUp(w.get());
+    const QString file = path(QStringLiteral("values.html"));
+    QVERIFY(w->writeReport(file));
+    const QString html = ReadAll(file);
+    for (const QString& old : stale) QVERIFY2(!html.contains(old), qPrintable(old));
+
+    // Each member printed is a member of the primer printed, of the extreme
+    // Tm among all its members, with the Tm report of these conditions.
+    const quillabet::ReactionConditions c = w->conditions();
+    const std::string primers[2] = {Text(w.get(), "Text2").toUpper().toStdString(),
+                                    Text(w.get(), "Text5").toUpper().toStdString()};
+    std::string members[4];
+    const char* const names[4] = {"Lowest Tm (forward)", "Highest Tm (forward)",
+                                  "Lowest Tm (reverse)", "Highest Tm (reverse)"};
+    for (int i = 0; i < 4; ++i) {
+      const QStringList cells = ReportRow(html, QString::fromLatin1(names[i]));
+      QCOMPARE(cells.size(), 2);
+      const std::string& primer = primers[i / 2];
+      members[i] = cells[0].toStdString();
+      QVERIFY2(quillabet::IsMember(primer, members[i]), names[i]);
+      const bool lowest = i % 2 == 0;
+      QCOMPARE(lowest ? quillabet::NearestNeighborTmLow(members[i], c)
+                      : quillabet::NearestNeighborTmHigh(members[i], c),
+               ExtremeTmOfEveryMember(primer, lowest, c));
+      const auto tm = quillabet::FormatTmReport(
+          members[i], lowest ? quillabet::TmKind::Lowest : quillabet::TmKind::Highest, c);
+      QCOMPARE(cells[1], QString::fromStdString(tm.text).toHtmlEscaped());
+    }
+
+    // The Ta range of those members under these conditions, and the dimer
+    // table headed with and computed at its lower end.
+    const auto range = quillabet::AnnealingTemperatureRange(
+        members[0], members[2], quillabet::ReadNumber(Text(w.get(), "Text14").toStdString()), c);
+    QVERIFY(range);
+    const QString ta = QString::fromStdString(quillabet::FormatTaRange(*range));
+    QVERIFY2(html.contains(ta.toHtmlEscaped()), qPrintable(ta));
+    const QString low = QString::number(range->low, 'f', 1);
+    QVERIFY2(
+        html.contains(QStringLiteral("Dimers and hairpins (\u0394G at Ta %1 \u00b0C").arg(low)),
+        qPrintable(low));
+    const auto checks = quillabet::PrimerPairChecks(primers[0], primers[1], c, range->low);
+    QVERIFY(!checks.empty());
+    for (const quillabet::FoldCheck& check : checks) {
+      const QStringList expected = quillabet::ui::FoldCheckCells(check);
+      const QStringList cells = ReportRow(html, expected[0]);
+      QVERIFY2(cells.size() == 4, qPrintable(expected[0]));
+      QCOMPARE(cells[1], expected[2]);  // the ΔG at Ta
+    }
+  }
+
+  // A number field is printed as the number the computations read; a text
+  // that is not that number alone is named beside it, never as the value.
+  void reportPrintsNumbersAsRead_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("half-typed exponent") << "Text3"
+                                         << "2e"
+                                         << "Divalent cation [mM]"
+                                         << "2 (read from \u201C2e\u201D)";
+    QTest::newRow("blank inside") << "Text11"
+                                  << "5 0"
+                                  << "Monovalent cation [mM]"
+                                  << "50 (read from \u201C5 0\u201D)";
+    QTest::newRow("not a number") << "Text11"
+                                  << "abc"
+                                  << "Monovalent cation [mM]"
+                                  << "0 (read from \u201Cabc\u201D)";
+    QTest::newRow("empty") << "Text4"
+                           << ""
+                           << "Total dNTPs [mM]"
+                           << "0 (the field is empty)";
+    QTest::newRow("exponent") << "Text12"
+                              << "5e2"
+                              << "Each primer [nM]"
+                              << "500";
+    QTest::newRow("decimal") << "Text3"
+                             << "1.25"
+                             << "Divalent cation [mM]"
+                             << "1.25";
+    QTest::newRow("product length") << "Text14"
+                                    << "300x"
+                                    << "Annealing temperature"
+                                    << "expected product 300 (read from \u201C300x\u201D) bp";
+  }
+
+  void reportPrintsNumbersAsRead() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, row);
+    QFETCH(QString, printed);
+    auto w = ActiveDesignWindow(0.001);
+    SearchLowest(w.get());  // which makes the product length field usable
+    Type(w.get(), field, typed);
+    QCOMPARE(Text(w.get(), field), typed);
+    const QString file = path(QStringLiteral("numbers.html"));
+    QVERIFY(w->writeReport(file));
+    const QString html = ReadAll(file);
+    if (row == QStringLiteral("Annealing temperature")) {
+      QVERIFY2(html.contains(printed.toHtmlEscaped()), qPrintable(html));
+    } else {
+      QCOMPARE(ReportRow(html, row), QStringList{printed.toHtmlEscaped()});
+    }
+  }
+
+  // A report written while the targets are still read, or after Cancel,
+  // says so and never gives the count so far as the pair's result.
+  void reportSaysWhenCoverageIsPartial() {
+    // More records than one batch of the reader (2,048), every other one
+    // amplified; the pipe then stays open, so the read waits for more.
+    const QByteArray amplified = "GATTTCAAGATAGG" + QByteArray(50, 'A') + "TTGATTTCAAGATTGG";
+    QByteArray records;
+    for (int i = 0; i < 2100; ++i) {
+      records += ">t" + QByteArray::number(i) + "\n" +
+                 (i % 2 == 0 ? amplified : QByteArray(80, 'C')) + "\n";
+    }
+    const QString fifo = path(QStringLiteral("targets.fifo"));
+    HeldFifo held(fifo, records);
+    QVERIFY(held.ok());
+
+    auto w = ActiveDesignWindow(0.001);
+    Type(w.get(), "Text2", "GAYTTYAARATHGG");
+    Type(w.get(), "Text5", "CCDATYTTRAARTCNN");
+    Child<QAction>(w.get(), "targetCoverage")->trigger();
+    auto* coverage = w->findChild<quillabet::ui::CoverageWindow*>();
+    QVERIFY(coverage);
+    coverage->setTargetPath(fifo);
+    QTRY_COMPARE_WITH_TIMEOUT(coverage->summary().targets, std::uint64_t(2048), 30000);
+    QCOMPARE(coverage->summary().amplified, std::uint64_t(1024));
+    const QString partial =
+        QString::fromStdString(quillabet::CoverageSummarySentence(coverage->summary()));
+
+    const QString reading = path(QStringLiteral("reading.html"));
+    QVERIFY(w->writeReport(reading));
+    QString html = ReadAll(reading);
+    QVERIFY2(!html.contains(partial.toHtmlEscaped()), qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("still being read")), qPrintable(html));
+    QVERIFY2(
+        html.contains(QStringLiteral("Of the 2048 targets read so far the pair amplifies 1024")),
+        qPrintable(html));
+
+    Child<QPushButton>(coverage, "cancel")->click();
+    const QString cancelled = path(QStringLiteral("cancelled.pdf"));
+    QVERIFY(w->writeReport(cancelled));
+    const QString text =
+        Poppler(QStringLiteral("pdftotext"), {cancelled, QStringLiteral("-")}).simplified();
+    QVERIFY2(!text.contains(partial), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("the read was cancelled after 2048 targets")),
+             qPrintable(text));
+  }
+
+  // In the PDF each sequence stays whole, on one line, in a fixed-pitch
+  // font, in every table.
+  void reportPdfKeepsSequencesWhole() {
+    auto w = ActiveDesignWindow(0.001);
+    // Letters of very different widths in a proportional font.
+    const QString forward = QString(26, QLatin1Char('I')) + QStringLiteral("GAYTTYAARATHGG");
+    const QString reverse = QString(26, QLatin1Char('W')) + QStringLiteral("CCDATYTTRAARTCNN");
+    Type(w.get(), "Text2", forward);
+    Type(w.get(), "Text5", reverse);
+    const QString pdf = path(QStringLiteral("sequences.pdf"));
+    const QString html = path(QStringLiteral("sequences.html"));
+    QVERIFY(w->writeReport(pdf));
+    QVERIFY(w->writeReport(html));
+    const QString page = ReadAll(html);
+
+    QStringList sequences = {forward, reverse};
+    for (const char* name : {"Lowest Tm (forward)", "Highest Tm (forward)", "Lowest Tm (reverse)",
+                             "Highest Tm (reverse)"}) {
+      sequences << ReportRow(page, QString::fromLatin1(name)).value(0);
+    }
+    // The members of a dimer, in the row under its figures.
+    const QRegularExpression dimer(QStringLiteral(
+        "<tr><td[^>]*>Forward x reverse</td>.*</tr>\n<tr><td></td><td[^>]*>(.*)</td></tr>"));
+    const QRegularExpressionMatch members = dimer.match(page);
+    QVERIFY(members.hasMatch());
+    sequences << members.captured(1).split(QStringLiteral("<br>"));
+    QCOMPARE(sequences.size(), 8);
+
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    QVERIFY(!words.empty());
+    const auto whole = [&](const QString& sequence) -> const PdfWord* {
+      for (const PdfWord& word : words) {
+        if (word.text.contains(sequence)) return &word;
+      }
+      return nullptr;
+    };
+    for (const QString& sequence : sequences) {
+      QVERIFY2(sequence.size() >= 30 && whole(sequence), qPrintable(sequence));
+    }
+    // As wide a letter as the next: I-rich and W-rich texts of one width per letter.
+    const PdfWord* narrow = whole(forward);
+    const PdfWord* wide = whole(reverse);
+    const double perNarrow = (narrow->right - narrow->left) / double(narrow->text.size());
+    const double perWide = (wide->right - wide->left) / double(wide->text.size());
+    QVERIFY2(std::abs(perNarrow / perWide - 1) < 0.02,
+             qPrintable(QStringLiteral("%1 against %2").arg(perNarrow).arg(perWide)));
+  }
+
+  // Wherever a page ends, a heading is never the last line on it: it moves
+  // to the next page with the paragraph, table or chart that follows it.
+  void headingsStayWithWhatFollows() {
+    const QStringList headings = {QStringLiteral("Table section"), QStringLiteral("Chart section"),
+                                  QStringLiteral("Text section")};
+    const quillabet::ui::ChartPainter chart = [](QPainter* painter, const QRectF& target) {
+      painter->drawRect(target);
+      painter->drawText(target, Qt::AlignCenter, QStringLiteral("chart content"));
+    };
+    int chartsDrawn = 0;
+    for (int filler = 20; filler <= 80; ++filler) {
+      QString html = QStringLiteral("<html><body><h1>Report</h1>");
+      for (int i = 0; i < filler; ++i) html += QStringLiteral("<p>Filler line %1</p>").arg(i);
+      html += QStringLiteral(
+                  "<h2>Table section</h2><table border=\"1\"><tr><td>row one</td></tr>"
+                  "<tr><td>row two</td></tr></table>"
+                  "<h2>Chart section</h2><p><img src=\"%1\" width=\"660\" height=\"350\"></p>"
+                  "<h2>Text section</h2><p>Closing line</p></body></html>")
+                  .arg(quillabet::ui::kReportChartSource);
+      const QString file = path(QStringLiteral("headings.pdf"));
+      {
+        QPdfWriter pdf(file);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
+        quillabet::ui::PrintReportPages(html, &pdf, chart);
+      }
+      const QList<std::vector<PdfWord>> pages = PdfPageWords(file);
+      QVERIFY2(pages.size() >= 2, qPrintable(QString::number(filler)));
+      const QStringList alone = HeadingsEndingAPage(file, headings);
+      QVERIFY2(alone.isEmpty(), qPrintable(QStringLiteral("%1 filler lines: %2 ends a page")
+                                               .arg(filler)
+                                               .arg(alone.join(QStringLiteral(", ")))));
+      for (const std::vector<PdfWord>& page : pages) {
+        QString text;
+        for (const PdfWord& word : page) text += word.text + QLatin1Char(' ');
+        if (text.contains(QStringLiteral("chart content"))) {
+          ++chartsDrawn;
+          QVERIFY(text.contains(QStringLiteral("Chart section")));
+        }
+      }
+    }
+    QCOMPARE(chartsDrawn, 61);
   }
 };
 
