@@ -12,12 +12,17 @@ if [ -z "$commands" ]; then
 fi
 {
   echo "[COMMANDS]"
+  # Left-aligned: a line cut out of a column list has no blank to stretch.
+  echo ".na"
   for c in $commands; do
     # The usage line as the term, the description below it; the conditions
-    # are listed once, in the main options.
+    # are listed once, in the main options. A column list (A<TAB>B<TAB>...)
+    # is one long word: groff may break it after each tab (\:).
     "$cli" "$c" --help | sed -e '/^Conditions:/,$d' -e '/^$/d' \
       -e 's/\\/\\e/g' -e 's/-/\\-/g' -e "s/^\\([.']\\)/\\\\\&\\1/" \
+      -e 's/<TAB>/&\\:/g' \
       -e 's/^Usage: \(.*\)/.TP\n.B \1/'
   done
+  echo ".ad"
 } >"$out.tmp"
 mv "$out.tmp" "$out"

@@ -4,7 +4,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +21,8 @@
 #include <QSvgGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include "ui/fixed_font.h"
 
 namespace quillabet::ui {
 
@@ -62,17 +63,20 @@ QLineEdit* MakeNumberField(const char* name, const QString& text) {
 }
 
 QPlainTextEdit* MakeSequenceField(const char* name, int lines) {
+  return MakeSequenceField(name, lines, FixedFont());
+}
+
+QPlainTextEdit* MakeSequenceField(const char* name, int lines, const QFont& font) {
   auto* field = Named(new QPlainTextEdit, name);
   field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   field->setTabChangesFocus(true);
   // Sequences are long words: the default wrapping at word boundaries lays a
   // pasted gene out in quadratic time, wrapping anywhere in linear time.
   field->setWordWrapMode(QTextOption::WrapAnywhere);
-  const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  field->setFont(mono);
-  const QFontMetrics metrics(mono);
-  field->setFixedHeight(metrics.lineSpacing() * lines + 12);
-  field->setMinimumWidth(metrics.horizontalAdvance(QString(42, QLatin1Char('N'))) + 30);
+  field->setFont(font);
+  field->setFixedHeight(QFontMetrics(font).lineSpacing() * lines + 12);
+  field->setMinimumWidth(
+      QFontMetrics(FixedFont()).horizontalAdvance(QString(42, QLatin1Char('N'))) + 30);
   return field;
 }
 
@@ -82,7 +86,7 @@ QPlainTextEdit* MakeListField(const char* name) {
   field->setWordWrapMode(QTextOption::WordWrap);
   field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));  // codons in columns
+  field->setFont(FixedFont());  // codons in columns
   return field;
 }
 

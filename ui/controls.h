@@ -14,6 +14,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QDragEnterEvent;
+class QFont;
 class QDropEvent;
 class QMimeData;
 class QPlainTextEdit;
@@ -49,6 +50,9 @@ QLineEdit* MakeNumberField(const char* name, const QString& text);
 // A sequence field of the given number of lines, in a fixed-width font and
 // wide enough to read a 40-letter primer on one line.
 QPlainTextEdit* MakeSequenceField(const char* name, int lines);
+// The same, as wide, with lines of `font`: for a picture of the field, which
+// stays empty.
+QPlainTextEdit* MakeSequenceField(const char* name, int lines, const QFont& font);
 
 // An output list: broken into lines at its blanks, scrolled vertically.
 QPlainTextEdit* MakeListField(const char* name);

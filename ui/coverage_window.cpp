@@ -11,7 +11,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,6 +37,7 @@
 #include "ui/coverage_run.h"
 #include "ui/coverage_table.h"
 #include "ui/fields.h"
+#include "ui/fixed_font.h"
 
 namespace quillabet::ui {
 namespace {
@@ -115,7 +115,7 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   alignment_ = Named(new QPlainTextEdit, "alignment");
   alignment_->setReadOnly(true);
   alignment_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  alignment_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  alignment_->setFont(FixedFont());
   alignment_->setPlaceholderText(
       QStringLiteral("Select a row to see each primer, its site and its best member aligned."));
 

@@ -1,7 +1,6 @@
 #include "ui/fold_window.h"
 
 #include <QDoubleSpinBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include "ui/fixed_font.h"
 
 namespace quillabet::ui {
 namespace {
@@ -80,7 +81,7 @@ FoldWindow::FoldWindow(QWidget* parent) : QWidget(parent) {
   drawings_->setObjectName(QStringLiteral("drawings"));
   drawings_->setReadOnly(true);
   drawings_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  drawings_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  drawings_->setFont(FixedFont());
   layout->addWidget(drawings_, 2);
   // Fits a 1366x768 laptop screen with a panel and the title bar.
   resize(1120, 640);

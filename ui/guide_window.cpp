@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,6 +25,7 @@
 
 #include "ui/code_list.h"
 #include "ui/controls.h"
+#include "ui/fixed_font.h"
 #include "ui/icon.h"
 
 namespace quillabet::ui {
@@ -161,6 +161,7 @@ GuideWindow::GuideWindow(std::function<void()> hideOverview, QWidget* parent)
   });
 
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 4, 6, 4);  // fits a 1366x768 screen in tall fonts too
   layout->addLayout(MakeRow({intro, close}, 0));
   layout->addWidget(scroll, 1);
 
@@ -185,7 +186,13 @@ GuideWindow::GuideWindow(std::function<void()> hideOverview, QWidget* parent)
 void GuideWindow::BuildMockup() {
   mockup_ = Named(new QWidget, "Mockup");
 
-  // Sequence column.
+  // Sequence column. Its fields stay empty: their lines are the window's
+  // font's, so that a monospaced font with tall lines (Noto Sans Mono) does
+  // not push the picture off a laptop screen.
+  const QFont linesFont = font();
+  auto field = [&linesFont](const char* name, int lines) {
+    return MakeSequenceField(name, lines, linesFont);
+  };
   auto* conversions =
       new QButtonGroup(mockup_);  // Option1..4 exclude each other, not the frames' options
   auto conversion = [conversions](const char* name, const char* caption) {
@@ -207,7 +214,7 @@ void GuideWindow::BuildMockup() {
   auto* sequences = new QVBoxLayout;
   sequences->setSpacing(2);
   sequences->addWidget(MakeLabel("Label3", QStringLiteral("Amino acid sequence")));
-  sequences->addWidget(MakeSequenceField("Text1", 2));
+  sequences->addWidget(field("Text1", 2));
   auto* translateRow = new QHBoxLayout;
   translateRow->addWidget(frame3, 1);
   translateRow->addLayout(translateButtons);
@@ -217,7 +224,7 @@ void GuideWindow::BuildMockup() {
                        const char* labelName, const char* gapsName, QRadioButton* toI,
                        QRadioButton* toN) {
     sequences->addWidget(MakeLabel(headName, QString::fromLatin1(head)));
-    sequences->addWidget(MakeSequenceField(fieldName, 2));
+    sequences->addWidget(field(fieldName, 2));
     sequences->addLayout(MakeRow({MakeLabel(labelName, QString()),
                                   MakeButton(gapsName, QStringLiteral("Delete gaps")), toI, toN},
                                  0));
@@ -229,7 +236,7 @@ void GuideWindow::BuildMockup() {
     row->addWidget(MakeButton(searchName, QStringLiteral("Search")), 0, Qt::AlignBottom);
     sequences->addLayout(row);
     auto* result = new QHBoxLayout;
-    result->addWidget(MakeSequenceField(fieldName, 1), 1);
+    result->addWidget(field(fieldName, 1), 1);
     result->addWidget(MakeLabel(reportName, QString()));
     sequences->addLayout(result);
   };
@@ -265,7 +272,7 @@ void GuideWindow::BuildMockup() {
       1);
   dimers->addWidget(MakeNumberField("Text28", QStringLiteral("70")));
   sequences->addLayout(dimers);
-  auto* notes = MakeSequenceField("Text10", 3);
+  auto* notes = field("Text10", 3);
   QPalette notesPalette = notes->palette();
   notesPalette.setColor(QPalette::Text, Qt::red);
   notes->setPalette(notesPalette);
@@ -281,7 +288,7 @@ void GuideWindow::BuildMockup() {
                                                      "K: G/T     M: A/C     N: A/C/G/T\n"
                                                      "R: A/G     S: C/G     V: A/C/G\n"
                                                      "W: A/T     Y: C/T     I: deoxyinosine"));
-  QFont legendFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  QFont legendFont = FixedFont();
   legendFont.setBold(true);
   legend->setFont(legendFont);
 

@@ -1,8 +1,9 @@
 #include "ui/pick_table.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QIODevice>
+
+#include "ui/fixed_font.h"
 
 namespace quillabet::ui {
 namespace {
@@ -29,7 +30,7 @@ QVariant PickTableModel::data(const QModelIndex& index, int role) const {
       return QVariant::fromValue(primer ? Qt::AlignLeft | Qt::AlignVCenter
                                         : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::FontRole:
-      if (primer) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+      if (primer) return FixedFont();
       return {};
     case Qt::ToolTipRole:
       return QStringLiteral("Double-click to load this pair into the design window");

@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextLayout>
 #include <QWidget>
+#include <cmath>
 #include <memory>
 
 #include "ui/design_window.h"
@@ -37,6 +39,28 @@ inline QString Text(QObject* parent, const QString& name) {
   if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
   if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
   qFatal("%s has no text", qPrintable(name));
+}
+
+// Whether `font` sets text in columns: laid out in one line, every printable
+// ASCII character, in both orders (so every neighbour pair of kerning
+// counts), starts at a whole multiple of the first one's width.
+inline bool LaysOutInColumns(const QFont& font) {
+  QString text;
+  for (char c = ' '; c <= '~'; ++c) text += QLatin1Char(c);
+  for (char c = '~'; c >= ' '; --c) text += QLatin1Char(c);
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  const qreal cell = line.cursorToX(1);
+  if (cell <= 0) return false;
+  for (int i = 2; i <= text.size(); ++i) {
+    if (std::abs(line.cursorToX(i) - i * cell) > 0.5) return false;
+  }
+  return true;
 }
 
 inline bool Checked(QObject* parent, const QString& name) {

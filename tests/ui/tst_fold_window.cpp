@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
-#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -70,7 +69,7 @@ class TestFoldWindow : public QObject {
     const int hairpin = RowNamed(fold_, "Forward hairpin");
     QVERIFY(Cell(fold_, hairpin, 5).startsWith("no ("));
     // The drawings use a fixed-width font and show the cross-dimer.
-    QVERIFY(QFontInfo(fold_->drawings()->font()).fixedPitch());
+    QVERIFY(LaysOutInColumns(fold_->drawings()->font()));
     QVERIFY(fold_->drawings()->toPlainText().contains("Forward 3' end x reverse:"));
   }
 

@@ -5,6 +5,7 @@
 // message this fails and names the text.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "ui/about_window.h"
 #include "ui/decoder_window.h"
 #include "ui/design_window.h"
+#include "ui/fixed_font.h"
 #include "ui/guide_window.h"
 #include "ui/overview_window.h"
 #include "ui/progress_window.h"
@@ -154,6 +156,26 @@ class TestGlyphs : public QObject {
     message->close();
     delete about;
     delete decoder;
+  }
+
+  // Sequences are set in a font chosen by what it draws, whatever it
+  // declares: Noto Sans Mono declares no fixed pitch yet sets letters in
+  // columns, a proportional font does not.
+  void theFixedFontIsChosenByWhatItDraws_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("columns");
+    QTest::newRow("Noto Sans Mono") << "Noto Sans Mono" << true;
+    QTest::newRow("DejaVu Sans Mono") << "DejaVu Sans Mono" << true;
+    QTest::newRow("DejaVu Sans") << "DejaVu Sans" << false;
+  }
+  void theFixedFontIsChosenByWhatItDraws() {
+    QFETCH(QString, family);
+    QFETCH(bool, columns);
+    if (!QFontDatabase::hasFamily(family)) QSKIP("the font is not installed");
+    const QFont font(family, 10);
+    QCOMPARE(LaysOutInColumns(font), columns);
+    QCOMPARE(DrawsInColumns(font), columns);
+    QVERIFY(LaysOutInColumns(FixedFont()));
   }
 };
 

@@ -4,7 +4,6 @@
 // server of that size (see tests/CMakeLists.txt).
 #include <QAction>
 #include <QApplication>
-#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -92,7 +91,7 @@ class TestScreenFit : public QObject {
     // A 40-letter primer on one line, in a fixed-width font.
     for (const char* name : {"Text1", "Text2", "Text5", "Text6", "Text7", "Text8", "Text9"}) {
       auto* field = Child<QPlainTextEdit>(&w, name);
-      QVERIFY2(QFontInfo(field->font()).fixedPitch(), name);
+      QVERIFY2(LaysOutInColumns(field->font()), name);
       const QString primer(40, QLatin1Char('W'));
       const int needed = field->fontMetrics().horizontalAdvance(primer) +
                          2 * int(field->document()->documentMargin());
