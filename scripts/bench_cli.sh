@@ -14,14 +14,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLABET_BUILD_DIR:-$root/build}"
 runs="${QUILLABET_BENCH_RUNS:-3}"
-cmake --build "$build" --target quillabet-cli quillabet_core quillabet_plain_lines >/dev/null
+cmake --build "$build" --target quillabet-cli quillabet_plain_lines quillabet_plain_loops >/dev/null
 cli="$build/cli/quillabet-cli"
 plain="$build/bench/quillabet_plain_lines"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-loops="$work/loops"
-g++ -O2 -std=c++20 -I"$root" "$root/bench/plain/loops.cpp" "$build/core/libquillabet_core.a" \
-  -o "$loops"
+loops="$build/bench/quillabet_plain_loops"
 
 # measure INPUT COMMAND...: sets cpu (best of the runs, seconds) from the
 # children's resource usage (microseconds, where time(1) gives hundredths) and
@@ -69,10 +67,11 @@ def write(name, lines):
     with open(f"{work}/{name}", "w") as f:
         f.write("\n".join(lines) + "\n")
 write("plain20", [plain(20) for _ in range(100000)])
+write("plain20m", [plain(20) for _ in range(1000000)])
 write("pairs20", [plain(20) + "\t" + plain(20) for _ in range(100000)])
 write("pairs30", [plain(30) + "\t" + plain(30) for _ in range(10000)])
-write("triplets", ["".join(r.choice("ACGTRYKMSWBDHVN") for _ in range(3)) for _ in range(100000)])
-write("peptides", ["".join(r.choice("ACDEFGHIKLMNPQRSTVWY") for _ in range(7)) for _ in range(100000)])
+write("triplets", ["".join(r.choice("ACGTRYKMSWBDHVN") for _ in range(3)) for _ in range(1000000)])
+write("peptides", ["".join(r.choice("ACDEFGHIKLMNPQRSTVWY") for _ in range(7)) for _ in range(1000000)])
 write("degenerate20", [degenerate(20) for _ in range(20000)])
 write("degenerate20few", [degenerate(20) for _ in range(2000)])
 PY
@@ -82,12 +81,12 @@ import resource, subprocess, sys
 runs, cli, plain, work = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 # (label, input, command words, plain loop's command)
 cases = [
-    ("revcomp 10^5 20-mers", "plain20", ["revcomp"], "revcomp"),
-    ("degeneracy 10^5 20-mers", "plain20", ["degeneracy"], "degeneracy"),
-    ("revtrans 10^5 7-residue texts", "peptides", ["revtrans"], "revtrans"),
-    ("translate 10^5 20-mers", "plain20", ["translate"], "translate"),
-    ("decode 10^5 triplets", "triplets", ["decode"], "decode"),
-    ("nn 10^5 20-mers", "plain20", ["nn"], "nn"),
+    ("revcomp 10^6 20-mers", "plain20m", ["revcomp"], "revcomp"),
+    ("degeneracy 10^6 20-mers", "plain20m", ["degeneracy"], "degeneracy"),
+    ("revtrans 10^6 7-residue texts", "peptides", ["revtrans"], "revtrans"),
+    ("translate 10^6 20-mers", "plain20m", ["translate"], "translate"),
+    ("decode 10^6 triplets", "triplets", ["decode"], "decode"),
+    ("nn 10^6 20-mers", "plain20m", ["nn"], "nn"),
     ("tm 10^5 plain 20-mers", "plain20", ["tm"], "tm"),
     ("report 10^5 20-mers", "plain20", ["report"], "report"),
     ("ta 10^5 pairs of 20-mers", "pairs20", ["ta"], "ta"),

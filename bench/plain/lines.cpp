@@ -19,6 +19,7 @@
 #include "core/search/search.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
+#include "io/clock.h"
 
 namespace {
 
@@ -83,8 +84,13 @@ int main(int argc, char** argv) {
     } else if (command == "decode") {
       const DecodedTriplet d = ListTripletCodons(line, 1);
       out.clear();
-      for (const std::string& codon : d.codons) out += codon + " ";
-      out += "\t" + d.results;
+      for (const std::string& codon : d.codons) out += (out.empty() ? "" : " ") + codon;
+      out += '\t';
+      for (std::size_t i = 0; i < d.results.size(); ++i) {
+        if (i > 0) out += ' ';
+        out += d.results[i];
+      }
+      out += "\t" + std::to_string(d.codons.size()) + "\t" + std::to_string(d.results.size());
     } else if (command == "nn") {
       const NearestNeighborSums s = SumNearestNeighbors(ToUpper(line), InosineSet::Low, true);
       out = Number(s.dH / 100.0, 2) + "\t" + Number(s.dS / 100.0, 2);
@@ -98,8 +104,9 @@ int main(int argc, char** argv) {
       out = AnnealingTemperatureCaption(ToUpper(line), ToUpper(second), 500, c).value_or("");
     } else if (command == "search") {
       const std::string upper = ToUpper(line);
-      const std::string found = SearchExtremeTm(upper, SearchDirection::Lowest,
-                                                EffectiveTimeLimit(-1), c, quiet, random, nullptr);
+      const std::string found =
+          SearchExtremeTm(upper, SearchDirection::Lowest, EffectiveTimeLimit(-1), c, quiet, random,
+                          SecondsSince(std::chrono::steady_clock::now()));
       out = found + "\t" + Tm(found, InosineSet::Low, c);
     } else if (command == "extremes") {
       const std::string upper = ToUpper(line);
