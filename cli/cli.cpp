@@ -1,7 +1,6 @@
 #include "cli/cli.h"
 
 #include <locale.h>
-#include <time.h>
 
 #include <charconv>
 #include <cmath>
@@ -45,7 +44,9 @@ const std::vector<Command>& Commands() {
        {},
        RunDegeneracy},
       {"revtrans",
-       "degenerate forward primer of each amino-acid text",
+       "degenerate forward primer of each amino-acid text: each of the twenty letters and * "
+       "gives its codon, a bracket group such as (F/L) the codon of its group, and any other "
+       "character (X, B, Z, a digit, a blank) \"---\"",
        "[--code N] PEPTIDE...",
        {{"code", true}},
        RunRevtrans},
@@ -145,7 +146,8 @@ const std::vector<Command>& Commands() {
        "degenerate primer pairs from an alignment (aligned FASTA, Clustal or Stockholm, or "
        "unaligned FASTA, which MAFFT aligns first in its automatic mode). Output, best pair first: "
        "RANK<TAB>FORWARD<TAB>F_START<TAB>REVERSE<TAB>R_START<TAB>PRODUCT<TAB>F_COVERED<TAB>"
-       "R_COVERED<TAB>PAIR_COVERED<TAB>SEQUENCES<TAB>F_DEGENERACY<TAB>R_DEGENERACY<TAB>F_TM_MIN<TAB>"
+       "R_COVERED<TAB>PAIR_COVERED<TAB>SEQUENCES<TAB>F_DEGENERACY<TAB>R_DEGENERACY<TAB>F_TM_MIN<"
+       "TAB>"
        "F_TM_MAX<TAB>R_TM_MIN<TAB>R_TM_MAX<TAB>WORST_DG; with --windows the best primer of every "
        "window instead: DIRECTION<TAB>START<TAB>LENGTH<TAB>PRIMER<TAB>DEGENERACY<TAB>COVERED<TAB>"
        "SEQUENCES (windows no sequence can match are left out). A column where most sequences "
@@ -175,10 +177,16 @@ const std::vector<Command>& Commands() {
        "[--length MIN-MAX] [--degeneracy D] [--product MIN-MAX] [--pairs N] [--code N] "
        "[--mode degenerate|clamp] [--codon-usage FILE] [--kind nucleotide|protein] [--windows] "
        "[--threads N] [CONDITIONS] ALIGNMENT",
-       Join(ConditionOptions(),
-            {{"length", true}, {"degeneracy", true}, {"product", true}, {"pairs", true},
-             {"code", true}, {"mode", true}, {"codon-usage", true, true}, {"kind", true},
-             {"windows", false}, {"threads", true}}),
+       Join(ConditionOptions(), {{"length", true},
+                                 {"degeneracy", true},
+                                 {"product", true},
+                                 {"pairs", true},
+                                 {"code", true},
+                                 {"mode", true},
+                                 {"codon-usage", true, true},
+                                 {"kind", true},
+                                 {"windows", false},
+                                 {"threads", true}}),
        RunPick, true},
       {"order",
        "order sheet of the primers on standard input as CSV; a header line "
@@ -202,7 +210,8 @@ const std::vector<Command>& Commands() {
        "error, and the others are still printed",
        "FILE...",
        {},
-       RunDesign, true},
+       RunDesign,
+       true},
       {"coverage",
        "which targets a degenerate primer pair amplifies, where, and how much of each primer's "
        "mixture binds there. One line per pair and target, in input order: PAIR<TAB>TARGET<TAB>"
@@ -221,10 +230,14 @@ const std::vector<Command>& Commands() {
        "Tm) with the target strand; PRODUCTS the number of products in range on both strands. "
        "With STATUS none, F_MM and R_MM give each primer's fewest mismatches anywhere (\"-\": "
        "it binds nowhere) and the other fields are \"-\". --primers FILE: one pair per line, "
-       "NAME FORWARD REVERSE separated by blanks or tabs (EMBOSS primersearch's primer files), "
-       "\"#\" comments. Targets: FASTA or FASTQ files, plain or gzip (\"-\" or none: standard "
-       "input); case does not matter, U reads as T; a record holding another letter is skipped "
-       "with a line on standard error and status 1. --all-products: one line per product, best "
+       "NAME FORWARD REVERSE separated by blanks or tabs, read as EMBOSS primersearch reads its "
+       "primer files: a line starting with \"#\" is a comment (a name may hold one), words "
+       "after the third are ignored, and a line ending in \"..\", from which primersearch reads "
+       "no pair, is skipped with a line on standard error. Targets: FASTA or FASTQ files, plain "
+       "or gzip (\"-\" or none: standard input); case does not matter, U reads as T; a record "
+       "holding another letter is skipped with a line on standard error and status 1; a file "
+       "that cannot be read gets a line too, the others are still read, and the status is 1. "
+       "--all-products: one line per product, best "
        "first; --summary: one line per pair, PAIR<TAB>TARGETS<TAB>AMPLIFIED<TAB>FRACTION<TAB>"
        "FORWARD_BINDS<TAB>REVERSE_BINDS. --threads N (default: every core)",
        "(--forward F --reverse R | --primers FILE) [--mismatches K] [--three-prime-exact E] "
@@ -344,15 +357,9 @@ std::string Where(const Record& r, std::size_t argument) {
   if (r.line == 0) return "sequence " + std::to_string(argument);
   std::string where = "line " + std::to_string(r.line);
   if (r.fasta)
-    where = "record " + (r.name.empty() ? "without a name" : r.name) + " (" + where + ")";
+    where =
+        "record " + (r.name.empty() ? "without a name" : Printable(r.name)) + " (" + where + ")";
   return where;
-}
-
-// The processor time of this thread, which waits for input do not add to.
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Running out of memory on one record: the run ends with one line about it.
@@ -414,8 +421,8 @@ double Invocation::Number(const std::string& name, double fallback) const {
 double Invocation::Temperature(const std::string& name, double fallback) const {
   const double value = Number(name, fallback);
   if (!TemperatureInRange(value)) {
-    throw UsageError("--" + name + ": " + Value(name).value_or("") +
-                     " C is not a temperature " + TemperatureRange());
+    throw UsageError("--" + name + ": " + Value(name).value_or("") + " C is not a temperature " +
+                     TemperatureRange());
   }
   return value;
 }
@@ -465,35 +472,37 @@ ReactionConditions Invocation::Conditions() const {
   return c;
 }
 
-void Invocation::CheckLetters(const std::string& text, const char* which) const {
-  const std::string name = *which ? std::string("the ") + which + " sequence" : "the sequence";
+namespace {
+
+std::string SequenceName(const char* which) {
+  return *which ? std::string("the ") + which + " sequence" : "the sequence";
+}
+
+}  // namespace
+
+void CheckNucleotides(const std::string& text, const char* which) {
+  const std::string name = SequenceName(which);
   if (text.empty()) throw RecordError(name + " is empty");
-  const bool nucleotides = alphabet_ == Alphabet::Nucleotide;
-  const std::size_t at = nucleotides ? FindNonCode(text) : FindNonAminoAcid(text);
+  const std::size_t at = FindNonCode(text);
   if (at == std::string::npos) return;
-  const auto c = static_cast<unsigned char>(text[at]);
-  std::string letter = c == '\t'             ? "a tab"
-                       : c == ' '            ? "a blank"
-                       : c > ' ' && c < 0x7f ? std::string("'") + static_cast<char>(c) + "'"
-                                             : "byte 0x";
-  if (letter == "byte 0x") {
-    const char* hex = "0123456789ABCDEF";
-    letter += hex[c >> 4];
-    letter += hex[c & 15];
-  }
-  std::string message = (*which ? name + ": " : std::string()) + letter + " at position " +
+  const char c = text[at];
+  std::string message = (*which ? name + ": " : std::string()) + ShownByte(c) + " at position " +
                         std::to_string(at + 1) +
-                        (nucleotides ? " is not a nucleotide code (A C G T R Y K M S W B D H V N "
-                                       "I -, either case)"
-                                     : " is not an amino-acid letter (the twenty letters, * and "
-                                       "-, either case)");
+                        " is not a nucleotide code (A C G T R Y K M S W B D H V N I -, either "
+                        "case)";
   if (c == '\t' && *which == '\0') message += "; this command takes one sequence a line";
   throw RecordError(message);
 }
 
-Clock Invocation::RecordClock() const {
-  return SecondsSince(session_.recordHandedOver, session_.recordReadSeconds);
+void Invocation::CheckLetters(const std::string& text, const char* which) const {
+  if (alphabet_ == Alphabet::Nucleotide) {
+    CheckNucleotides(text, which);
+  } else if (text.empty()) {
+    throw RecordError(SequenceName(which) + " is empty");
+  }
 }
+
+Clock Invocation::RecordClock() const { return SecondsSince(session_.recordReadingSince); }
 
 void Invocation::ForEachSequence(const std::function<void(std::string&)>& each) const {
   ForEachRecord(false, sequences_, [&](Record& r) {
@@ -502,17 +511,13 @@ void Invocation::ForEachSequence(const std::function<void(std::string&)>& each) 
   });
 }
 
-void Invocation::ForEachPair(const std::function<void(std::string&, std::string&)>& each,
-                             bool secondRequired) const {
+void Invocation::ForEachPair(const std::function<void(std::string&, std::string&)>& each) const {
   if (sequences_.size() > 2) {
     throw UsageError(command_ + ": takes at most two sequences as arguments, got " +
                      std::to_string(sequences_.size()));
   }
   const auto both = [&](std::string& forward, std::string& reverse) {
     CheckLetters(forward, "first");
-    if (secondRequired && reverse.empty()) {
-      throw RecordError(command_ + " needs two sequences: the second is missing");
-    }
     if (!reverse.empty()) CheckLetters(reverse, "second");
     each(forward, reverse);
   };
@@ -560,8 +565,7 @@ void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& argum
   Record record;
   std::size_t argument = 0;
   const auto work = [&] {
-    session_.recordHandedOver = std::chrono::steady_clock::now();
-    if (nameColumn && record.fasta) output.SetLinePrefix(record.name + "\t");
+    if (nameColumn && record.fasta) output.SetLinePrefix(Printable(record.name) + "\t");
     const std::size_t mark = output.Mark();
     try {
       each(record);
@@ -581,22 +585,22 @@ void Invocation::ForEachRecord(bool pairs, const std::vector<std::string>& argum
     for (const std::string& s : arguments) {
       ++argument;
       record.text = s;
-      session_.recordReadSeconds = 0;
+      if (session_.timedRecords) session_.recordReadingSince = std::chrono::steady_clock::now();
       work();
     }
     return;
   }
   RecordReader reader(session_.in, pairs, [&output] { output.Flush(); });
+  if (session_.timedRecords) reader.TimeRecords();
   for (;;) {
     bool more = false;
-    const double readStart = ThreadSeconds();
     try {
       more = reader.Next(record);
     } catch (const std::bad_alloc&) {
       throw OutOfMemory{Where(reader.Started(), 0), reader.PendingLetters()};
     }
     if (!more) break;
-    session_.recordReadSeconds = ThreadSeconds() - readStart;
+    session_.recordReadingSince = reader.ReadingSince();
     work();
   }
 }
@@ -677,7 +681,7 @@ int Dispatch(const std::vector<std::string>& args, Session& session) {
       options[name] = value.value_or("");
     }
     Invocation invocation(command->name, std::move(options), std::move(sequences), session,
-                          command->name == "revtrans" ? Alphabet::AminoAcid : Alphabet::Nucleotide);
+                          command->name == "revtrans" ? Alphabet::AnyText : Alphabet::Nucleotide);
     try {
       return command->run(invocation);
     } catch (const OutOfMemory& e) {

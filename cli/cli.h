@@ -14,6 +14,7 @@
 
 #include "cli/io.h"
 #include "core/search/search_types.h"
+#include "core/sequence/text.h"
 #include "core/thermo/thermo.h"
 
 namespace quillabet::cli {
@@ -28,15 +29,16 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         std::ostream& err);
 constexpr int kBrokenPipe = 141;
 
-// A misuse of the command line; its message is printed as one line.
+// A misuse of the command line; its message is printed as one line, with the
+// control bytes of names and values in it shown escaped (Printable).
 struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& message) : std::runtime_error(Printable(message)) {}
 };
 
-// One record that cannot be worked on: its message is printed as one line,
-// the record is skipped and the run ends with status 1.
+// One record that cannot be worked on: its message is printed as one line
+// (escaped as above), the record is skipped and the run ends with status 1.
 struct RecordError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit RecordError(const std::string& message) : std::runtime_error(Printable(message)) {}
 };
 
 // What a command reads and writes, and how the run stands.
@@ -46,10 +48,10 @@ struct Session {
   std::ostream& out;
   std::ostream& err;
   bool refused = false;  // some record was skipped with an error line
-  // The record being worked on: when it was handed over, and the processor
-  // time its reading took (waiting for input left out).
-  std::chrono::steady_clock::time_point recordHandedOver{};
-  double recordReadSeconds = 0;
+  // Set by a command with a time limit: each record then notes when its
+  // reading began (waits for input left out) in recordReadingSince.
+  bool timedRecords = false;
+  std::chrono::steady_clock::time_point recordReadingSince{};
 };
 
 struct OptionInfo {
@@ -58,9 +60,10 @@ struct OptionInfo {
   bool fileValue = false;  // the value names a file
 };
 
-// What a command's sequences are written in: the nucleotide codes, or the
-// amino-acid letters of revtrans.
-enum class Alphabet { Nucleotide, AminoAcid };
+// What a command's sequences are written in: the nucleotide codes, or any
+// text at all (revtrans, whose reverse translation gives every character a
+// result, "---" where it has no codon).
+enum class Alphabet { Nucleotide, AnyText };
 
 // The options and sequences of one command, parsed strictly.
 class Invocation {
@@ -101,10 +104,12 @@ class Invocation {
   // `each` sees it.
   void ForEachSequence(const std::function<void(std::string&)>& each) const;
   // The same for two tab-separated sequences per record, or the two
-  // arguments. The second may be missing (empty) unless `secondRequired`.
-  void ForEachPair(const std::function<void(std::string&, std::string&)>& each,
-                   bool secondRequired = false) const;
+  // arguments. The second may be missing (empty).
+  void ForEachPair(const std::function<void(std::string&, std::string&)>& each) const;
 
+  // Asks the record loops to note when each record's reading begins, for
+  // RecordClock; other commands read no clock per record.
+  void TimeRecords() const { session_.timedRecords = true; }
   // Seconds since the current record's reading began, waits for input left
   // out: a time limit counts its reading and checking too.
   Clock RecordClock() const;
@@ -139,6 +144,17 @@ class Invocation {
   void ForEachRecord(bool pairs, const std::vector<std::string>& arguments,
                      const std::function<void(Record&)>& each, bool nameColumn = true) const;
 };
+
+// Refuses, as a RecordError, an empty text or one holding a character that is
+// not a nucleotide code; `which` ("first", "second", or "" for a lone
+// sequence) names it.
+void CheckNucleotides(const std::string& text, const char* which);
+
+// The ta command's line for one record: the caption for the lowest-Tm
+// forward and reverse sequences, or a RecordError that says why there is
+// none (a missing or unreadable primer, no Tm).
+std::string TaCaption(const std::string& forward, const std::string& reverse, double length,
+                      const ReactionConditions& conditions);
 
 // A number with a fixed count of decimals, "." as the point whatever the C
 // locale; no "-" before a value that rounds to zero.

@@ -10,6 +10,7 @@
 
 #include "cli/cli.h"
 #include "core/coverage/coverage.h"
+#include "core/sequence/text.h"
 #include "io/targets.h"
 
 namespace quillabet::cli {
@@ -55,20 +56,30 @@ std::vector<Pair> Pairs(const Invocation& inv, const CoverageSettings& settings)
   }
   std::ifstream in(*file);
   if (!in) throw UsageError("--primers: cannot open '" + *file + "'");
+  // Read as primersearch reads its primer files: "#" starts a comment only
+  // at the start of a line (a name may hold one), words after the third are
+  // ignored, and a line ending in ".." gives no pair. An indented "#" line
+  // is taken as a comment too, which primersearch would misread as a pair.
   std::string line;
   for (long long number = 1; std::getline(in, line); ++number) {
-    if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t first = line.find_first_not_of(" \t\f\v");
+    if (first == std::string::npos || line[first] == '#') continue;
+    const std::string where = "--primers " + *file + " line " + std::to_string(number);
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "..") == 0) {
+      inv.Err() << "quillabet-cli: " << Printable(where)
+                << ": ends with \"..\", from which primersearch reads no primer pair; skipped\n";
+      continue;
+    }
     std::istringstream words(line);
     std::vector<std::string> fields;
-    for (std::string w; words >> w;) fields.push_back(w);
-    if (fields.empty()) continue;
-    const std::string where = "--primers " + *file + " line " + std::to_string(number);
+    for (std::string w; fields.size() < 3 && words >> w;) fields.push_back(w);
     if (fields.size() != 3)
       throw UsageError(where + ": needs NAME FORWARD REVERSE, found " +
-                       std::to_string(fields.size()) + " fields");
-    pairs.push_back(
-        {fields[0], CoverageScanner(UsablePrimer(fields[1], where + " forward"),
-                                    UsablePrimer(fields[2], where + " reverse"), settings)});
+                       std::to_string(fields.size()) + " words");
+    pairs.push_back({Printable(fields[0]),
+                     CoverageScanner(UsablePrimer(fields[1], where + " forward"),
+                                     UsablePrimer(fields[2], where + " reverse"), settings)});
   }
   if (in.bad()) throw UsageError("--primers: cannot read '" + *file + "'");
   if (pairs.empty()) throw UsageError("--primers: no primer pair in '" + *file + "'");
@@ -89,6 +100,7 @@ BatchResult Work(const std::vector<Pair>& pairs, const std::vector<io::TargetRec
   BatchResult b;
   b.summaries.resize(pairs.size());
   for (const io::TargetRecord& r : records) {
+    const std::string name = Printable(r.name);
     std::size_t mark = b.out.size();
     for (std::size_t p = 0; p < pairs.size(); ++p) {
       BadTargetLetter bad;
@@ -104,12 +116,12 @@ BatchResult Work(const std::vector<Pair>& pairs, const std::vector<io::TargetRec
         b.summaries[p].Add(*result);
       } else if (allProducts && !result->all.empty()) {
         for (const CoverageProduct& product : result->all) {
-          b.out += CoverageLine(pairs[p].name, r.name,
+          b.out += CoverageLine(pairs[p].name, name,
                                 ResultForProduct(pairs[p].scanner, r.sequence, *result, product));
           b.out += '\n';
         }
       } else {
-        b.out += CoverageLine(pairs[p].name, r.name, *result);
+        b.out += CoverageLine(pairs[p].name, name, *result);
         b.out += '\n';
       }
     }
@@ -173,6 +185,14 @@ int RunCoverage(const Invocation& inv) {
     inv.Flush();
   };
   constexpr std::size_t kBatchLetters = std::size_t{1} << 20;
+  // A file that cannot be opened or read to its end gets one line, after the
+  // results of what was read before it, and the others are still read.
+  const auto unreadable = [&](const std::string& message) {
+    answerAll();
+    inv.Err() << "quillabet-cli: cannot read the input: " << Printable(message) << '\n'
+              << std::flush;
+    inv.Refused();
+  };
   const auto readAll = [&](io::TargetReader& reader, const std::string& what) {
     try {
       for (io::TargetRecord record; reader.Next(record);) {
@@ -182,8 +202,7 @@ int RunCoverage(const Invocation& inv) {
         if (batchLetters >= kBatchLetters) dispatch();
       }
     } catch (const io::TargetReadError& e) {
-      answerAll();
-      throw ReadError(what + ": " + e.what());
+      unreadable(what + ": " + e.what());
     }
   };
   std::vector<std::string> files = inv.Arguments();
@@ -201,8 +220,8 @@ int RunCoverage(const Invocation& inv) {
       try {
         reader = io::TargetReader::Open(file);
       } catch (const io::TargetReadError& e) {
-        answerAll();
-        throw ReadError(e.what());
+        unreadable(e.what());
+        continue;
       }
       readAll(*reader, file);
     }

@@ -1,6 +1,4 @@
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -10,64 +8,57 @@
 #include "core/search/search_types.h"
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
+#include "core/sequence/text.h"
 #include "core/thermo/thermo.h"
+#include "io/files.h"
 
 namespace quillabet::cli {
 namespace {
 
-// A value on one line: line breaks, tabs and backslashes escaped.
+// A value on one line: backslashes doubled, control bytes escaped.
 std::string OneLine(const std::string& value) {
-  std::string line;
+  std::string doubled;
   for (char c : value) {
-    switch (c) {
-      case '\\': line += "\\\\"; break;
-      case '\t': line += "\\t"; break;
-      case '\n': line += "\\n"; break;
-      case '\r': line += "\\r"; break;
-      default: line += c;
-    }
+    doubled += c;
+    if (c == '\\') doubled += '\\';
   }
-  return line;
+  return Printable(doubled);
 }
 
+// What the command that computes a value prints for it, or "-" and the
+// reason that command gives for printing nothing; empty when nothing is
+// stored to compute it from.
+std::string ValueOrWhy(const std::string& stored, const std::function<std::string()>& compute) {
+  if (stored.empty()) return "";
+  try {
+    return compute();
+  } catch (const RecordError& e) {
+    return std::string("- (") + e.what() + ")";
+  }
+}
+
+// As `degeneracy` gives it.
 std::string Degeneracy(const std::string& upper) {
-  if (upper.empty()) return "";
-  const double d = CountDegeneracy(upper);
-  if (d > kDegeneracyCap) return "over 1E+300";
-  std::string text = FormatNumber(d);
-  text.erase(0, text.find_first_not_of(' '));
-  return text;
+  return ValueOrWhy(upper, [&] {
+    CheckNucleotides(upper, "");
+    const double d = CountDegeneracy(upper);
+    if (d > kDegeneracyCap) return std::string("over 1E+300");
+    std::string text = FormatNumber(d);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+  });
 }
 
-// The exact lowest and highest member Tm, as `extremes` gives them; empty
-// for an empty primer or one without a Tm.
-std::pair<std::string, std::string> MemberTmRange(const std::string& upper,
-                                                  const ReactionConditions& c) {
-  if (upper.empty()) return {};
-  try {
-    return {TmField(MeltingTemperature(ExtremeMember(upper, SearchDirection::Lowest, c),
-                                       InosineSet::Low, c),
-                    c),
-            TmField(MeltingTemperature(ExtremeMember(upper, SearchDirection::Highest, c),
-                                       InosineSet::High, c),
-                    c)};
-  } catch (const RecordError&) {
-    return {};
-  }
-}
-
-// False when the file cannot be opened or read (a folder, say).
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return false;
-  try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
-    return false;
-  }
-  return !in.bad();
+// The exact lowest or highest member Tm, as `extremes` gives it.
+std::string MemberTm(const std::string& upper, SearchDirection d, const ReactionConditions& c) {
+  return ValueOrWhy(upper, [&] {
+    CheckNucleotides(upper, "");
+    RequireUsable(c);
+    return TmField(
+        MeltingTemperature(ExtremeMember(upper, d, c),
+                           d == SearchDirection::Lowest ? InosineSet::Low : InosineSet::High, c),
+        c);
+  });
 }
 
 }  // namespace
@@ -85,7 +76,7 @@ int RunOrder(const Invocation& inv) {
     if (name.empty()) throw RecordError("no name: give NAME<TAB>SEQUENCE or a FASTA record");
     const OrderSequence s = ToOrderSequence(text);
     if (!s.error.empty()) throw RecordError(s.error);
-    inv.Out() << OrderSheetRow(name, s.sequence, scale, purification);
+    inv.Out() << OrderSheetRow(Printable(name), s.sequence, scale, purification);
   });
   return 0;
 }
@@ -95,14 +86,16 @@ int RunDesign(const Invocation& inv) {
   bool first = true;
   for (const std::string& path : inv.Arguments()) {
     std::string text;
-    if (!ReadWholeFile(path, text)) {
-      inv.Err() << "quillabet-cli: " << path << ": cannot be read\n";
+    try {
+      text = io::ReadWholeFile(path);
+    } catch (const io::FileError& e) {
+      inv.Err() << "quillabet-cli: " << Printable(path) << ": cannot be read: " << e.what() << '\n';
       inv.Refused();
       continue;
     }
     const DesignParse parsed = ParseDesign(text);
     if (!parsed.ok()) {
-      inv.Err() << "quillabet-cli: " << path << ": " << parsed.error << '\n';
+      inv.Err() << "quillabet-cli: " << Printable(path) << ": " << Printable(parsed.error) << '\n';
       inv.Refused();
       continue;
     }
@@ -114,19 +107,21 @@ int RunDesign(const Invocation& inv) {
     }
     const ReactionConditions c = DesignConditions(d);
     const std::string forward = ToUpper(d.forward), reverse = ToUpper(d.reverse);
-    const auto [forwardLow, forwardHigh] = MemberTmRange(forward, c);
-    const auto [reverseLow, reverseHigh] = MemberTmRange(reverse, c);
-    inv.Out() << "forward_degeneracy\t" << Degeneracy(forward) << '\n'
-              << "reverse_degeneracy\t" << Degeneracy(reverse) << '\n'
-              << "forward_tm_lowest\t" << forwardLow << '\n'
-              << "forward_tm_highest\t" << forwardHigh << '\n'
-              << "reverse_tm_lowest\t" << reverseLow << '\n'
-              << "reverse_tm_highest\t" << reverseHigh << '\n'
-              << "ta_range\t"
-              << AnnealingTemperatureCaption(ToUpper(d.results[0]), ToUpper(d.results[2]),
-                                             ReadNumber(d.productLength), c)
-                     .value_or("")
-              << '\n';
+    const std::string lowestForward = d.results[0], lowestReverse = d.results[2];
+    const std::string ta = ValueOrWhy(lowestForward + lowestReverse, [&] {
+      return TaCaption(lowestForward, lowestReverse, ReadNumber(d.productLength), c);
+    });
+    inv.Out() << "forward_degeneracy\t" << OneLine(Degeneracy(forward)) << '\n'
+              << "reverse_degeneracy\t" << OneLine(Degeneracy(reverse)) << '\n'
+              << "forward_tm_lowest\t" << OneLine(MemberTm(forward, SearchDirection::Lowest, c))
+              << '\n'
+              << "forward_tm_highest\t" << OneLine(MemberTm(forward, SearchDirection::Highest, c))
+              << '\n'
+              << "reverse_tm_lowest\t" << OneLine(MemberTm(reverse, SearchDirection::Lowest, c))
+              << '\n'
+              << "reverse_tm_highest\t" << OneLine(MemberTm(reverse, SearchDirection::Highest, c))
+              << '\n'
+              << "ta_range\t" << OneLine(ta) << '\n';
   }
   return 0;
 }

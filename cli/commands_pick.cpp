@@ -1,14 +1,15 @@
 #include <charconv>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
-#include "cli/aligner.h"
 #include "cli/cli.h"
 #include "core/alignment/alignment.h"
 #include "core/pick/pick.h"
 #include "core/pick/pick_lines.h"
+#include "core/sequence/text.h"
+#include "io/alignment_file.h"
+#include "io/files.h"
+#include "io/mafft.h"
 
 namespace quillabet::cli {
 namespace {
@@ -34,17 +35,6 @@ std::pair<std::size_t, std::size_t> Range(const Invocation& inv, const std::stri
   const std::size_t high = WholeNumber(option, v->substr(dash + 1), 1);
   if (low > high) throw UsageError("--" + option + ": MIN is above MAX in '" + *v + "'");
   return {low, high};
-}
-
-std::string ReadFile(const std::string& path, const std::string& what) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (!file || !(text << file.rdbuf()) || file.bad()) {
-    // An empty file reads as nothing at all; that is the alignment's message.
-    if (file && !file.bad()) return {};
-    throw UsageError("cannot read the " + what + " '" + path + "'");
-  }
-  return text.str();
 }
 
 PickSettings Settings(const Invocation& inv, SequenceKind kind) {
@@ -73,7 +63,9 @@ PickSettings Settings(const Invocation& inv, SequenceKind kind) {
           "/usr/share/EMBOSS/data/CODONS/Ehuman.cut");
     }
     try {
-      s.codonUsage = ReadCodonUsage(ReadFile(*path, "codon usage table"));
+      s.codonUsage = ReadCodonUsage(io::ReadWholeFile(*path));
+    } catch (const io::FileError& e) {
+      throw UsageError("cannot read the codon usage table '" + *path + "': " + e.what());
     } catch (const CodonUsageError& e) {
       throw UsageError("--codon-usage: " + *path + ": " + e.what());
     }
@@ -101,21 +93,24 @@ int RunPick(const Invocation& inv) {
   }
   inv.Choice("mode", {"degenerate", "clamp"}, "degenerate");
   const std::string& path = files[0];
+  const std::string shownPath = Printable(path);
   Alignment alignment;
   bool aligned = false;
   try {
-    AlignmentText text = ReadAlignment(ReadFile(path, "alignment"), kind);
-    if (text.needsAligning) {
-      text = ReadAlignment(AlignWithMafft(path), kind);
-      aligned = true;
-    }
-    if (!text.alignment) throw AlignmentError("mafft returned no alignment");
-    alignment = std::move(*text.alignment);
+    io::AlignmentFile file = *io::LoadAlignmentFile(path, kind);
+    alignment = std::move(file.alignment);
+    aligned = file.alignedByMafft;
+  } catch (const io::FileError& e) {
+    throw UsageError("cannot read the alignment '" + path + "': " + e.what());
   } catch (const AlignmentError& e) {
-    inv.Err() << "quillabet-cli: " << path << ": " << e.what() << '\n';
+    inv.Err() << "quillabet-cli: " << shownPath << ": " << Printable(e.what()) << '\n';
     return 1;
-  } catch (const AlignerError& e) {
-    inv.Err() << "quillabet-cli: " << path << ": " << e.what() << '\n';
+  } catch (const io::MafftError& e) {
+    inv.Err() << "quillabet-cli: " << shownPath << ": "
+              << (e.notInstalled ? "the sequences are not aligned and mafft is not installed "
+                                   "(Debian package mafft); install it or give an aligned file"
+                                 : e.what())
+              << '\n';
     return 1;
   }
   const PickSettings settings = Settings(inv, alignment.kind);
@@ -141,7 +136,7 @@ int RunPick(const Invocation& inv) {
       inv.Out() << TabLine(PairFields(p, ++rank, index.Sequences())) << '\n';
     }
   }
-  inv.Err() << "quillabet-cli: " << path << ": "
+  inv.Err() << "quillabet-cli: " << shownPath << ": "
             << PickSummary({alignment.format, aligned, index.Sequences(), columns, alignment.kind,
                             alignment.kindDetected, windows, heuristic})
             << '\n';

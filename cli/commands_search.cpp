@@ -89,6 +89,7 @@ int RunSearch(const Invocation& inv) {
   std::mt19937_64 engine(Seed(inv));
   const RandomSource random = UniformDraws(engine);
   const bool terminal = isatty(2) == 1;
+  inv.TimeRecords();
   inv.ForEachSequence([&](std::string& s) {
     RequireUsable(conditions);
     for (char& c : s) c = ToUpper(c);  // in place: a long line is held once

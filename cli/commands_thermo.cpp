@@ -75,18 +75,24 @@ int RunReport(const Invocation& inv) {
   return 0;
 }
 
+std::string TaCaption(const std::string& forward, const std::string& reverse, double length,
+                      const ReactionConditions& conditions) {
+  CheckNucleotides(forward, "first");
+  if (reverse.empty()) throw RecordError("ta needs two sequences: the second is missing");
+  CheckNucleotides(reverse, "second");
+  const std::string f = ToUpper(forward), r = ToUpper(reverse);
+  for (const std::string& primer : {f, ReverseComplement(r)}) {
+    TmField(MeltingTemperature(primer, InosineSet::Low, conditions), conditions);
+  }
+  return AnnealingTemperatureCaption(f, r, length, conditions).value_or("");
+}
+
 int RunTa(const Invocation& inv) {
   const ReactionConditions conditions = inv.Conditions();
   const double length = inv.Number("length", 500);
-  inv.ForEachPair(
-      [&](std::string& forward, std::string& reverse) {
-        const std::string f = ToUpper(forward), r = ToUpper(reverse);
-        for (const std::string& primer : {f, ReverseComplement(r)}) {
-          TmField(MeltingTemperature(primer, InosineSet::Low, conditions), conditions);
-        }
-        inv.Out() << AnnealingTemperatureCaption(f, r, length, conditions).value_or("") << '\n';
-      },
-      true);
+  inv.ForEachPair([&](std::string& forward, std::string& reverse) {
+    inv.Out() << TaCaption(forward, reverse, length, conditions) << '\n';
+  });
   return 0;
 }
 

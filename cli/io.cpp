@@ -207,9 +207,11 @@ std::size_t RecordReader::PendingLetters() const { return text_->Size(); }
 bool RecordReader::Fill() {
   if (begin_ < end_) return true;
   if (atEnd_) return false;
-  if (beforeWait_ && !source_.Ready()) beforeWait_();
+  const bool mayWait = (beforeWait_ || timed_) && !source_.Ready();
+  if (mayWait && beforeWait_) beforeWait_();
   begin_ = 0;
   end_ = source_.Read(buffer_.get(), kReadBlock);
+  if (mayWait && timed_) readingSince_ = std::chrono::steady_clock::now();
   nextLf_ = nextCr_ = kNone;
   atEnd_ = end_ == 0;
   return !atEnd_;
@@ -279,6 +281,7 @@ void RecordReader::ReadHeader() {
 }
 
 bool RecordReader::Next(Record& record) {
+  if (timed_) readingSince_ = std::chrono::steady_clock::now();
   record.name.clear();
   record.text.clear();
   record.fasta = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -139,6 +140,11 @@ class RecordReader {
   ~RecordReader();
 
   bool Next(Record& record);
+  // From now on each record notes when its reading began (ReadingSince),
+  // restarted after any wait for input; one clock reading a record, so only
+  // a command with a time limit asks for it.
+  void TimeRecords() { timed_ = true; }
+  std::chrono::steady_clock::time_point ReadingSince() const { return readingSince_; }
   // The record being read (its name and first line, without text) and its
   // letters so far, for a message when reading it fails.
   Record Started() const { return started_; }
@@ -164,6 +170,8 @@ class RecordReader {
   // rather than once per line.
   std::size_t nextLf_ = static_cast<std::size_t>(-1), nextCr_ = static_cast<std::size_t>(-1);
   bool atEnd_ = false;
+  bool timed_ = false;
+  std::chrono::steady_clock::time_point readingSince_{};
   bool skipLf_ = false;  // the last line ended with a CR: an LF right after belongs to it
   long long line_ = 1;
   bool headerPending_ = false;

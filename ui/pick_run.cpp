@@ -2,12 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <array>
 #include <bit>
+
+#include "io/alignment_file.h"
+#include "io/files.h"
+#include "io/mafft.h"
 
 namespace quillabet::ui {
 namespace {
@@ -18,15 +20,13 @@ QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
   throw PickInputError((NameOf(path) + QStringLiteral(": ") + why).toStdString());
 }
 
-QByteArray ReadWhole(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists()) Refuse(path, QStringLiteral("there is no such file"));
-  if (info.isDir()) Refuse(path, QStringLiteral("this is a folder, not a file"));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) Refuse(path, file.errorString());
-  QByteArray text = file.readAll();
-  if (file.error() != QFileDevice::NoError) Refuse(path, file.errorString());
-  return text;
+// The file's bytes, named by the local encoding of its path.
+std::string ReadWhole(const QString& path) {
+  try {
+    return io::ReadWholeFile(QFile::encodeName(path).toStdString());
+  } catch (const io::FileError& e) {
+    Refuse(path, QString::fromStdString(e.what()));
+  }
 }
 
 // The residue each letter index of a protein index stands for, learnt from
@@ -52,40 +52,6 @@ const std::array<char, 32>& ResidueOfLetter() {
 
 }  // namespace
 
-std::string AlignWithMafft(const QString& path, std::stop_token stop) {
-  const QString program = QStandardPaths::findExecutable(QStringLiteral("mafft"));
-  if (program.isEmpty()) {
-    Refuse(path, QStringLiteral("the sequences are not aligned and MAFFT is not installed "
-                                "(Debian package mafft): install it, or open an aligned file"));
-  }
-  QProcess mafft;
-  mafft.setStandardInputFile(QProcess::nullDevice());
-  mafft.setStandardErrorFile(QProcess::nullDevice());
-  // An absolute path never reads as an option.
-  mafft.start(program, {QStringLiteral("--auto"), QFileInfo(path).absoluteFilePath()});
-  if (!mafft.waitForStarted(-1)) {
-    Refuse(path, QStringLiteral("MAFFT could not be started: ") + mafft.errorString());
-  }
-  QByteArray aligned;
-  while (!mafft.waitForFinished(100)) {
-    aligned += mafft.readAllStandardOutput();
-    if (stop.stop_requested()) {
-      mafft.kill();
-      mafft.waitForFinished(-1);
-      return {};
-    }
-    if (mafft.state() == QProcess::NotRunning) break;
-  }
-  aligned += mafft.readAllStandardOutput();
-  if (mafft.exitStatus() != QProcess::NormalExit || mafft.exitCode() != 0 || aligned.isEmpty()) {
-    Refuse(path, mafft.exitStatus() == QProcess::NormalExit
-                     ? QStringLiteral("MAFFT could not align the sequences (exit status %1)")
-                           .arg(mafft.exitCode())
-                     : QStringLiteral("MAFFT was stopped before it finished"));
-  }
-  return aligned.toStdString();
-}
-
 std::optional<LoadedAlignment> LoadAlignment(const QString& path, std::optional<SequenceKind> kind,
                                              std::stop_token stop) {
   if (path.trimmed().isEmpty()) {
@@ -94,33 +60,33 @@ std::optional<LoadedAlignment> LoadAlignment(const QString& path, std::optional<
   LoadedAlignment loaded;
   loaded.path = path;
   loaded.kindChosen = kind;
-  AlignmentText text;
+  std::optional<io::AlignmentFile> file;
   try {
-    const QByteArray bytes = ReadWhole(path);
-    text = ReadAlignment(std::string_view(bytes.constData(), std::size_t(bytes.size())), kind);
-    if (text.needsAligning) {
-      const std::string aligned = AlignWithMafft(path, stop);
-      if (aligned.empty()) return std::nullopt;
-      text = ReadAlignment(aligned, kind);
-      loaded.alignedByMafft = true;
-    }
+    file = io::LoadAlignmentFile(QFile::encodeName(path).toStdString(), kind, stop);
+  } catch (const io::FileError& e) {
+    Refuse(path, QString::fromStdString(e.what()));
   } catch (const AlignmentError& e) {
     Refuse(path, QString::fromStdString(e.what()));
+  } catch (const io::MafftError& e) {
+    Refuse(path, e.notInstalled ? QStringLiteral("the sequences are not aligned and MAFFT is not "
+                                                 "installed (Debian package mafft): install it, "
+                                                 "or open an aligned file")
+                                : QString::fromStdString(e.what()));
   }
-  if (!text.alignment) Refuse(path, QStringLiteral("MAFFT returned no alignment"));
-  if (stop.stop_requested()) return std::nullopt;
-  loaded.format = text.alignment->format;
-  loaded.kind = text.alignment->kind;
-  loaded.kindDetected = text.alignment->kindDetected;
-  loaded.columns = text.alignment->Columns();
-  loaded.index = std::make_shared<const AlignmentIndex>(*text.alignment);
+  if (!file) return std::nullopt;
+  const Alignment& a = file->alignment;
+  loaded.alignedByMafft = file->alignedByMafft;
+  loaded.format = a.format;
+  loaded.kind = a.kind;
+  loaded.kindDetected = a.kindDetected;
+  loaded.columns = a.Columns();
+  loaded.index = std::make_shared<const AlignmentIndex>(a);
   return loaded;
 }
 
 CodonUsage ReadCodonUsageFile(const QString& path) {
   try {
-    const QByteArray bytes = ReadWhole(path);
-    return ReadCodonUsage(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    return ReadCodonUsage(ReadWhole(path));
   } catch (const CodonUsageError& e) {
     Refuse(path, QString::fromStdString(e.what()));
   }

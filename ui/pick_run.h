@@ -34,13 +34,9 @@ struct LoadedAlignment {
   std::shared_ptr<const AlignmentIndex> index;
 };
 
-// Runs "mafft --auto FILE" as a program of its own (no shell; the file as
-// one argument) and returns the aligned FASTA it writes. Empty when `stop`
-// ends it first. Throws PickInputError when mafft is missing or fails.
-std::string AlignWithMafft(const QString& path, std::stop_token stop);
-
-// Reads the file; `kind` overrides the detection. Unaligned FASTA is aligned
-// by MAFFT first. Empty when `stop` ends it first; throws PickInputError.
+// Reads the file as io::LoadAlignmentFile does (unaligned FASTA through
+// MAFFT) and indexes it; `kind` overrides the detection. Empty when `stop`
+// ends it first; throws PickInputError naming the file.
 std::optional<LoadedAlignment> LoadAlignment(const QString& path, std::optional<SequenceKind> kind,
                                              std::stop_token stop);
 

@@ -86,8 +86,8 @@ struct SiteMembers {
   std::string members;      // "n/N": members that bind there of all members (profile's number form)
   double bindingShare = 0;  // n / N
   std::string site;         // the target strand read as the primer (5'->3'), codes as in the target
-  // Fewest mismatches there, ties by the higher duplex Tm (among more than 64
-  // such members: the member of the most stable duplex of them all).
+  // Fewest mismatches there, ties by the higher duplex Tm (exactly, however
+  // many members tie).
   std::string bestMember;
   // The Tm of the best member's duplex with the target strand (its 3'-terminal
   // base paired); nullopt when no duplex forms or it has no Tm.

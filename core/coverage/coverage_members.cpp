@@ -64,10 +64,102 @@ class Count {
   std::array<std::uint32_t, kLimbs> limbs_{};
 };
 
+// The member of each code's first base.
+std::string FirstMember(const std::string& ties) {
+  std::string member;
+  for (char c : ties) member += c == 'I' ? 'I' : CodeBases(c)[0];
+  return member;
+}
+
 // Up to this many members bind equally well at a site, each one's duplex is
-// computed and the highest Tm wins; beyond it the fold programme's most stable
-// member of them all is taken.
+// computed and the highest Tm wins; beyond it the highest Tm is found by a
+// search that bounds whole sets of members at once (TieSearch).
 constexpr double kTieMembers = 64;
+
+// A duplex's Tm is dH / (dS + c) with c the same for every structure of the
+// two strands, and the fold programme finds the lowest dG = dH - T dS over
+// all members of a degenerate text and all structures at any temperature T.
+// Iterating T to the Tm of the structure found there (Dinkelbach's method
+// for a ratio) reaches the highest Tm of any member in any structure: an
+// upper bound of the members' own Tm, each taken from its most stable
+// structure at the fold temperature. Where the member found there has that
+// bound as its own Tm it is the answer; otherwise the set is split at a
+// degenerate letter and the halves whose bound beats the best so far are
+// searched again.
+class TieSearch {
+ public:
+  TieSearch(const std::string& strand, const FoldConditions& fold) : strand_(strand), fold_(fold) {}
+
+  // The best member among all of `ties`, searched as above.
+  void Search(const std::string& ties) { Visit(ties); }
+  // One member, given plainly.
+  void Consider(const std::string& member) { Offer(Own(member)); }
+  const TieMember& Best() const { return best_; }
+
+ private:
+  struct Bound {
+    std::optional<double> tm;  // the highest Tm of any member in any structure
+    std::string member;        // one member reaching it
+  };
+
+  Bound HighestTm(const std::string& ties) const {
+    Bound bound;
+    FoldConditions at = fold_;
+    std::optional<FoldResult> r = MostStableDuplex(ties, strand_, DuplexMode::End1, at);
+    for (int step = 0; step < 100 && r && r->tm; ++step) {
+      if (bound.tm && !(*r->tm > *bound.tm)) break;  // no higher ratio: the bound
+      bound.tm = r->tm;
+      bound.member = Keep(r->memberA, ties);
+      at.temperature = *r->tm;
+      r = MostStableDuplex(ties, strand_, DuplexMode::End1, at);
+    }
+    return bound;
+  }
+
+  // The member's own Tm: that of its most stable duplex at the fold
+  // temperature.
+  TieMember Own(const std::string& member) const {
+    TieMember m{member, std::nullopt};
+    if (const auto r = MostStableDuplex(member, strand_, DuplexMode::End1, fold_)) m.tm = r->tm;
+    return m;
+  }
+
+  void Offer(const TieMember& m) {
+    if (best_.member.empty() || (m.tm && (!best_.tm || *m.tm > *best_.tm))) best_ = m;
+  }
+
+  void Visit(const std::string& ties) {
+    const Bound bound = HighestTm(ties);
+    if (!bound.tm) {
+      // No member has a Tm: any one stands for them all.
+      if (best_.member.empty())
+        best_ = Own(bound.member.empty() ? FirstMember(ties) : bound.member);
+      return;
+    }
+    if (best_.tm && *bound.tm <= *best_.tm) return;
+    const TieMember own = Own(bound.member);
+    Offer(own);
+    if (own.tm && *own.tm >= *bound.tm) return;  // the bound is reached
+    const std::size_t split = ties.find_first_not_of("ACGTI");
+    if (split == std::string::npos) return;  // one member: its own Tm is its Tm
+    std::string half = ties;
+    for (const char base : CodeBases(ties[split])) {
+      half[split] = base;
+      Visit(half);
+    }
+  }
+
+  // The fold writes the base an I pairs as; the member keeps its I.
+  static std::string Keep(std::string member, const std::string& ties) {
+    for (std::size_t i = 0; i < ties.size(); ++i)
+      if (ties[i] == 'I') member[i] = 'I';
+    return member;
+  }
+
+  const std::string& strand_;
+  const FoldConditions& fold_;
+  TieMember best_;
+};
 // Sites remembered per scanner, at most.
 constexpr std::size_t kRememberedSites = 1 << 16;
 
@@ -95,11 +187,7 @@ std::uint64_t MismatchBits(std::string_view primer, std::string_view site) {
 
 TieMember CoverageScanner::Impl::BestMember(bool forwardPrimer, const std::string& ties,
                                             const std::string& site) const {
-  TieMember best;
-  if (!foldUsable) {
-    for (char c : ties) best.member += c == 'I' ? 'I' : CodeBases(c)[0];
-    return best;
-  }
+  if (!foldUsable) return {FirstMember(ties), std::nullopt};
   // The site's letters decide the ties (the primer is the scanner's own).
   std::string key = (forwardPrimer ? "F" : "R") + site;
   {
@@ -107,35 +195,23 @@ TieMember CoverageScanner::Impl::BestMember(bool forwardPrimer, const std::strin
     if (auto it = bestMembers.find(key); it != bestMembers.end()) return it->second;
   }
   const std::string strand = ReverseComplement(site);
-  const auto consider = [&](const std::string& member) {
-    const std::optional<FoldResult> r = MostStableDuplex(member, strand, DuplexMode::End1, fold);
-    if (!r) {
-      if (best.member.empty()) best.member = member;
-      return;
-    }
-    const std::optional<double> tm = r->tm;
-    if (best.member.empty() || (tm && (!best.tm || *tm > *best.tm))) {
-      // The fold writes the base an I pairs as; the member keeps its I.
-      best.member = r->memberA;
-      for (std::size_t i = 0; i < ties.size(); ++i)
-        if (ties[i] == 'I') best.member[i] = 'I';
-      best.tm = tm;
-    }
-  };
+  TieSearch search(strand, fold);
   if (CountDegeneracy(ties) <= kTieMembers) {
+    // Few enough to try each one.
     std::string member(ties.size(), 'A');
     std::vector<std::size_t> choice(ties.size(), 0);
     const auto letters = [](char c) { return c == 'I' ? std::string_view("I") : CodeBases(c); };
     for (;;) {
       for (std::size_t i = 0; i < ties.size(); ++i) member[i] = letters(ties[i])[choice[i]];
-      consider(member);
+      search.Consider(member);
       std::size_t i = ties.size();
       while (i > 0 && ++choice[i - 1] == letters(ties[i - 1]).size()) choice[--i] = 0;
       if (i == 0) break;
     }
   } else {
-    consider(ties);
+    search.Search(ties);
   }
+  const TieMember best = search.Best();
   const std::lock_guard lock(bestLock);
   if (bestMembers.size() >= kRememberedSites) bestMembers.clear();
   bestMembers.emplace(std::move(key), best);

@@ -1,16 +1,14 @@
 // What a scan gives, summed up and written out.
 #include "core/coverage/coverage.h"
 #include "core/sequence/number.h"
+#include "core/sequence/text.h"
 
 namespace quillabet {
 
 std::string BadTargetLetterText(std::string_view record, long long line,
                                 const BadTargetLetter& bad) {
-  const auto byte = static_cast<unsigned char>(bad.letter);
-  const std::string letter = byte > 32 && byte < 127 ? "'" + std::string(1, bad.letter) + "'"
-                                                     : "byte " + std::to_string(byte);
-  return std::string(record) + " (line " + std::to_string(line) + "): " + letter + " at position " +
-         std::to_string(bad.position + 1);
+  return Printable(record) + " (line " + std::to_string(line) + "): " + ShownByte(bad.letter) +
+         " at position " + std::to_string(bad.position + 1);
 }
 
 void CoverageSummary::Add(const CoverageResult& r) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -165,15 +166,24 @@ Design Read(const Json& root) {
     }
   }
   if (const Json* version = r.Find("version")) {
-    if (!version->is_number_integer() || version->get<long long>() < 1) {
-      r.Fail("version", "must be a whole number from 1");
-    }
-    if (version->get<long long>() > kDesignVersion) {
-      throw Invalid{"the file was written in design format version " +
-                    std::to_string(version->get<long long>()) +
-                    " by a newer Quillabet; this one reads up to version " +
-                    std::to_string(kDesignVersion)};
-    }
+    const auto newer = [](const std::string& shown) {
+      return Invalid{"the file was written in design format version " + shown +
+                     " by a newer Quillabet; this one reads up to version " +
+                     std::to_string(kDesignVersion)};
+    };
+    // Beyond 64 bits a whole number is read as a double.
+    if (version->is_number_float() && version->get<double>() >= 0x1p64)
+      throw newer(version->dump());
+    // A parsed whole number from 0 up is unsigned: one past the signed range
+    // is still a (newer) version.
+    const bool whole = version->is_number_integer();
+    const std::uint64_t number = !whole                          ? 0
+                                 : version->is_number_unsigned() ? version->get<std::uint64_t>()
+                                 : version->get<long long>() < 1
+                                     ? 0
+                                     : static_cast<std::uint64_t>(version->get<long long>());
+    if (number < 1) r.Fail("version", "must be a whole number from 1");
+    if (number > static_cast<std::uint64_t>(kDesignVersion)) throw newer(std::to_string(number));
   }
   Design d;
   r.Text("amino_acids", d.aminoAcids);

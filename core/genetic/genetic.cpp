@@ -364,21 +364,6 @@ const std::array<std::string, 20>& CodonDisplay(CodonTableId table) {
   return BuildTables().display[CodePosition(table)];
 }
 
-std::size_t FindNonAminoAcid(std::string_view aminoAcids) {
-  constexpr std::string_view kLetters = "ACDEFGHIKLMNPQRSTVWY*-";
-  for (std::size_t i = 0; i < aminoAcids.size();) {
-    const char c = ToUpper(aminoAcids[i]);
-    if (c == '(') {
-      i += 5;  // as ReverseTranslate reads a bracket group
-    } else if (kLetters.find(c) == std::string_view::npos) {
-      return i;
-    } else {
-      ++i;
-    }
-  }
-  return std::string_view::npos;
-}
-
 std::string ReverseTranslate(std::string_view aminoAcids, CodonTableId table) {
   const auto& codons = BuildTables().reverse[CodePosition(table)];
   std::string primer;

@@ -32,11 +32,6 @@ const std::array<std::string, 20>& CodonDisplay(CodonTableId table);
 // characters for each character, and three for each bracket group "(...)" of
 // five characters; "---" for whatever has no codon.
 std::string ReverseTranslate(std::string_view aminoAcids, CodonTableId table);
-// Where the first character ReverseTranslate has no codon for is (either
-// case), or npos: the twenty amino-acid letters, "*" and "-" (the forward
-// translation's mark of an incomplete triplet) are read, and a bracket group
-// of the forward translation, as its five characters from "(".
-std::size_t FindNonAminoAcid(std::string_view aminoAcids);
 
 // The plain codons a triplet stands for, first position varying slowest; empty
 // when it stands for none (fewer than three characters, or a character outside

@@ -101,26 +101,22 @@ TEST(CommandLine, EveryCommandSkipsRecordsOutsideItsAlphabet) {
   for (const CommandSummary& c : CommandTable()) {
     // Commands reading files, or named order lines, check their records in
     // their own tests.
-    if (c.fileArguments || c.name == "order") continue;
+    // revtrans gives every character a result.
+    if (c.fileArguments || c.name == "order" || c.name == "revtrans") continue;
     SCOPED_TRACE(c.name);
     std::vector<std::string> args = {c.name};
     if (c.name == "search") args.insert(args.end(), {"--lowest", "--time", "-1"});
-    const bool pair = pairs.count(c.name) != 0, peptide = c.name == "revtrans";
-    const std::string fine = peptide ? "MKL" : pair ? good + "\t" + reverse : good;
+    const bool pair = pairs.count(c.name) != 0;
+    const std::string fine = pair ? good + "\t" + reverse : good;
     const std::string expected = RunCommand(args, fine + "\n").out;
     ASSERT_FALSE(expected.empty());
     std::vector<std::pair<std::string, std::string>> bad;
-    if (peptide) {
-      bad = {{"MKZL", "'Z' at position 3 is not an amino-acid letter"},
-             {"M1", "'1' at position 2 is not"}};
-    } else {
-      for (const auto& k : pair ? std::vector(std::begin(paired), std::end(paired))
-                                : std::vector<std::decay_t<decltype(paired[0])>>{}) {
-        bad.emplace_back(k.record, k.says);
-      }
-      if (!pair) {
-        for (const auto& k : lone) bad.emplace_back(k.record, k.says);
-      }
+    for (const auto& k : pair ? std::vector(std::begin(paired), std::end(paired))
+                              : std::vector<std::decay_t<decltype(paired[0])>>{}) {
+      bad.emplace_back(k.record, k.says);
+    }
+    if (!pair) {
+      for (const auto& k : lone) bad.emplace_back(k.record, k.says);
     }
     for (const auto& [record, says] : bad) {
       const Result r = RunCommand(args, fine + "\n" + record + "\n" + fine + "\n");
@@ -145,6 +141,19 @@ TEST(CommandLine, EveryCommandSkipsRecordsOutsideItsAlphabet) {
 }
 
 // The annealing temperature needs both primers.
+// A record name is printed, in the name column and in messages, with its
+// control bytes escaped: none reaches the terminal or splits a line.
+TEST(CommandLine, ControlBytesInNamesAreShownEscaped) {
+  const Result r =
+      RunCommand({"revcomp"}, std::string(">a\x01\x1b[2J\nACGT\n>b") + '\0' + "\nAXGT\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "a\\x01\\x1B[2J\tACGT\n");
+  EXPECT_EQ(
+      r.err,
+      "quillabet-cli: record b\\x00 (line 3): 'X' at position 2 is not a nucleotide code (A C "
+      "G T R Y K M S W B D H V N I -, either case); skipped\n");
+}
+
 TEST(CommandLine, TaWithoutTwoPrimersIsARecordError) {
   const std::string f = "GCGCATTAGCCGATCGATTA", r = "TTAGGCATCCGATAGCTAAC";
   const struct {

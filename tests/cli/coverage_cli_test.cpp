@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -208,6 +210,43 @@ TEST(CoverageCommand, PrimerFilesTakeCommentsBlankLinesAndTabs) {
   EXPECT_EQ(r.out, renamed);
 }
 
+// As primersearch reads its primer files (checked with EMBOSS 6.6): "#" is a
+// comment only at the start of a line, so a name may hold one; words after
+// the third are ignored; a line ending in ".." gives no pair, which is said.
+TEST(CoverageCommand, PrimerFilesAreReadAsPrimersearchReadsThem) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("coverage_ps_" + std::to_string(getpid())))
+          .string();
+  const std::string f = kPair[2], r = kPair[4];
+  std::ofstream(path) << "# name forward reverse\n"
+                      << "pair#1 " << f << " " << r << "\n"
+                      << "pair2 " << f << " " << r << " from the 2019 paper # note\n"
+                      << "pair3 " << f << " " << r << " ..\n"
+                      << "pair4\t" << f << "\t" << r << "\r\n";
+  const Result got = RunCommand({"coverage", "--primers", path, Data("coverage/small.fa")});
+  const Result pair = RunCommand(With(kPair, {Data("coverage/small.fa")}));
+  std::filesystem::remove(path);
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(got.err, "quillabet-cli: --primers " + path +
+                         " line 4: ends with \"..\", from which primersearch reads no primer "
+                         "pair; skipped\n");
+  std::string expected;
+  for (const char* name : {"pair#1", "pair2", "pair4"}) {
+    for (auto row : Rows(pair.out)) {
+      row[0] = name;
+      for (std::size_t i = 0; i < row.size(); ++i) expected += (i ? "\t" : "") + row[i];
+      expected += '\n';
+    }
+  }
+  // Pairs are written target by target: sort both ways alike.
+  const auto sorted = [](const std::string& text) {
+    auto rows = Rows(text);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  EXPECT_EQ(sorted(got.out), sorted(expected));
+}
+
 TEST(CoverageCommand, ABadTargetLetterSkipsItsRecordOnly) {
   const std::string input = ">good\nACGGTCAAAACAATGC\n>bad x\nACGGTC\nAAJAACAATGC\n>after\nACGT\n";
   const Result r =
@@ -263,6 +302,34 @@ TEST(CoverageCommand, UnreadableTargetsEndTheRunWithStatusOne) {
     EXPECT_EQ(r.status, 1) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  }
+}
+
+// As cat and grep do: a file that cannot be read gets its line, the files
+// after it are still read, and the run ends with status 1.
+TEST(CoverageCommand, AnUnreadableFileDoesNotStopTheOthers) {
+  const std::string dir = ::testing::TempDir();
+  const std::string a = dir + "/coverage_a.fa", b = dir + "/coverage_b.fa.gz",
+                    damaged = dir + "/coverage_damaged.gz";
+  std::ofstream(a) << ">a\nACGGTCAAAACAATGC\n";
+  {
+    std::ofstream plain(dir + "/coverage_b.fa");
+    plain << ">b\nACGGTCTTTTCAATGC\n";
+  }
+  ASSERT_EQ(std::system(("gzip -c " + dir + "/coverage_b.fa > " + b).c_str()), 0);
+  std::ofstream(damaged, std::ios::binary) << std::string("\x1f\x8b\x08\x00garbage", 12);
+  const std::vector<std::string> pair = {"coverage", "--forward", "ACGGTC", "--reverse", "GCATTG"};
+  const std::string whole = RunCommand(With(pair, {a, b})).out;
+  ASSERT_EQ(whole.substr(0, 16), "pair\ta\tamplified");
+  for (const std::string& bad : {dir + "/missing.fa", dir, damaged}) {
+    SCOPED_TRACE(bad);
+    for (const char* threads : {"1", "2"}) {
+      const Result r = RunCommand(With(With(pair, {"--threads", threads}), {a, bad, b}));
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, whole);
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+      EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
+    }
   }
 }
 

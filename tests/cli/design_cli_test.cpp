@@ -50,6 +50,18 @@ TEST(OrderCommand, WritesOneCsvRowPerRecordAfterTheHeader) {
   EXPECT_TRUE(IsOneLineUsageError(RunCommand({"order", "--scale"})));
 }
 
+// The whole message of a refused order line, a NUL byte in the sequence or a
+// control byte in the name notwithstanding.
+TEST(OrderCommand, MessagesAndRowsShowControlBytesEscaped) {
+  const Result nul = RunCommand({"order"}, std::string("bad\tAC\0GT\n", 10));
+  EXPECT_EQ(nul.status, 1);
+  EXPECT_NE(nul.err.find("'\\x00' is not a nucleotide code; skipped\n"), std::string::npos)
+      << nul.err;
+  const Result name = RunCommand({"order"}, ">a\x1b[2Jb\nACGT\n");
+  EXPECT_EQ(name.status, 0);
+  EXPECT_EQ(name.out, "Name,Sequence,Scale,Purification\na\\x1B[2Jb,ACGT,25nm,STD\n");
+}
+
 class DesignCommand : public testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& text) {
@@ -134,6 +146,93 @@ TEST_F(DesignCommand, PrintsStoredKeysThenComputedValues) {
   EXPECT_EQ(two.at("forward_tm_lowest"), fields({"tm", "ACGTACGTACGTACGTAC"})[1]);
   EXPECT_EQ(two.at("reverse_tm_lowest"), "");
   EXPECT_EQ(two.at("ta_range"), "");
+}
+
+// Where ta, degeneracy or extremes print nothing for an input and say why,
+// design prints "-" and the same reason, never a number.
+TEST_F(DesignCommand, ValuesWithoutAResultSayWhyAsTheirCommandsDo) {
+  // The reason a command gives on its error line.
+  const auto why = [](const std::vector<std::string>& args) {
+    const Result r = RunCommand(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::size_t from = r.err.find(": ", std::string("quillabet-cli: ").size()) + 2;
+    return "- (" + r.err.substr(from, r.err.find("; skipped") - from) + ")";
+  };
+  struct Case {
+    std::string name;
+    Design design;
+    std::map<std::string, std::string> expected;
+  };
+  std::vector<Case> cases;
+  {
+    Design d;  // no cations: no Tm at all
+    d.forward = "GAYTTYAARATHGG";
+    d.monovalent = "0";
+    d.divalent = "0";
+    d.results[0] = "GATTTCAAGATAGG";
+    d.results[2] = "CCAATCTTGAAATC";
+    const std::vector<std::string> none = {"--monovalent", "0", "--divalent", "0"};
+    std::vector<std::string> ta = {"ta", d.results[0], d.results[2]};
+    ta.insert(ta.end(), none.begin(), none.end());
+    std::vector<std::string> extremes = {"extremes", d.forward};
+    extremes.insert(extremes.end(), none.begin(), none.end());
+    cases.push_back({"no-cations",
+                     d,
+                     {{"ta_range", why(ta)},
+                      {"forward_tm_lowest", why(extremes)},
+                      {"forward_tm_highest", why(extremes)},
+                      {"forward_degeneracy", "24"}}});
+  }
+  {
+    Design d;  // one-letter lowest-Tm fields: too short for a Tm
+    d.results[0] = "A";
+    d.results[2] = "C";
+    cases.push_back({"one-letter", d, {{"ta_range", why({"ta", "A", "C"})}}});
+  }
+  {
+    Design d;  // not nucleotide codes
+    d.forward = "hello world";
+    d.results[0] = "GATTTCAAGATAGG";
+    cases.push_back({"hello",
+                     d,
+                     {{"forward_degeneracy", why({"degeneracy", "HELLO WORLD"})},
+                      {"forward_tm_lowest", why({"extremes", "HELLO WORLD"})},
+                      {"ta_range", why({"ta", "GATTTCAAGATAGG", ""})}}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = RunCommand({"design", Write(c.name + ".quillabet", WriteDesign(c.design))});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto values = Values(r.out);
+    for (const auto& [key, value] : c.expected) {
+      EXPECT_EQ(values.at(key), value) << key;
+      if (value[0] == '-') {
+        EXPECT_GT(value.size(), 4u) << key;  // a reason, not a bare dash
+      }
+    }
+  }
+}
+
+// No raw control byte reaches the output or a message: a NUL or a line break
+// in a value, a newline or escape in a file name.
+TEST_F(DesignCommand, ControlBytesAreShownEscaped) {
+  Design d;
+  d.notes = std::string("a\0b\x1b[2J", 7);
+  d.forwardName = "F\nR";
+  const std::string path = Write("odd\nname\x1b.quillabet", WriteDesign(d));
+  const Result r = RunCommand({"design", path});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find('\0'), std::string::npos);
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  const auto values = Values(r.out);
+  EXPECT_EQ(values.at("notes"), "a\\x00b\\x1B[2J");
+  EXPECT_EQ(values.at("forward_name"), "F\\nR");
+  const std::string broken = Write("broken\n.quillabet", "{");
+  const Result bad = RunCommand({"design", broken, testing::TempDir() + "/absent\x07"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 2) << bad.err;
+  EXPECT_NE(bad.err.find("broken\\n.quillabet: not a design file"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("absent\\x07: cannot be read"), std::string::npos) << bad.err;
 }
 
 TEST_F(DesignCommand, ABadFileIsOneErrorLineAndTheOthersArePrinted) {

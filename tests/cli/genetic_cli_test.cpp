@@ -26,6 +26,28 @@ TEST(GeneticCommands, TranslateInBothDirections) {
   }
 }
 
+// Every character has a result under the reverse translation: X (the usual
+// unknown residue of protein records), B, Z, digits, blanks and a stray ")"
+// give "---", as the window shows them, and the record is not refused.
+TEST(GeneticCommands, RevtransGivesEveryCharacterAResult) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"MK(F/L)X", "ATGAARYTN---\n"},  // a group takes five characters, X after it
+      {"MKX", "ATGAAR---\n"},         {"BZJOU", "---------------\n"},
+      {"M1)K", "ATG------AAR\n"},     {"M K", "ATG---AAR\n"},
+      {"M\tK", "ATG---AAR\n"},        {std::string("M\0K", 3), "ATG---AAR\n"},
+  };
+  for (const auto& [peptide, out] : cases) {
+    const Result fromInput = RunCommand({"revtrans"}, peptide + "\n");
+    EXPECT_EQ(fromInput.status, 0) << peptide;
+    EXPECT_EQ(fromInput.out, out) << peptide;
+    EXPECT_EQ(fromInput.err, "") << peptide;
+    EXPECT_EQ(RunCommand({"revtrans", peptide}).out, out) << peptide;
+  }
+  // A blank line is still no record, and an empty argument still is refused.
+  EXPECT_EQ(RunCommand({"revtrans"}, "M\n\n  \nK\n").out, "ATG\nAAR\n");
+  EXPECT_EQ(RunCommand({"revtrans", ""}).status, 1);
+}
+
 TEST(GeneticCommands, ReadSequencesFromStandardInput) {
   // One line each, blank lines skipped, FASTA records joined.
   EXPECT_EQ(RunCommand({"revtrans"}, "MK\n\n>p\nM\nW\r\n").out, "ATGAAR\np\tATGTGG\n");

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <tuple>
 
 #include "core/sequence/sequence.h"
@@ -167,29 +171,44 @@ TEST(PickCli, PrimersTooShortForATmSayNone) {
 
 TEST(PickCli, UnalignedFastaGoesThroughMafft) {
   Scratch scratch;
-  const std::string unaligned =
-      scratch.Write("-plain.fa", ">a\nACGTACGTTAGCATCGATCGGATCGA\n>b\nACGTACGTAGCATCGATCGGATCGA\n");
-  // A stand-in mafft that notes its arguments and prints a fixed alignment.
+  const std::string fasta = ">a\nACGTACGTTAGCATCGATCGGATCGA\n>b\nACGTACGTAGCATCGATCGGATCGA\n";
+  const std::string unaligned = scratch.Write("-plain.fa", fasta);
+  // A stand-in mafft that notes its arguments and its input, and prints a
+  // fixed alignment.
   const std::string log = (scratch.Dir() / "args").string();
+  const std::string input = (scratch.Dir() / "input").string();
   scratch.Write(
       "mafft",
-      "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + log +
+      "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + log + "\ncat > " + input +
           "\nprintf '>a\\nACGTACGTTAGCATCGATCGGATCGA\\n>b\\nACGTACGT-AGCATCGATCGGATCGA\\n'\n",
       true);
-  {
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  // The file's text goes to MAFFT's standard input, whatever the file is: a
+  // name that starts with "-", or a FIFO that can be read only once (as
+  // <(...) and /dev/stdin from a pipe).
+  const std::string fifo = (scratch.Dir() / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& file : {std::string("-plain.fa"), fifo}) {
+    SCOPED_TRACE(file);
+    fs::remove(input);
+    std::thread writer;
+    if (file == fifo) writer = std::thread([&] { std::ofstream(fifo) << fasta; });
     PathFor path(scratch.Dir().string() + ":/usr/bin:/bin");
     const fs::path here = fs::current_path();
     fs::current_path(scratch.Dir());
-    const Result r = RunCommand({"pick", "--windows", "--length", "20-20", "--", "-plain.fa"});
+    const Result r = RunCommand({"pick", "--windows", "--length", "20-20", "--", file});
     fs::current_path(here);
+    if (writer.joinable()) writer.join();
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("(aligned by mafft)"), std::string::npos);
     EXPECT_EQ(Lines(r.out).size(), 14u);
-    std::ifstream in(log);
-    std::stringstream args;
-    args << in.rdbuf();
-    // The file is one argument, never an option.
-    EXPECT_EQ(args.str(), "--auto\n./-plain.fa\n");
+    EXPECT_EQ(read(log), "--auto\n-\n");
+    EXPECT_EQ(read(input), fasta);
   }
   if (fs::exists("/usr/bin/mafft")) {
     const Result real = RunCommand({"pick", "--windows", "--length", "20-20", "--", unaligned});
@@ -210,6 +229,59 @@ TEST(PickCli, UnalignedFastaGoesThroughMafft) {
     const Result r = RunCommand({"pick", "--", unaligned});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("exit status 3"), std::string::npos) << r.err;
+  }
+}
+
+// Whether the process has ended (a zombie left for an absent reaper counts).
+bool Ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z';
+}
+
+// SIGTERM or SIGINT to the program ends the MAFFT it runs, and what MAFFT
+// started, rather than leaving them running alone.
+TEST(PickCli, EndingPickEndsMafft) {
+  Scratch scratch;
+  const std::string unaligned = scratch.Write("plain.fa", ">a\nACGTACGTT\n>b\nACGTACGT\n");
+  const std::string pids = (scratch.Dir() / "pids").string();
+  scratch.Write("mafft",
+                "#!/bin/sh\nsleep 300 &\necho $$ $! > " + pids + ".part\nmv " + pids + ".part " +
+                    pids + "\nwait\n",
+                true);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    fs::remove(pids);
+    const pid_t pick = fork();
+    ASSERT_GE(pick, 0);
+    if (pick == 0) {
+      setenv("PATH", (scratch.Dir().string() + ":/usr/bin:/bin").c_str(), 1);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      execl(QUILLABET_CLI_BINARY, "quillabet-cli", "pick", unaligned.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 2000 && !fs::exists(pids); ++i) usleep(10000);
+    ASSERT_TRUE(fs::exists(pids));
+    pid_t script = 0, child = 0;
+    std::ifstream(pids) >> script >> child;
+    ASSERT_GT(script, 0);
+    ASSERT_GT(child, 0);
+    kill(pick, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pick, &status, 0), pick);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+      ended = Ended(script) && Ended(child);
+      if (!ended) usleep(10000);
+    }
+    EXPECT_TRUE(ended) << "mafft " << script << " or its child " << child << " still runs";
+    kill(child, SIGKILL);
+    kill(script, SIGKILL);
   }
 }
 
@@ -247,6 +319,16 @@ TEST(PickCli, BadFilesAndMisuseGiveOneLine) {
            {"pick", "--length", "19-20", protein},
        }) {
     EXPECT_TRUE(IsOneLineUsageError(RunCommand(args))) << testing::PrintToString(args);
+  }
+  // A folder is named as one, for the alignment and the codon usage table.
+  const std::string folder = scratch.Dir().string();
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"pick", folder},
+           {"pick", "--mode", "clamp", "--codon-usage", folder, protein},
+       }) {
+    const Result r = RunCommand(args);
+    EXPECT_TRUE(IsOneLineUsageError(r)) << r.err;
+    EXPECT_NE(r.err.find("'" + folder + "': it is a directory"), std::string::npos) << r.err;
   }
   const Result chosen = RunCommand({"pick", "--kind", "protein", "--windows", good});
   EXPECT_EQ(chosen.status, 0);

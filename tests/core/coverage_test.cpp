@@ -42,7 +42,7 @@ std::string Members(const ReferenceMembers& m) {
 
 // One primer at the best product's site against the listed members; the best
 // member is one of those with the fewest mismatches and no other of them gives
-// a duplex of higher Tm.
+// a duplex of higher Tm, however many there are.
 void CheckSite(const std::string& primer, const std::string& target, const ReferenceSite& site,
                const SiteMembers& got, const CoverageSettings& settings) {
   const std::string text = ReferenceSiteText(target, site.begin, primer.size(), site.onGivenStrand);
@@ -53,7 +53,6 @@ void CheckSite(const std::string& primer, const std::string& target, const Refer
   EXPECT_EQ(m.fewest, site.mismatches);
   ASSERT_NE(std::find(m.best.begin(), m.best.end(), got.bestMember), m.best.end())
       << got.bestMember << " is not a member of fewest mismatches";
-  if (m.best.size() > 64) return;
   const FoldConditions fold = FoldConditionsFrom(settings.conditions, settings.foldTemperature);
   const auto tmOf = [&](const std::string& member) -> std::optional<double> {
     const auto r = MostStableDuplex(member, ReverseComplement(text), DuplexMode::End1, fold);
@@ -212,6 +211,30 @@ TEST(CoverageTest, RandomTargetsAgreeWithTheReference) {
 // letters, degenerate codes, I and N) and targets of up to three chunks
 // (planted members, either case, U, degenerate letters, runs of N, now and
 // then a letter that is not a code), the rules drawn too.
+// Far more than 64 members tie for fewest mismatches where a primer's
+// three-base codes stand against the one base they lack: the Tm shown is
+// still the highest of them all, checked member by member.
+TEST(CoverageTest, ManyTiedMembersGiveTheHighestTm) {
+  std::mt19937 random(11);
+  const auto base = [&] { return "ACGT"[random() % 4]; };
+  for (int round = 0; round < 24; ++round) {
+    std::string target;
+    for (int i = 0; i < 120; ++i) target += base();
+    std::string forward = target.substr(10, 22);
+    const int mismatches = 4 + static_cast<int>(random() % 3);
+    std::vector<int> at(19);
+    for (int i = 0; i < 19; ++i) at[i] = i;
+    std::shuffle(at.begin(), at.end(), random);
+    for (int k = 0; k < mismatches; ++k) {
+      // The code of the three other bases.
+      const char lacks = forward[at[k]];
+      forward[at[k]] = lacks == 'A' ? 'B' : lacks == 'C' ? 'D' : lacks == 'G' ? 'H' : 'V';
+    }
+    const std::string reverse = ReverseComplement(target.substr(80, 20));
+    CheckAgainstReference(forward, reverse, target, Rules(mismatches, 3));  // 81 to 729 ties
+  }
+}
+
 TEST(CoverageTest, VectorScansFindTheBitParallelSites) {
   using namespace coverage;
   std::mt19937 random(2026121322);
@@ -295,9 +318,9 @@ TEST(CoverageTest, ABadTargetLetterOrACancelGivesNoResult) {
   } cases[] = {
       {"ACGGTC-AAAA", "t (line 3): '-' at position 7"},
       {"ACGGTCX", "t (line 3): 'X' at position 7"},
-      {"ACGGTC AA", "t (line 3): byte 32 at position 7"},
-      {"ACGGTC\nAA", "t (line 3): byte 10 at position 7"},
-      {"ACGGTC\xe9", "t (line 3): byte 233 at position 7"},
+      {"ACGGTC AA", "t (line 3): a blank at position 7"},
+      {"ACGGTC\nAA", "t (line 3): byte 0x0A at position 7"},
+      {"ACGGTC\xe9", "t (line 3): byte 0xE9 at position 7"},
   };
   for (const auto& c : cases) {
     BadTargetLetter bad;
@@ -306,6 +329,11 @@ TEST(CoverageTest, ABadTargetLetterOrACancelGivesNoResult) {
     EXPECT_EQ(bad.letter, c.target[6]) << c.target;
     EXPECT_EQ(BadTargetLetterText("t", 3, bad), c.text);
   }
+  // A name's control bytes are shown, not sent to the terminal.
+  BadTargetLetter bad;
+  ASSERT_FALSE(scanner.Scan("X", &bad));
+  EXPECT_EQ(BadTargetLetterText(std::string("t\x1b[2J\0", 6), 3, bad),
+            "t\\x1B[2J\\x00 (line 3): 'X' at position 1");
   std::atomic<bool> cancel{true};
   BadTargetLetter untouched{99, 'q'};
   EXPECT_FALSE(scanner.Scan("ACGGTCAAAACAATGC", &untouched, &cancel));

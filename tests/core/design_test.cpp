@@ -134,6 +134,12 @@ TEST(DesignFile, BadFilesGiveOneMessageNamingTheProblem) {
       {R"({"version": 2})", "newer"},
       {R"({"version": "1"})", "\"version\""},
       {R"({"version": 0})", "\"version\""},
+      // Past the signed and the unsigned 64-bit range: still a newer version.
+      {R"({"version": 9223372036854775808})", "version 9223372036854775808 by a newer"},
+      {R"({"version": 18446744073709551615})", "version 18446744073709551615 by a newer"},
+      {R"({"version": 100000000000000000000})", "by a newer"},
+      {R"({"version": -9223372036854775808})", "\"version\""},
+      {R"({"version": 1.5})", "\"version\""},
       {R"({"forward": 12})", "\"forward\""},
       {R"({"forward": null})", "\"forward\""},
       {R"({"code": 7})", "\"code\""},

@@ -411,11 +411,12 @@ class TestPickWindow : public QObject {
              qPrintable(Text(p, "note")));
     QCOMPARE(p->tableModel()->rowCount(), 0);
 
-    // A stand-in that writes the family, aligned, and checks its arguments.
+    // A stand-in that writes the family, aligned, and checks its arguments
+    // and that the file's text came on its standard input.
     const QString aligned = write("aligned.fa", Fasta(NucleotideFamily()));
     write("bin/mafft",
-          "#!/bin/sh\n[ \"$1\" = --auto ] && [ \"$2\" = '" + plain.toStdString() +
-              "' ] || exit 3\nexec /bin/cat '" + aligned.toStdString() + "'\n",
+          "#!/bin/sh\n[ \"$1\" = --auto ] && [ \"$2\" = - ] && /usr/bin/cmp -s - '" +
+              plain.toStdString() + "' || exit 3\nexec /bin/cat '" + aligned.toStdString() + "'\n",
           true);
     {
       const PathFor path(empty.toLocal8Bit());
