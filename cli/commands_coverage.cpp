@@ -89,6 +89,11 @@ BatchResult Work(const std::vector<Pair>& pairs, const std::vector<io::TargetRec
   BatchResult b;
   b.summaries.resize(pairs.size());
   for (const io::TargetRecord& r : records) {
+    if (!r.error.empty()) {
+      b.err += "quillabet-cli: record " + io::TargetRecordErrorText(r) + "; skipped\n";
+      b.refused = true;
+      continue;
+    }
     std::size_t mark = b.out.size();
     for (std::size_t p = 0; p < pairs.size(); ++p) {
       BadTargetLetter bad;
