@@ -246,25 +246,6 @@ TEST(CoverageCommand, LoneCrEndsLines) {
   }
 }
 
-// A FASTQ record without its '+' line or with a quality of another length is
-// named on one line and skipped; the records after it are answered (status 1).
-TEST(CoverageCommand, AFaultyFastqRecordIsSkippedAndNamed) {
-  const std::string input =
-      "@short\nACGGTCAAAACAATGC\n+\nIIII\n@nosign\nACGGTCAAAACAATGC\n"
-      "@good\nACGGTCAAAACAATGC\n+\nIIIIIIIIIIIIIIII\n";
-  const Result r =
-      RunCommand({"coverage", "--forward", "ACGGTC", "--reverse", "GCATTG", "-"}, input);
-  EXPECT_EQ(r.status, 1);
-  const auto rows = Rows(r.out);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0][1], "good");
-  EXPECT_EQ(rows[0][2], "amplified");
-  EXPECT_EQ(r.err,
-            "quillabet-cli: record short (line 1): the FASTQ record has 4 quality letters for 16 "
-            "bases; skipped\n"
-            "quillabet-cli: record nosign (line 5): the FASTQ record has no '+' line; skipped\n");
-}
-
 TEST(CoverageCommand, PrimerFilesTakeCommentsBlankLinesAndTabs) {
   const std::string path =
       (std::filesystem::temp_directory_path() / ("coverage_pairs_" + std::to_string(getpid())))
@@ -284,18 +265,35 @@ TEST(CoverageCommand, PrimerFilesTakeCommentsBlankLinesAndTabs) {
   EXPECT_EQ(r.out, renamed);
 }
 
-TEST(CoverageCommand, ABadTargetLetterSkipsItsRecordOnly) {
-  const std::string input = ">good\nACGGTCAAAACAATGC\n>bad x\nACGGTC\nAAJAACAATGC\n>after\nACGT\n";
-  const Result r =
-      RunCommand({"coverage", "--forward", "ACGGTC", "--reverse", "GCATTG", "-"}, input);
-  EXPECT_EQ(r.status, 1);
-  const auto rows = Rows(r.out);
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0][1], "good");
-  EXPECT_EQ(rows[1][1], "after");
-  EXPECT_EQ(r.err,
-            "quillabet-cli: record bad (line 3): 'J' at position 9 is not a nucleotide code; "
-            "skipped\n");
+// A record holding a letter that is not a code, a FASTQ record without its '+'
+// line or with a quality of another length: each is named on one line and
+// skipped, and the records after it are answered (status 1).
+TEST(CoverageCommand, ASkippedRecordIsNamedAndTheOthersAnswered) {
+  const struct {
+    std::string input;
+    std::vector<std::string> answered;
+    std::string err;
+  } cases[] = {
+      {">good\nACGGTCAAAACAATGC\n>bad x\nACGGTC\nAAJAACAATGC\n>after\nACGT\n",
+       {"good", "after"},
+       "quillabet-cli: record bad (line 3): 'J' at position 9 is not a nucleotide code; "
+       "skipped\n"},
+      {"@short\nACGGTCAAAACAATGC\n+\nIIII\n@nosign\nACGGTCAAAACAATGC\n"
+       "@good\nACGGTCAAAACAATGC\n+\nIIIIIIIIIIIIIIII\n",
+       {"good"},
+       "quillabet-cli: record short (line 1): the FASTQ record has 4 quality letters for 16 "
+       "bases; skipped\n"
+       "quillabet-cli: record nosign (line 5): the FASTQ record has no '+' line; skipped\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r =
+        RunCommand({"coverage", "--forward", "ACGGTC", "--reverse", "GCATTG", "-"}, c.input);
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> answered;
+    for (const auto& row : Rows(r.out)) answered.push_back(row[1]);
+    EXPECT_EQ(answered, c.answered);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST(CoverageCommand, MisuseIsOneLineAndStatusTwo) {
