@@ -115,8 +115,9 @@ void CoverageRun::start(const CoverageJob& job) {
           if (++skipped <= std::uint64_t(kSkippedNotes)) {
             const io::TargetRecord& r = records[i];
             batch->skippedNotes << QString::fromStdString(
-                r.error.empty() ? BadTargetLetterText(r.name, r.line, s.bad)
-                                : io::TargetRecordErrorText(r));
+                r.error.empty()
+                    ? BadTargetLetterText(r.name, r.line, s.bad) + " is not a nucleotide code"
+                    : io::TargetRecordErrorText(r));
           }
         }
         const auto now = std::chrono::steady_clock::now();
