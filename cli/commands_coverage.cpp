@@ -1,10 +1,15 @@
 // coverage: which targets a primer pair amplifies. Records are read on this
 // thread in batches, scanned on worker threads and written in input order.
 #include <charconv>
+#include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <sstream>
 #include <thread>
 
@@ -95,11 +100,16 @@ struct BatchResult {
   std::vector<CoverageSummary> summaries;
 };
 
-BatchResult Work(const std::vector<Pair>& pairs, const std::vector<io::TargetRecord>& records,
+BatchResult Work(const std::vector<Pair>& pairs, std::span<const io::TargetRecord> records,
                  bool summary, bool allProducts) {
   BatchResult b;
   b.summaries.resize(pairs.size());
   for (const io::TargetRecord& r : records) {
+    if (!r.error.empty()) {
+      b.err += "quillabet-cli: record " + Printable(io::TargetRecordErrorText(r)) + "; skipped\n";
+      b.refused = true;
+      continue;
+    }
     const std::string name = Printable(r.name);
     std::size_t mark = b.out.size();
     for (std::size_t p = 0; p < pairs.size(); ++p) {
@@ -129,6 +139,62 @@ BatchResult Work(const std::vector<Pair>& pairs, const std::vector<io::TargetRec
   return b;
 }
 
+// Worker threads that last as long as the command, so that no batch pays for
+// starting one.
+class Workers {
+ public:
+  explicit Workers(int n) {
+    for (int i = 0; i < n; ++i) threads_.emplace_back([this] { Run(); });
+  }
+  ~Workers() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  std::future<BatchResult> Submit(std::function<BatchResult()> job) {
+    std::packaged_task<BatchResult()> task(std::move(job));
+    std::future<BatchResult> result = task.get_future();
+    {
+      const std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(task));
+    }
+    changed_.notify_one();
+    return result;
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      std::packaged_task<BatchResult()> task;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        task = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      task();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::packaged_task<BatchResult()>> jobs_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Records read into a batch. The records of a batch that has been answered are
+// read into again, so that their letters' room is reused rather than made anew.
+struct Batch {
+  std::vector<io::TargetRecord> records;
+  std::size_t size = 0;
+  std::size_t letters = 0;
+  std::span<const io::TargetRecord> Used() const { return {records.data(), size}; }
+};
+
 }  // namespace
 
 int RunCoverage(const Invocation& inv) {
@@ -149,9 +215,19 @@ int RunCoverage(const Invocation& inv) {
   const std::vector<Pair> pairs = Pairs(inv, settings);
 
   std::vector<CoverageSummary> totals(pairs.size());
-  std::deque<std::future<BatchResult>> running;
+  // Batches being scanned, oldest first (a deque: their places stay put while
+  // the workers read them), and batches answered, to read into again.
+  struct Running {
+    Batch batch;
+    std::future<BatchResult> result;
+  };
+  std::deque<Running> running;
+  std::vector<Batch> spare;
+  std::optional<Workers> workers;
+  if (threads > 1) workers.emplace(threads);
   const auto finishOldest = [&] {
-    BatchResult b = running.front().get();
+    BatchResult b = running.front().result.get();
+    spare.push_back(std::move(running.front().batch));
     running.pop_front();
     inv.Write(b.out);
     if (!b.err.empty()) {
@@ -161,21 +237,28 @@ int RunCoverage(const Invocation& inv) {
     if (b.refused) inv.Refused();
     for (std::size_t p = 0; p < pairs.size(); ++p) totals[p] += b.summaries[p];
   };
-  std::vector<io::TargetRecord> batch;
-  std::size_t batchLetters = 0;
+  Batch batch;
   const auto dispatch = [&] {
-    if (batch.empty()) return;
-    if (threads == 1) {
-      std::promise<BatchResult> done;
-      done.set_value(Work(pairs, batch, summary, allProducts));
-      running.push_back(done.get_future());
-    } else {
-      running.push_back(std::async(std::launch::async, Work, std::cref(pairs), std::move(batch),
-                                   summary, allProducts));
+    if (batch.size == 0) return;
+    Running& r = running.emplace_back();
+    r.batch = std::move(batch);
+    batch = {};
+    if (!spare.empty()) {
+      batch = std::move(spare.back());
+      spare.pop_back();
     }
-    batch.clear();
-    batchLetters = 0;
-    while (running.size() > static_cast<std::size_t>(threads == 1 ? 0 : threads)) finishOldest();
+    batch.size = batch.letters = 0;
+    if (!workers) {
+      std::promise<BatchResult> done;
+      done.set_value(Work(pairs, r.batch.Used(), summary, allProducts));
+      r.result = done.get_future();
+    } else {
+      r.result = workers->Submit([&pairs, records = r.batch.Used(), summary, allProducts] {
+        return Work(pairs, records, summary, allProducts);
+      });
+    }
+    // One batch more than workers is waiting, so that none of them idles.
+    while (running.size() > static_cast<std::size_t>(workers ? threads + 1 : 0)) finishOldest();
   };
   // Before standard input could wait, everything read so far is answered, so
   // that the command works as a filter in a pipeline.
@@ -195,11 +278,13 @@ int RunCoverage(const Invocation& inv) {
   };
   const auto readAll = [&](io::TargetReader& reader, const std::string& what) {
     try {
+      // Read apart from the batch: reading standard input may answer the
+      // batch so far. The record swapped out is read into next.
       for (io::TargetRecord record; reader.Next(record);) {
-        batchLetters += record.sequence.size() + 1;
-        batch.push_back(std::move(record));
-        record = {};
-        if (batchLetters >= kBatchLetters) dispatch();
+        if (batch.size == batch.records.size()) batch.records.emplace_back();
+        batch.letters += record.sequence.size() + 1;
+        std::swap(record, batch.records[batch.size++]);
+        if (batch.letters >= kBatchLetters) dispatch();
       }
     } catch (const io::TargetReadError& e) {
       unreadable(what + ": " + e.what());

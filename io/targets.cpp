@@ -3,110 +3,280 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#ifdef QUILLABET_HAVE_ISAL
+#include <isa-l/igzip_lib.h>
+#else
+#include <zlib.h>
+#endif
 
 namespace quillabet::io {
 namespace {
 
-constexpr std::size_t kBlock = std::size_t{1} << 17;
+constexpr std::size_t kRawBlock = std::size_t{1} << 17;  // compressed bytes read at a time
+constexpr std::size_t kBlock = std::size_t{1} << 18;     // text handed to the records at a time
 
-// Bytes of the source, inflated when they start with the gzip magic bytes.
-// Concatenated gzip members (as bgzip and `cat a.gz b.gz` make) are read on.
-class Inflater {
+// What follows a whole gzip member is not gzip: the text before it is whole.
+struct AfterWholeText : TargetReadError {
+  using TargetReadError::TargetReadError;
+};
+
+// The source's bytes, counted; the count is read for a progress bar while
+// another thread reads.
+class Source {
  public:
-  Inflater(ReadBytes read) : read_(std::move(read)), raw_(new char[kBlock]) {}
-  ~Inflater() {
-    if (zlibOpen_) inflateEnd(&z_);
-  }
-
+  explicit Source(ReadBytes read) : read_(std::move(read)) {}
   std::size_t Read(char* out, std::size_t size) {
-    if (!decided_) Decide();
-    if (!gzip_) {
-      if (rawBegin_ < rawEnd_) {  // the bytes looked at to decide
-        const std::size_t n = std::min(size, rawEnd_ - rawBegin_);
-        std::memcpy(out, raw_.get() + rawBegin_, n);
-        rawBegin_ += n;
-        return n;
-      }
-      return Pull(out, size);
-    }
-    return Inflate(out, size);
-  }
-  std::uint64_t Consumed() const { return consumed_; }
-
- private:
-  std::size_t Pull(char* out, std::size_t size) {
     const std::size_t n = read_(out, size);
-    consumed_ += n;
+    consumed_.fetch_add(n, std::memory_order_relaxed);
     return n;
   }
+  std::uint64_t Consumed() const { return consumed_.load(std::memory_order_relaxed); }
 
-  void Decide() {
-    decided_ = true;
-    // Two bytes, however the source splits them.
-    while (rawEnd_ < 2) {
-      const std::size_t n = Pull(raw_.get() + rawEnd_, kBlock - rawEnd_);
-      if (n == 0) break;
-      rawEnd_ += n;
-    }
-    gzip_ = rawEnd_ >= 2 && static_cast<unsigned char>(raw_[0]) == 0x1f &&
-            static_cast<unsigned char>(raw_[1]) == 0x8b;
-    if (gzip_) StartMember();
+ private:
+  ReadBytes read_;
+  std::atomic<std::uint64_t> consumed_{0};
+};
+
+// The deflate data of one gzip member after another, its header and trailer
+// checked: ISA-L's inflate where the build has it, otherwise zlib's.
+class Member {
+ public:
+  struct Step {
+    std::size_t taken, given;
+    bool ended;  // the member's trailer has been read and checked
+  };
+#ifdef QUILLABET_HAVE_ISAL
+  Member() : state_(std::make_unique<inflate_state>()) { isal_inflate_init(state_.get()); }
+  void Start() {
+    isal_inflate_reset(state_.get());
+    state_->crc_flag = ISAL_GZIP;
+  }
+  Step Inflate(unsigned char* in, std::size_t inSize, unsigned char* out, std::size_t outSize) {
+    inflate_state& s = *state_;
+    s.next_in = in;
+    s.avail_in = static_cast<std::uint32_t>(inSize);
+    s.next_out = out;
+    s.avail_out = static_cast<std::uint32_t>(outSize);
+    const int status = isal_inflate(&s);
+    if (status != ISAL_DECOMP_OK) throw TargetReadError("damaged gzip data: " + Reason(status));
+    return {inSize - s.avail_in, outSize - s.avail_out, s.block_state == ISAL_BLOCK_FINISH};
   }
 
-  void StartMember() {
-    if (!zlibOpen_) {
-      std::memset(&z_, 0, sizeof z_);
-      if (inflateInit2(&z_, 16 + MAX_WBITS) != Z_OK)
-        throw TargetReadError("cannot start reading gzip");
-      zlibOpen_ = true;
-    } else if (inflateReset(&z_) != Z_OK) {
-      throw TargetReadError("cannot read the next gzip member");
+ private:
+  static std::string Reason(int status) {
+    switch (status) {
+      case ISAL_INVALID_WRAPPER: return "not a gzip header";
+      case ISAL_UNSUPPORTED_METHOD: return "unknown compression method";
+      case ISAL_INCORRECT_CHECKSUM: return "incorrect check value";
+      case ISAL_INVALID_LOOKBACK: return "invalid distance too far back";
+      default: return "invalid deflate data";
     }
   }
+  std::unique_ptr<inflate_state> state_;
+#else
+  Member() {
+    if (inflateInit2(&z_, 16 + MAX_WBITS) != Z_OK)
+      throw TargetReadError("cannot start reading gzip");
+  }
+  ~Member() { inflateEnd(&z_); }
+  Member(const Member&) = delete;
+  Member& operator=(const Member&) = delete;
+  void Start() { inflateReset(&z_); }
+  Step Inflate(unsigned char* in, std::size_t inSize, unsigned char* out, std::size_t outSize) {
+    z_.next_in = in;
+    z_.avail_in = static_cast<uInt>(inSize);
+    z_.next_out = out;
+    z_.avail_out = static_cast<uInt>(outSize);
+    const int status = inflate(&z_, Z_NO_FLUSH);
+    if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+      throw TargetReadError(std::string("damaged gzip data: ") + (z_.msg ? z_.msg : "error"));
+    return {inSize - z_.avail_in, outSize - z_.avail_out, status == Z_STREAM_END};
+  }
 
-  std::size_t Inflate(char* out, std::size_t size) {
-    if (finished_) return 0;
-    z_.next_out = reinterpret_cast<Bytef*>(out);
-    z_.avail_out = static_cast<uInt>(size);
-    while (z_.avail_out == size) {
-      if (rawBegin_ == rawEnd_) {
-        rawBegin_ = 0;
-        rawEnd_ = Pull(raw_.get(), kBlock);
-        if (rawEnd_ == 0) {
-          if (memberOpen_) throw TargetReadError("the gzip data ends early (a truncated file?)");
+ private:
+  z_stream z_{};
+#endif
+};
+
+// The text of gzip members one after another (as bgzip and `cat a.gz b.gz`
+// make). Zeros may follow the last member, as `gzip -d` allows; other bytes
+// there, or damage, are an error, thrown only once the text before it has
+// been returned.
+class GzipText {
+ public:
+  // `raw` holds the first `rawEnd` bytes of the source, a member's start.
+  GzipText(Source& source, std::unique_ptr<unsigned char[]> raw, std::size_t rawEnd)
+      : source_(source), raw_(std::move(raw)), end_(rawEnd) {
+    member_.Start();
+  }
+
+  // Up to `size` bytes of text, 0 at the end.
+  std::size_t Read(char* out, std::size_t size) {
+    if (fault_) std::rethrow_exception(std::exchange(fault_, nullptr));
+    std::size_t given = 0;
+    try {
+      while (given < size && !finished_) {
+        if (!open_ && !NextMember()) {
           finished_ = true;
           break;
         }
+        if (begin_ == end_ && !Refill())
+          throw TargetReadError("the gzip data ends early (a truncated file?)");
+        const Member::Step step =
+            member_.Inflate(raw_.get() + begin_, end_ - begin_,
+                            reinterpret_cast<unsigned char*>(out) + given, size - given);
+        if (step.taken == 0 && step.given == 0 && !step.ended)
+          throw TargetReadError("damaged gzip data");
+        begin_ += step.taken;
+        given += step.given;
+        open_ = !step.ended;
       }
-      if (!memberOpen_) {
-        StartMember();
-        memberOpen_ = true;
-      }
-      z_.next_in = reinterpret_cast<Bytef*>(raw_.get() + rawBegin_);
-      z_.avail_in = static_cast<uInt>(rawEnd_ - rawBegin_);
-      const int status = inflate(&z_, Z_NO_FLUSH);
-      rawBegin_ = rawEnd_ - z_.avail_in;
-      if (status == Z_STREAM_END) {
-        memberOpen_ = false;
-      } else if (status != Z_OK && status != Z_BUF_ERROR) {
-        throw TargetReadError(std::string("damaged gzip data: ") + (z_.msg ? z_.msg : "error"));
-      }
+    } catch (const TargetReadError&) {
+      finished_ = true;
+      if (given == 0) throw;
+      fault_ = std::current_exception();
     }
-    return size - z_.avail_out;
+    return given;
   }
 
-  ReadBytes read_;
-  std::unique_ptr<char[]> raw_;
-  std::size_t rawBegin_ = 0, rawEnd_ = 0;
-  std::uint64_t consumed_ = 0;
-  bool decided_ = false, gzip_ = false, finished_ = false;
-  bool zlibOpen_ = false, memberOpen_ = true;
-  z_stream z_{};
+ private:
+  bool Refill() {
+    begin_ = 0;
+    end_ = source_.Read(reinterpret_cast<char*>(raw_.get()), kRawBlock);
+    return end_ != 0;
+  }
+  // At least n bytes unread, unless the source ends first.
+  bool Available(std::size_t n) {
+    if (end_ - begin_ >= n) return true;
+    std::memmove(raw_.get(), raw_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    while (end_ < n) {
+      const std::size_t got =
+          source_.Read(reinterpret_cast<char*>(raw_.get()) + end_, kRawBlock - end_);
+      if (got == 0) return false;
+      end_ += got;
+    }
+    return true;
+  }
+  // After a member: true when another one starts, false at the end.
+  bool NextMember() {
+    bool zeros = false;
+    for (;;) {
+      if (begin_ == end_ && !Refill()) return false;
+      if (raw_[begin_] == 0) {
+        zeros = true;
+        while (begin_ < end_ && raw_[begin_] == 0) ++begin_;
+        continue;
+      }
+      if (!zeros && Available(2) && raw_[begin_] == 0x1f && raw_[begin_ + 1] == 0x8b) {
+        member_.Start();
+        open_ = true;
+        return true;
+      }
+      throw AfterWholeText("the gzip data is followed by bytes that are not gzip (from byte " +
+                           std::to_string(source_.Consumed() - (end_ - begin_) + 1) + ")");
+    }
+  }
+
+  Source& source_;
+  std::unique_ptr<unsigned char[]> raw_;
+  std::size_t begin_ = 0, end_ = 0;
+  Member member_;
+  bool open_ = true, finished_ = false;
+  std::exception_ptr fault_;
+};
+
+// Runs `produce` on a thread of its own, a few blocks ahead of the reader, so
+// that inflating and scanning share the cores.
+class ReadAhead {
+ public:
+  using Produce = std::function<std::size_t(char*, std::size_t)>;
+  explicit ReadAhead(Produce produce) : produce_(std::move(produce)) {
+    for (int i = 0; i < kBlocks; ++i) free_.push_back(std::make_unique<char[]>(kBlock));
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~ReadAhead() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // The next block, swapped into `block` (of kBlock bytes); 0 at the end. What
+  // producing threw is thrown after the blocks before it.
+  std::size_t Next(std::unique_ptr<char[]>& block) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !full_.empty() || done_; });
+    if (full_.empty()) {
+      if (fault_) std::rethrow_exception(std::exchange(fault_, nullptr));
+      return 0;
+    }
+    auto [data, size] = std::move(full_.front());
+    full_.pop_front();
+    free_.push_back(std::exchange(block, std::move(data)));
+    lock.unlock();
+    changed_.notify_all();
+    return size;
+  }
+
+ private:
+  static constexpr int kBlocks = 4;
+
+  void Run() {
+    for (;;) {
+      std::unique_ptr<char[]> block;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || !free_.empty(); });
+        if (stop_) return;
+        block = std::move(free_.back());
+        free_.pop_back();
+      }
+      std::size_t n = 0;
+      std::exception_ptr fault;
+      try {
+        n = produce_(block.get(), kBlock);
+      } catch (...) {
+        fault = std::current_exception();
+      }
+      {
+        const std::lock_guard lock(mutex_);
+        if (n > 0) full_.emplace_back(std::move(block), n);
+        done_ = n == 0;
+        fault_ = fault;
+      }
+      changed_.notify_all();
+      if (n == 0) return;
+    }
+  }
+
+  Produce produce_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::pair<std::unique_ptr<char[]>, std::size_t>> full_;
+  std::vector<std::unique_ptr<char[]>> free_;
+  bool stop_ = false, done_ = false;
+  std::exception_ptr fault_;
+  std::thread thread_;
 };
 
 // The offset of the first byte at most ' ' (a line end, CR, blank, tab or
@@ -135,58 +305,108 @@ std::size_t FirstControlOrBlank(const char* p, std::size_t n) {
 }  // namespace
 
 struct TargetReader::Impl {
-  Impl(ReadBytes read, std::uint64_t total)
-      : source(std::move(read)), total(total), buffer(new char[kBlock]) {}
+  Impl(ReadBytes read, std::uint64_t total, bool readAhead)
+      : source(std::move(read)),
+        total(total),
+        readAhead(readAhead),
+        buffer(std::make_unique<char[]>(kBlock)) {}
+  ~Impl() {
+    ahead.reset();  // its thread reads the file
+    if (fd >= 0) close(fd);
+  }
 
-  Inflater source;
+  Source source;
   std::uint64_t total;
+  bool readAhead;
+  bool decided = false;
+  std::unique_ptr<GzipText> gzip;
+  std::unique_ptr<ReadAhead> ahead;
   std::unique_ptr<char[]> buffer;
   std::size_t begin = 0, end = 0;
   bool atEnd = false;
+  // Why the text ended early, thrown once the records read whole are out;
+  // `faultAfterWhole` when the text before it is whole.
+  std::exception_ptr fault;
+  bool faultAfterWhole = false;
   long long line = 1;
+  bool afterCr = false;  // a CR ended the last line: an LF next belongs to it
   // The last record's length: room made at once for the next, up to a limit
   // (so that one long record does not make every later one as large).
   std::size_t lastLength = 0;
+  std::string scratch;
   int fd = -1;  // owned when opened by path
 
-  // The next byte, or -1 at the end.
-  int Peek() {
-    if (begin == end && !Fill()) return -1;
-    return static_cast<unsigned char>(buffer[begin]);
+  // The first bytes tell gzip from text.
+  std::size_t Decide() {
+    decided = true;
+    std::size_t n = 0;
+    while (n < 2) {
+      const std::size_t got = source.Read(buffer.get() + n, kRawBlock - n);
+      if (got == 0) break;
+      n += got;
+    }
+    if (n < 2 || static_cast<unsigned char>(buffer[0]) != 0x1f ||
+        static_cast<unsigned char>(buffer[1]) != 0x8b)
+      return n;
+    auto raw = std::make_unique<unsigned char[]>(kRawBlock);
+    std::memcpy(raw.get(), buffer.get(), n);
+    gzip = std::make_unique<GzipText>(source, std::move(raw), n);
+    if (!readAhead) return gzip->Read(buffer.get(), kBlock);
+    ahead = std::make_unique<ReadAhead>(
+        [text = gzip.get()](char* out, std::size_t size) { return text->Read(out, size); });
+    return ahead->Next(buffer);
+  }
+  std::size_t NextBlock() {
+    if (!decided) return Decide();
+    if (ahead) return ahead->Next(buffer);
+    if (gzip) return gzip->Read(buffer.get(), kBlock);
+    return source.Read(buffer.get(), kBlock);
   }
   bool Fill() {
     if (atEnd) return false;
     begin = 0;
-    end = source.Read(buffer.get(), kBlock);
-    if (end == 0) atEnd = true;
-    return end != 0;
+    try {
+      end = NextBlock();
+    } catch (const AfterWholeText&) {
+      fault = std::current_exception();
+      faultAfterWhole = true;
+      end = 0;
+    } catch (const TargetReadError&) {
+      fault = std::current_exception();
+      end = 0;
+    }
+    atEnd = end == 0;
+    return !atEnd;
+  }
+  // At the end of the text: what ended it early, if anything.
+  void ThrowFault() {
+    if (fault) std::rethrow_exception(std::exchange(fault, nullptr));
+  }
+  // At the end of the text in a record: the record is whole unless the text
+  // was cut.
+  void ThrowUnlessWhole() {
+    if (!faultAfterWhole) ThrowFault();
   }
 
-  // Appends the rest of the current line to `into` (without its end) and
-  // steps over the line end. `keep` says which bytes to keep.
-  template <class Keep>
-  void ReadLine(std::string& into, Keep keep) {
+  // The next byte, or -1 at the end.
+  int Peek() {
     for (;;) {
-      if (begin == end && !Fill()) return;
-      const char* start = buffer.get() + begin;
-      const void* nl = std::memchr(start, '\n', end - begin);
-      const std::size_t n = nl ? static_cast<const char*>(nl) - start : end - begin;
-      for (std::size_t i = 0; i < n; ++i)
-        if (keep(start[i])) into.push_back(start[i]);
-      begin += n;
-      if (nl) {
-        ++begin;
-        ++line;
-        return;
-      }
+      if (begin == end && !Fill()) return -1;
+      if (!afterCr) return static_cast<unsigned char>(buffer[begin]);
+      afterCr = false;
+      if (buffer[begin] == '\n') ++begin;
     }
   }
-  void SkipLine() {
-    std::string ignored;
-    ReadLine(ignored, [](char) { return false; });
+  void EndLine(char c) {
+    ++line;
+    afterCr = c == '\r';
   }
-  // Appends a sequence line, dropping CR, blanks and tabs.
-  void ReadSequenceLine(std::string& into) {
+  // Appends a line to `into` and steps over its end (LF, CR LF or CR). A
+  // sequence line drops blanks and tabs; other control bytes are kept (the
+  // scan names them).
+  template <bool kSequence>
+  void ReadLine(std::string& into) {
+    if (Peek() < 0) return;
     for (;;) {
       if (begin == end && !Fill()) return;
       const char* start = buffer.get() + begin;
@@ -197,28 +417,33 @@ struct TargetReader::Impl {
       if (kept == n) continue;
       const char c = start[kept];
       ++begin;
-      if (c == '\n') {
-        ++line;
+      if (c == '\n' || c == '\r') {
+        EndLine(c);
         return;
       }
-      if (c != '\r' && c != ' ' && c != '\t') into.push_back(c);
+      if (!kSequence || (c != ' ' && c != '\t')) into.push_back(c);
     }
   }
   std::string Header() {
-    std::string header;
-    ReadLine(header, [](char) { return true; });
-    const std::size_t from = header.find_first_not_of(" \t", 1);
+    scratch.clear();
+    ReadLine<false>(scratch);
+    const std::size_t from = scratch.find_first_not_of(" \t", 1);
     if (from == std::string::npos) return "";
-    return header.substr(from, header.find_first_of(" \t\r\v\f", from) - from);
+    return scratch.substr(from, scratch.find_first_of(" \t\v\f", from) - from);
   }
 };
 
-TargetReader::TargetReader(ReadBytes read, std::uint64_t totalBytes)
-    : impl_(std::make_unique<Impl>(std::move(read), totalBytes)) {}
-
-TargetReader::~TargetReader() {
-  if (impl_ && impl_->fd >= 0) close(impl_->fd);
+std::string TargetRecordErrorText(const TargetRecord& record) {
+  return record.name + " (line " + std::to_string(record.line) + "): " + record.error;
 }
+
+TargetReader::TargetReader(ReadBytes read, std::uint64_t totalBytes)
+    : TargetReader(std::move(read), totalBytes, false) {}
+
+TargetReader::TargetReader(ReadBytes read, std::uint64_t totalBytes, bool readAhead)
+    : impl_(std::make_unique<Impl>(std::move(read), totalBytes, readAhead)) {}
+
+TargetReader::~TargetReader() = default;
 
 std::unique_ptr<TargetReader> TargetReader::Open(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -230,7 +455,7 @@ std::unique_ptr<TargetReader> TargetReader::Open(const std::string& path) {
     close(fd);
     throw TargetReadError("cannot read " + path + ": it is a directory");
   }
-  auto reader = std::make_unique<TargetReader>(
+  std::unique_ptr<TargetReader> reader(new TargetReader(
       [fd, path](char* buffer, std::size_t n) -> std::size_t {
         for (;;) {
           const ssize_t got = read(fd, buffer, n);
@@ -239,7 +464,7 @@ std::unique_ptr<TargetReader> TargetReader::Open(const std::string& path) {
             throw TargetReadError("cannot read " + path + ": " + std::strerror(errno));
         }
       },
-      size);
+      size, true));
   reader->impl_->fd = fd;
   return reader;
 }
@@ -250,10 +475,13 @@ bool TargetReader::Next(TargetRecord& record) {
   int c = r.Peek();
   while (c == '\n' || c == '\r' || c == ' ' || c == '\t') {
     ++r.begin;
-    if (c == '\n') ++r.line;
+    if (c == '\n' || c == '\r') r.EndLine(static_cast<char>(c));
     c = r.Peek();
   }
-  if (c < 0) return false;
+  if (c < 0) {
+    r.ThrowFault();
+    return false;
+  }
   if (c != '>' && c != '@') {
     throw TargetReadError("line " + std::to_string(r.line) +
                           ": not FASTA or FASTQ (a record starts with '>' or '@')");
@@ -261,32 +489,57 @@ bool TargetReader::Next(TargetRecord& record) {
   record.line = r.line;
   record.name = r.Header();
   record.sequence.clear();
+  record.error.clear();
   record.sequence.reserve(std::min<std::size_t>(r.lastLength, std::size_t{1} << 16));
   if (c == '>') {
-    for (int next = r.Peek(); next >= 0 && next != '>'; next = r.Peek())
-      r.ReadSequenceLine(record.sequence);
+    int next = r.Peek();
+    for (; next >= 0 && next != '>'; next = r.Peek()) r.ReadLine<true>(record.sequence);
+    if (next < 0) r.ThrowUnlessWhole();
     r.lastLength = record.sequence.size();
     return true;
   }
-  // FASTQ: sequence lines up to the "+" line, then as many quality letters.
-  for (int next = r.Peek(); next != '+'; next = r.Peek()) {
-    if (next < 0)
-      throw TargetReadError("record " + record.name + " (line " + std::to_string(record.line) +
-                            "): the FASTQ record ends before its '+' line");
-    r.ReadSequenceLine(record.sequence);
+  // FASTQ: sequence lines up to the '+' line. A line that starts a record
+  // instead says the '+' line is missing: the record is named and skipped and
+  // the next one read.
+  std::size_t sequenceLines = 0;
+  int next = r.Peek();
+  for (; next >= 0 && next != '+' && next != '@' && next != '>'; next = r.Peek()) {
+    r.ReadLine<true>(record.sequence);
+    ++sequenceLines;
   }
-  r.SkipLine();
+  const auto skip = [&](std::string why) {
+    record.sequence.clear();
+    record.error = std::move(why);
+    return true;
+  };
+  if (next < 0) {
+    r.ThrowUnlessWhole();
+    return skip("the input ends before the FASTQ record's '+' line");
+  }
+  if (next != '+') return skip("the FASTQ record has no '+' line");
+  r.scratch.clear();
+  r.ReadLine<false>(r.scratch);
+  // As many quality letters as bases: on one line after a sequence of one
+  // line (so that a short quality line never takes the next record's header),
+  // on as many as they need after a sequence of several.
+  const std::size_t bases = record.sequence.size();
   std::size_t quality = 0;
-  std::string line;
-  while (quality < record.sequence.size()) {
-    if (r.Peek() < 0)
-      throw TargetReadError("record " + record.name + " (line " + std::to_string(record.line) +
-                            "): fewer quality letters than bases");
-    line.clear();
-    r.ReadSequenceLine(line);
-    quality += line.size();
+  do {
+    if (r.Peek() < 0) {
+      r.ThrowUnlessWhole();
+      if (quality == bases) break;
+      return skip("the input ends with " + std::to_string(quality) + " quality letters for " +
+                  std::to_string(bases) + " bases");
+    }
+    r.scratch.clear();
+    r.ReadLine<true>(r.scratch);
+    quality += r.scratch.size();
+  } while (sequenceLines > 1 && quality < bases);
+  if (quality != bases) {
+    return skip("the FASTQ record has " + std::to_string(quality) + " quality letters for " +
+                std::to_string(bases) + " bases");
   }
-  r.lastLength = record.sequence.size();
+  r.lastLength = bases;
   return true;
 }
 

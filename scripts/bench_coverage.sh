@@ -1,40 +1,64 @@
 #!/usr/bin/env bash
-# quillabet-cli coverage side by side with EMBOSS primersearch and seqkit
-# amplicon on 100,000 synthetic 1.5 kb targets (150 Mb), one degenerate 20-mer
-# pair. Like a gene family, half of the targets hold one of 200 variants of each
-# primer's site (members of the primer, some with mismatches), facing each
-# other at random places; the rest are random. The duplex Tm is computed once
-# per distinct site, so the number of variants weighs on the time:
-# QUILLABET_SITE_VARIANTS sets it.
-#   - coverage --mismatches 2 (the default rules) against primersearch
-#     -mismatchpercent 10 (two mismatches in a 20-mer; it has no 3' rule);
-#   - coverage --mismatches 0 against seqkit amplicon -m 0, where their rules
-#     agree (seqkit takes degenerate primers only without mismatches; it also
-#     counts products whose two sites overlap, which coverage does not).
-# Times are CPU seconds (user + system), the best of QUILLABET_BENCH_RUNS runs
-# (3), every tool on one thread, so that other work on the machine weighs
-# less; the wall time of coverage on every core follows. primersearch runs on
-# QUILLABET_PRIMERSEARCH_TARGETS targets ("all" by default; a number takes the
-# first ones and scales the time to all of them). Needs python3, emboss and
-# seqkit (Debian packages).
+# quillabet-cli coverage: its own ratios, and side by side with EMBOSS
+# primersearch and seqkit amplicon.
+#
+# Inputs, made deterministically: QUILLABET_BENCH_TARGETS (100,000) synthetic
+# 1.5 kb targets with one degenerate 20-mer pair, half of them holding one of
+# QUILLABET_SITE_VARIANTS (200) variants of each primer's site (members of the
+# primer, some with mismatches) facing each other, the rest random; the same
+# file gzip-compressed as one member, as members of 1 MB of text (as pigz and
+# `cat a.gz b.gz` make) and as bgzip's blocks; and a gene family of real
+# length and realistic diversity with its degenerate consensus pair
+# (bench/genes.py).
+#
+# The ratios, each measured in this one run:
+#   - gzip: CPU of each .gz over the plain file, and wall time of the .gz over
+#     the plain file on two cores (`taskset`), --threads 1 (the inflating
+#     thread takes the other core);
+#   - threads: CPU of --threads N over --threads 1, and wall time of --threads
+#     N on N cores (`taskset`), for N = 1, 2 and all cores;
+#   - the scan: coverage --mismatches 2 and 0 over a minimal loop that only
+#     reads FASTA into base masks (bench/plain/fasta_masks.cpp).
+# Side by side: coverage --mismatches 2 against primersearch -mismatchpercent
+# 10 (two mismatches in a 20-mer; it has no 3' rule) and coverage
+# --mismatches 0 against seqkit amplicon -m 0, where their rules agree (seqkit
+# takes degenerate primers only without mismatches; it also counts products
+# whose two sites overlap, which coverage does not), every tool on one thread.
+# primersearch runs on QUILLABET_PRIMERSEARCH_TARGETS synthetic targets (10000;
+# "all" for all) and its time is scaled to all of them.
+#
+# The machine may be shared: every command runs once per round, the rounds
+# interleaved (QUILLABET_BENCH_RUNS, 5), and the figures are medians. Times are
+# CPU seconds (user + system) unless said. QUILLABET_BENCH_WORK names a folder
+# that keeps the inputs between runs. Needs python3, gzip, taskset, g++,
+# emboss and seqkit (Debian packages).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUILLABET_BUILD_DIR:-$root/build}"
-runs="${QUILLABET_BENCH_RUNS:-3}"
-subset="${QUILLABET_PRIMERSEARCH_TARGETS:-all}"
+runs="${QUILLABET_BENCH_RUNS:-5}"
+subset="${QUILLABET_PRIMERSEARCH_TARGETS:-10000}"
 variants="${QUILLABET_SITE_VARIANTS:-200}"
-targets=100000
-for tool in primersearch seqkit python3; do
+targets="${QUILLABET_BENCH_TARGETS:-100000}"
+for tool in primersearch seqkit python3 gzip taskset g++; do
   command -v "$tool" >/dev/null || { echo "bench_coverage.sh: needs $tool" >&2; exit 1; }
 done
+if [ -n "${QUILLABET_BENCH_WORK:-}" ]; then
+  work="$QUILLABET_BENCH_WORK"
+  mkdir -p "$work"
+else
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+fi
 cmake --build "$build" --target quillabet-cli >/dev/null
 cli="$build/cli/quillabet-cli"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+g++ -O2 -std=c++20 "$root/bench/plain/fasta_masks.cpp" -o "$work/fasta_masks"
 forward=GAYTTYAARATHGGNGARAT
 reverse=GGCATYTCNCCDATYTTRAA
+cores=$(nproc)
 
-python3 - "$work/targets.fa" "$targets" "$variants" <<'PY'
+synthetic="$work/targets-$targets-$variants.fa"
+if [ ! -s "$synthetic" ]; then
+  python3 - "$synthetic.part" "$targets" "$variants" <<'PY'
 import random, sys
 path, count, variants = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 rng = random.Random(22)
@@ -63,62 +87,145 @@ with open(path, "w") as out:
         for j in range(0, len(text), 70):
             out.write(text[j:j + 70] + "\n")
 PY
+  mv "$synthetic.part" "$synthetic"
+fi
+# The compressed forms, made once: gzip's default level, one member; members
+# of 1 MB of text; bgzip's blocks (65,280 bytes of text each, the "BC" field,
+# the empty last block).
+[ -s "$synthetic.gz" ] || { gzip -c "$synthetic" >"$synthetic.gz.part" && mv "$synthetic.gz.part" "$synthetic.gz"; }
+if [ ! -s "$synthetic.bgzf.gz" ]; then
+  python3 - "$synthetic" "$synthetic.members.gz" "$synthetic.bgzf.gz" <<'PY'
+import struct, sys, zlib
+source, members_path, bgzf_path = sys.argv[1:4]
+def member(text, bgzf):
+    z = zlib.compressobj(6, zlib.DEFLATED, -15)
+    data = z.compress(text) + z.flush()
+    if bgzf:
+        header = b"\x1f\x8b\x08\x04\0\0\0\0\0\xff" + struct.pack("<H2sHH", 6, b"BC", 2,
+                                                                  18 + len(data) + 8 - 1)
+    else:
+        header = b"\x1f\x8b\x08\0\0\0\0\0\0\x03"
+    return header + data + struct.pack("<II", zlib.crc32(text), len(text) & 0xffffffff)
+with open(source, "rb") as f:
+    text = f.read()
+with open(members_path, "wb") as out:
+    for at in range(0, len(text), 1 << 20):
+        out.write(member(text[at:at + (1 << 20)], False))
+with open(bgzf_path + ".part", "wb") as out:
+    for at in range(0, len(text), 65280):
+        out.write(member(text[at:at + 65280], True))
+    out.write(member(b"", True))
+PY
+  mv "$synthetic.bgzf.gz.part" "$synthetic.bgzf.gz"
+fi
+genes="$work/genes.fa"
+[ -s "$genes" ] || python3 "$root/bench/genes.py" "$genes" "$work/genes.pairs"
+read -r _ gforward greverse <"$work/genes.pairs"
 lines=$(( (1500 + 69) / 70 + 1 ))
 if [ "$subset" = all ] || [ "$subset" -ge "$targets" ]; then subset=$targets; fi
-head -n $(( subset * lines )) "$work/targets.fa" >"$work/subset.fa"
+head -n $(( subset * lines )) "$synthetic" >"$work/subset.fa"
 printf '%s %s %s\n' pair "$forward" "$reverse" >"$work/primers"
+printf '%s %s %s\n' family "$gforward" "$greverse" >"$work/genes.primers"
 
-# cpu COMMAND...: the best CPU seconds of the runs, output to $work/out.
-cpu() {
-  python3 - "$runs" "$work/out" "$@" <<'PY'
-import resource, subprocess, sys
-runs, out, command = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
-best = None
+# The commands, one a line: NAME, then the command. Each round runs every
+# command once, in this order; the last round's output is kept as $work/out.NAME.
+pair=(coverage --forward "$forward" --reverse "$reverse")
+gpair=(coverage --forward "$gforward" --reverse "$greverse")
+all="0-$((cores - 1))"
+{
+  echo "plain" taskset -c 0,1 "$cli" "${pair[@]}" --threads 1 "$synthetic"
+  echo "gzip" taskset -c 0,1 "$cli" "${pair[@]}" --threads 1 "$synthetic.gz"
+  echo "members" taskset -c 0,1 "$cli" "${pair[@]}" --threads 1 "$synthetic.members.gz"
+  echo "bgzip" taskset -c 0,1 "$cli" "${pair[@]}" --threads 1 "$synthetic.bgzf.gz"
+  echo "floor" "$work/fasta_masks" "$synthetic"
+  echo "k0" "$cli" "${pair[@]}" --mismatches 0 --threads 1 "$synthetic"
+  echo "t1" taskset -c 0 "$cli" "${pair[@]}" --threads 1 "$synthetic"
+  echo "t2" taskset -c 0,1 "$cli" "${pair[@]}" --threads 2 "$synthetic"
+  [ "$cores" -gt 2 ] && echo "tall" taskset -c "$all" "$cli" "${pair[@]}" --threads "$cores" "$synthetic"
+  echo "primersearch" primersearch -seqall "$work/subset.fa" -infile "$work/primers" \
+    -mismatchpercent 10 -outfile /dev/stdout
+  echo "seqkit" seqkit amplicon -j 1 -m 0 -F "$forward" -R "$reverse" --bed "$synthetic"
+  echo "genes2" "$cli" "${gpair[@]}" --threads 1 "$genes"
+  echo "genes0" "$cli" "${gpair[@]}" --mismatches 0 --threads 1 "$genes"
+  echo "genesps" primersearch -seqall "$genes" -infile "$work/genes.primers" -mismatchpercent 10 \
+    -outfile /dev/stdout
+  echo "genessk" seqkit amplicon -j 1 -m 0 -F "$gforward" -R "$greverse" --bed "$genes"
+} >"$work/commands"
+
+# NAME CPU WALL per command: medians of the rounds.
+python3 - "$runs" "$work" >"$work/figures" <<'PY'
+import resource, statistics, subprocess, sys, time
+runs, work = int(sys.argv[1]), sys.argv[2]
+with open(f"{work}/commands") as f:
+    commands = [line.split() for line in f if line.strip()]
+cpu = {c[0]: [] for c in commands}
+wall = {c[0]: [] for c in commands}
 for _ in range(runs):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    with open(out, "wb") as sink:
-        subprocess.run(command, stdout=sink, stderr=subprocess.DEVNULL, check=True)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    spent = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    best = spent if best is None else min(best, spent)
-print(f"{best:.3f}")
+    for name, *command in commands:
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        start = time.monotonic()
+        with open(f"{work}/out.{name}", "wb") as sink:
+            subprocess.run(command, stdout=sink, stderr=subprocess.DEVNULL, check=True)
+        wall[name].append(time.monotonic() - start)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu[name].append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+for name, *_ in commands:
+    print(name, f"{statistics.median(cpu[name]):.4f}", f"{statistics.median(wall[name]):.4f}")
 PY
-}
-wall() {
-  python3 - "$@" <<'PY'
-import subprocess, sys, time
-start = time.monotonic()
-subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
-print(f"{time.monotonic() - start:.3f}")
-PY
-}
-amplified() { awk -F'\t' '$3 == "amplified"' "$work/out" | wc -l; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }'; }
-rate() { awk -v s="$1" -v n="$2" 'BEGIN { printf "%.0f", (s > 0 ? n * 1.5e-3 / s : 0) }'; }
+cpu() { awk -v n="$1" '$1 == n { print $2 }' "$work/figures"; }
+wall() { awk -v n="$1" '$1 == n { print $3 }' "$work/figures"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+amplified() { awk -F'\t' '$3 == "amplified"' "$work/out.$1" | wc -l; }
+for name in plain gzip members bgzip t1 t2 k0; do
+  cmp -s "$work/out.plain" "$work/out.$name" || [ "$name" = k0 ] ||
+    { echo "bench_coverage.sh: $name gives other lines than the plain file" >&2; exit 1; }
+done
 
-row() {  # name, cpu seconds, targets amplified
-  printf '%-44s %9s s %8s Mb/s %9s\n' "$1" "$2" "$(rate "$2" "$targets")" "$3"
-}
-
-printf '%s targets of 1.5 kb, %s site variants, primers %s %s\n' "$targets" "$variants" \
-  "$forward" "$reverse"
-printf '%-44s %11s %13s %9s\n' "tool (one thread)" "CPU" "per CPU-s" "amplified"
-ours2=$(cpu "$cli" coverage --forward "$forward" --reverse "$reverse" --threads 1 "$work/targets.fa")
-row "quillabet-cli coverage --mismatches 2" "$ours2" "$(amplified)"
-part=$(cpu primersearch -seqall "$work/subset.fa" -infile "$work/primers" -mismatchpercent 10 \
-  -outfile /dev/stdout)
-ps=$(awk -v s="$part" -v a="$subset" -v n="$targets" 'BEGIN { printf "%.3f", s * n / a }')
-psAmplified=$(grep -o 'Sequence: [^ ]*' "$work/out" | sort -u | wc -l)
+printf '%s targets of 1.5 kb, %s site variants, primers %s %s; %s cores; medians of %s rounds\n' \
+  "$targets" "$variants" "$forward" "$reverse" "$cores" "$runs"
+echo
+echo "gzip (--threads 1 on two cores; CPU seconds, and over the plain file):"
+printf '  %-34s %8s s CPU %8s s wall\n' "plain file" "$(cpu plain)" "$(wall plain)"
+for name in gzip members bgzip; do
+  case $name in gzip) label="gzip, one member";; members) label="gzip, members of 1 MB";;
+    bgzip) label="bgzip";; esac
+  printf '  %-34s %8s s CPU %8s s wall   CPU %sx, wall %sx the plain file\n' "$label" \
+    "$(cpu $name)" "$(wall $name)" "$(ratio "$(cpu $name)" "$(cpu plain)")" \
+    "$(ratio "$(wall $name)" "$(wall plain)")"
+done
+echo
+echo "threads (--threads N on N cores):"
+printf '  %-34s %8s s CPU %8s s wall\n' "--threads 1, 1 core" "$(cpu t1)" "$(wall t1)"
+for name in t2 tall; do
+  [ -n "$(cpu $name)" ] || continue
+  n=$([ $name = t2 ] && echo 2 || echo "$cores")
+  printf '  %-34s %8s s CPU %8s s wall   CPU %sx, wall %sx --threads 1\n' \
+    "--threads $n, $n cores" "$(cpu $name)" "$(wall $name)" "$(ratio "$(cpu $name)" "$(cpu t1)")" \
+    "$(ratio "$(wall $name)" "$(wall t1)")"
+done
+echo
+echo "the scan against a loop that only reads FASTA into base masks ($(cpu floor) s):"
+echo "  coverage --mismatches 2: $(cpu plain) s, $(ratio "$(cpu plain)" "$(cpu floor)")x the loop"
+echo "  coverage --mismatches 0: $(cpu k0) s, $(ratio "$(cpu k0)" "$(cpu floor)")x the loop"
+echo
+ps=$(awk -v s="$(cpu primersearch)" -v a="$subset" -v n="$targets" 'BEGIN { printf "%.3f", s * n / a }')
+psAmplified=$(grep -o 'Sequence: [^ ]*' "$work/out.primersearch" | sort -u | wc -l)
+gpsAmplified=$(grep -o 'Sequence: [^ ]*' "$work/out.genesps" | sort -u | wc -l)
+row() { printf '  %-46s %9s s %10s\n' "$1" "$2" "$3"; }
+echo "side by side, one thread each (CPU seconds, targets amplified):"
+echo " synthetic, $targets targets:"
+row "quillabet-cli coverage --mismatches 2" "$(cpu plain)" "$(amplified plain)"
 label="primersearch -mismatchpercent 10"
 [ "$subset" -lt "$targets" ] && label="$label (x$(ratio "$targets" "$subset") of $subset)"
 row "$label" "$ps" "$psAmplified of $subset"
-ours0=$(cpu "$cli" coverage --forward "$forward" --reverse "$reverse" --mismatches 0 --threads 1 \
-  "$work/targets.fa")
-row "quillabet-cli coverage --mismatches 0" "$ours0" "$(amplified)"
-sk=$(cpu seqkit amplicon -j 1 -m 0 -F "$forward" -R "$reverse" --bed "$work/targets.fa")
-row "seqkit amplicon -m 0" "$sk" "$(cut -f1 "$work/out" | sort -u | wc -l)"
-echo
-echo "coverage --mismatches 2 is $(ratio "$ps" "$ours2") times as fast as primersearch"
-echo "coverage --mismatches 0 is $(ratio "$sk" "$ours0") times as fast as seqkit amplicon -m 0"
-echo "coverage --mismatches 2 on every core ($(nproc)): $(wall "$cli" coverage --forward "$forward" \
-  --reverse "$reverse" "$work/targets.fa") s wall time"
+row "quillabet-cli coverage --mismatches 0" "$(cpu k0)" "$(amplified k0)"
+row "seqkit amplicon -m 0" "$(cpu seqkit)" "$(cut -f1 "$work/out.seqkit" | sort -u | wc -l)"
+echo "  coverage --mismatches 2 is $(ratio "$ps" "$(cpu plain)")x as fast as primersearch," \
+  "--mismatches 0 $(ratio "$(cpu seqkit)" "$(cpu k0)")x as fast as seqkit amplicon"
+echo " genes, $(grep -c '>' "$genes") of about 1.45 kb, pair $gforward $greverse:"
+row "quillabet-cli coverage --mismatches 2" "$(cpu genes2)" "$(amplified genes2)"
+row "primersearch -mismatchpercent 10" "$(cpu genesps)" "$gpsAmplified"
+row "quillabet-cli coverage --mismatches 0" "$(cpu genes0)" "$(amplified genes0)"
+row "seqkit amplicon -m 0" "$(cpu genessk)" "$(cut -f1 "$work/out.genessk" | sort -u | wc -l)"
+echo "  coverage --mismatches 2 is $(ratio "$(cpu genesps)" "$(cpu genes2)")x as fast as" \
+  "primersearch, --mismatches 0 $(ratio "$(cpu genessk)" "$(cpu genes0)")x as fast as seqkit amplicon"

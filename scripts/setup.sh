@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev li
           libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-wqy-microhei clang libclang-rt-14-dev
           qt6-svg-dev help2man lintian desktop-file-utils appstream fakeroot dpkg-dev file
           mafft emboss-data nlohmann-json3-dev poppler-utils shared-mime-info x11-utils
-          zlib1g-dev ccache fonts-noto-mono)
+          zlib1g-dev libisal-dev ccache fonts-noto-mono)
 
 missing=()
 for p in "${packages[@]}"; do

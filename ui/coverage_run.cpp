@@ -99,6 +99,7 @@ void CoverageRun::start(const CoverageJob& job) {
             &pool, records, [&scanner, &cancel](const io::TargetRecord& record) {
               YieldToTheWindow();
               Scanned s;
+              if (!record.error.empty()) return s;
               s.result = scanner.Scan(record.sequence, &s.bad, &cancel);
               if (s.result) s.row = MakeCoverageRow(record.name, *s.result);
               return s;
@@ -114,7 +115,9 @@ void CoverageRun::start(const CoverageJob& job) {
           if (++skipped <= std::uint64_t(kSkippedNotes)) {
             const io::TargetRecord& r = records[i];
             batch->skippedNotes << QString::fromStdString(
-                BadTargetLetterText(r.name, r.line, s.bad));
+                r.error.empty()
+                    ? BadTargetLetterText(r.name, r.line, s.bad) + " is not a nucleotide code"
+                    : io::TargetRecordErrorText(r));
           }
         }
         const auto now = std::chrono::steady_clock::now();

@@ -371,7 +371,7 @@ void CoverageWindow::received(CoverageBatch& batch) {
   showSummary();
   redrawCharts();
   if (skipped_ > 0) {
-    setNote(QStringLiteral("Skipped %1 record%2 with a letter that is not a nucleotide code: %3%4.")
+    setNote(QStringLiteral("Skipped %1 record%2: %3%4.")
                 .arg(skipped_)
                 .arg(skipped_ == 1 ? "" : "s")
                 .arg(skippedNotes_.join(QStringLiteral("; ")))

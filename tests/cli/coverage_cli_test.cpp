@@ -19,6 +19,7 @@
 #include "core/sequence/number.h"
 #include "core/sequence/sequence.h"
 #include "tests/cli/run_cli.h"
+#include "tests/support/gzip_writer.h"
 #include "tests/support/test_data.h"
 
 namespace quillabet {
@@ -177,18 +178,74 @@ TEST(CoverageCommand, SummaryAndAllProductsAgreeWithTheTargetLines) {
   }
 }
 
-// Many batches on several threads still come out in input order.
-TEST(CoverageCommand, ThreadsKeepInputOrder) {
+std::string ManyTargets() {
   const std::string fasta = ReadFile(Data("coverage/primersearch.fa"));
   std::string many;
   for (int copy = 0; copy < 30; ++copy) many += fasta;  // about 2.6 MB: several batches
+  return many;
+}
+
+// Many batches on several threads still come out in input order, the same
+// bytes for every number of threads.
+TEST(CoverageCommand, ThreadsKeepInputOrder) {
+  const std::string many = ManyTargets();
   const std::vector<std::string> args = {"coverage", "--primers",
                                          Data("coverage/primersearch.pairs")};
   const Result one = RunCommand(With(args, {"--threads", "1"}), many);
-  const Result four = RunCommand(With(args, {"--threads", "4"}), many);
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(Rows(one.out).size(), 30u * 60u * 3u);
-  EXPECT_EQ(four.out, one.out);
+  for (const char* threads : {"2", "3", "4"}) {
+    const Result r = RunCommand(With(args, {"--threads", threads}), many);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == one.out) << "--threads " << threads;
+  }
+}
+
+// A .gz in the forms tools write (one member, several, bgzip, zeros after the
+// last member) gives the plain file's output byte for byte.
+TEST(CoverageCommand, GzipFormsGiveThePlainFilesOutput) {
+  const std::string many = ManyTargets();
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("coverage_gzip_" + std::to_string(getpid())))
+          .string();
+  std::filesystem::create_directories(dir);
+  const std::vector<std::string> args = {"coverage", "--primers",
+                                         Data("coverage/primersearch.pairs")};
+  std::ofstream(dir + "/plain.fa", std::ios::binary) << many;
+  const Result plain = RunCommand(With(args, {dir + "/plain.fa"}));
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::pair<const char*, std::string> forms[] = {
+      {"one.fa.gz", GzipMember(many)},
+      {"members.fa.gz", GzipMembers(many, 300000)},
+      {"bgzip.fa.gz", Bgzip(many)},
+      {"zeros.fa.gz", GzipMember(many) + std::string(4096, '\0')},
+  };
+  for (const auto& [name, bytes] : forms) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    for (const char* threads : {"1", "2"}) {
+      const Result r = RunCommand(With(args, {"--threads", threads, dir + "/" + name}));
+      EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+      EXPECT_TRUE(r.out == plain.out) << name << ", --threads " << threads;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Lines ended by a lone CR are lines, as LF and CR LF end them.
+TEST(CoverageCommand, LoneCrEndsLines) {
+  const std::string s = "GATTTCAAGATAGG" + std::string(50, 'A') + "TTGATTTCAAGATTGG";
+  const std::vector<std::string> args = {"coverage", "--forward", "GAYTTYAARATHGG", "--reverse",
+                                         "CCDATYTTRAARTCNN"};
+  const Result lf = RunCommand(args, ">t1\n" + s + "\n>t2\n" + s + "\n");
+  ASSERT_EQ(lf.status, 0);
+  const auto rows = Rows(lf.out);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][2], "amplified");
+  for (const std::string end : {"\r", "\r\n"}) {
+    const Result r = RunCommand(args, ">t1" + end + s + end + ">t2" + end + s + end);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, lf.out);
+  }
 }
 
 TEST(CoverageCommand, PrimerFilesTakeCommentsBlankLinesAndTabs) {
@@ -247,18 +304,35 @@ TEST(CoverageCommand, PrimerFilesAreReadAsPrimersearchReadsThem) {
   EXPECT_EQ(sorted(got.out), sorted(expected));
 }
 
-TEST(CoverageCommand, ABadTargetLetterSkipsItsRecordOnly) {
-  const std::string input = ">good\nACGGTCAAAACAATGC\n>bad x\nACGGTC\nAAJAACAATGC\n>after\nACGT\n";
-  const Result r =
-      RunCommand({"coverage", "--forward", "ACGGTC", "--reverse", "GCATTG", "-"}, input);
-  EXPECT_EQ(r.status, 1);
-  const auto rows = Rows(r.out);
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0][1], "good");
-  EXPECT_EQ(rows[1][1], "after");
-  EXPECT_EQ(r.err,
-            "quillabet-cli: record bad (line 3): 'J' at position 9 is not a nucleotide code; "
-            "skipped\n");
+// A record holding a letter that is not a code, a FASTQ record without its '+'
+// line or with a quality of another length: each is named on one line and
+// skipped, and the records after it are answered (status 1).
+TEST(CoverageCommand, ASkippedRecordIsNamedAndTheOthersAnswered) {
+  const struct {
+    std::string input;
+    std::vector<std::string> answered;
+    std::string err;
+  } cases[] = {
+      {">good\nACGGTCAAAACAATGC\n>bad x\nACGGTC\nAAJAACAATGC\n>after\nACGT\n",
+       {"good", "after"},
+       "quillabet-cli: record bad (line 3): 'J' at position 9 is not a nucleotide code; "
+       "skipped\n"},
+      {"@short\nACGGTCAAAACAATGC\n+\nIIII\n@nosign\nACGGTCAAAACAATGC\n"
+       "@good\nACGGTCAAAACAATGC\n+\nIIIIIIIIIIIIIIII\n",
+       {"good"},
+       "quillabet-cli: record short (line 1): the FASTQ record has 4 quality letters for 16 "
+       "bases; skipped\n"
+       "quillabet-cli: record nosign (line 5): the FASTQ record has no '+' line; skipped\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r =
+        RunCommand({"coverage", "--forward", "ACGGTC", "--reverse", "GCATTG", "-"}, c.input);
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> answered;
+    for (const auto& row : Rows(r.out)) answered.push_back(row[1]);
+    EXPECT_EQ(answered, c.answered);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST(CoverageCommand, MisuseIsOneLineAndStatusTwo) {
@@ -294,7 +368,6 @@ TEST(CoverageCommand, UnreadableTargetsEndTheRunWithStatusOne) {
   } cases[] = {
       {{"/nonexistent/targets.fa"}, "", "cannot open /nonexistent/targets.fa"},
       {{"-"}, "ACGT\n", "not FASTA or FASTQ"},
-      {{"-"}, "@r\nACGT\n+\nII\n", "fewer quality letters than bases"},
       {{"-"}, std::string("\x1f\x8b\x08\x00garbage", 12), "gzip"},
   };
   for (const auto& c : cases) {

@@ -24,7 +24,7 @@ done
 
 # Needed, recommended (any CJK font will do), of use with bash completion.
 has() { grep -qE "(^|, )$2( |,|$)" <<<"$(dpkg-deb -f "$deb" "$1")"; }
-for d in libqt6widgets6 qt6-qpa-plugins; do
+for d in libqt6widgets6 libisal2 qt6-qpa-plugins; do
   has Depends "$d" || fail "Depends lacks $d"
 done
 has Depends fonts-wqy-microhei && fail "fonts-wqy-microhei is a Depends, not a Recommends"

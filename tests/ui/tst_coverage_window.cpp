@@ -73,6 +73,7 @@ QStringList ExpectedLines(const CoverageRules& rules, const ReactionConditions& 
   QStringList lines;
   io::TargetRecord record;
   while (reader->Next(record)) {
+    if (!record.error.empty()) continue;
     if (const auto result = scanner.Scan(record.sequence)) {
       lines << QString::fromStdString(CoverageLine("pair", record.name, *result));
     }
@@ -364,6 +365,32 @@ class TestCoverageWindow : public QObject {
     QTest::qWait(200);
     QCOMPARE(c->tableModel()->rowCount(), rows);
     QCOMPARE(ended.count(), 1);
+  }
+
+  // The window reads what the command line reads: lines ended by a lone CR,
+  // and a faulty FASTQ record named among the skipped ones.
+  void readsLoneCrLinesAndNamesAFaultyFastqRecord() {
+    const std::string s = "GATTTCAAGATAGG" + std::string(50, 'A') + "TTGATTTCAAGATTGG";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("targets");
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray::fromStdString("@q\rACGT\r+\rII\r>t1\r" + s + "\r>t2\r" + s + "\r"));
+    }
+    Type(w.get(), "Text2", "GAYTTYAARATHGG");
+    Type(w.get(), "Text5", "CCDATYTTRAARTCNN");
+    w->findChild<QAction*>("targetCoverage")->trigger();
+    auto* c = w->findChild<CoverageWindow*>();
+    QVERIFY(c);
+    Type(c, "targetPath", path);
+    QTest::keyClick(Widget(c, "targetPath"), Qt::Key_Return);
+    QVERIFY(Ended(c));
+    QCOMPARE(Column(c, 1), QStringList({"t1", "t2"}));
+    QCOMPARE(Column(c, 2), QStringList({"amplified", "amplified"}));
+    QVERIFY2(Text(c, "note").contains("Skipped 1 record: q (line 1): the FASTQ record has 2 "
+                                      "quality letters for 4 bases"),
+             qPrintable(Text(c, "note")));
   }
 
   void badFilesAreSaidAndNothingHangs_data() {
