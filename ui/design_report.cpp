@@ -11,7 +11,6 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -23,6 +22,7 @@
 #include "ui/coverage_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
+#include "ui/file_writing.h"
 #include "ui/fold_window.h"
 #include "ui/profile_window.h"
 
@@ -58,9 +58,10 @@ QString DesignWindow::coverageReportHtml() const {
   // Only a target set that has been read says anything about the pair.
   if (!coverage_ || coverage_->summary().targets == 0) return QString();
   const CoverageRules rules = coverage_->rules();
-  return QStringLiteral("<h2>Target coverage</h2>\n<p>%1</p>\n<p>Targets: %2; at most %3 "
-                        "mismatches, none among the %4 3&prime;-terminal bases; product length "
-                        "%5 to %6.</p>\n")
+  return QStringLiteral(
+             "<h2>Target coverage</h2>\n<p>%1</p>\n<p>Targets: %2; at most %3 "
+             "mismatches, none among the %4 3&prime;-terminal bases; product length "
+             "%5 to %6.</p>\n")
       .arg(QString::fromStdString(CoverageSummarySentence(coverage_->summary())).toHtmlEscaped(),
            coverage_->targetPath().toHtmlEscaped())
       .arg(rules.mismatches)
@@ -181,13 +182,16 @@ bool DesignWindow::writeReport(const QString& path) {
   const QImage chart = source->chartImage(kChartSize);
   const QString sentence = source->sentence();
 
-  bool written = false;
   QString error;
   if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
     QTextDocument document;
     document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart.png")), chart);
     document.setHtml(reportHtml(QStringLiteral("chart.png"), sentence));
-    QPdfWriter pdf(path);
+    // Drawn in memory first: a failed write leaves no empty or partial PDF.
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&out);
     pdf.setTitle(QStringLiteral("Primer design"));
     pdf.setCreator(QStringLiteral("Quillabet " QUILLABET_VERSION));
     pdf.setPageSize(QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem
@@ -195,8 +199,8 @@ bool DesignWindow::writeReport(const QString& path) {
                                   : QPageSize::A4));
     // Laid out as on screen and scaled to the page.
     document.print(&pdf);
-    written = QFileInfo(path).size() > 0;
-    if (!written) error = QStringLiteral("the PDF could not be written");
+    error = bytes.isEmpty() ? QStringLiteral("the PDF could not be drawn")
+                            : WriteWholeFile(path, bytes);
   } else {
     QByteArray png;
     QBuffer buffer(&png);
@@ -204,10 +208,9 @@ bool DesignWindow::writeReport(const QString& path) {
     chart.save(&buffer, "PNG");
     const QString html = reportHtml(
         QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()), sentence);
-    QSaveFile file(path);
-    written = file.open(QIODevice::WriteOnly) && file.write(html.toUtf8()) >= 0 && file.commit();
-    if (!written) error = file.errorString();
+    error = WriteWholeFile(path, html.toUtf8());
   }
+  const bool written = error.isEmpty();
   QApplication::restoreOverrideCursor();
   if (!written) {
     showFileMessage(QStringLiteral("The report could not be written to %1: %2.")
