@@ -122,7 +122,7 @@ TEST(DesignFile, TheTaRangeIsKeptAsShownToTheLastBit) {
 
 TEST(DesignFile, ARecoveryCopyNamesItsFileAndADesignFileDoesNot) {
   const Design d = Unusual();
-  for (const std::string of : {"/home/me/β designs/DFKIG.quillabet", std::string()}) {
+  for (const std::string& of : {std::string("/home/me/β designs/DFKIG.quillabet"), std::string()}) {
     const DesignParse copy = ParseDesign(WriteRecoveryCopy(d, of));
     ASSERT_TRUE(copy.ok()) << copy.error;
     EXPECT_EQ(copy.design, d);

@@ -144,6 +144,15 @@ struct Windows {
 // Writes to `path` (the recovery copy ignores it: its place is fixed).
 using Writer = std::function<bool(Windows&, const QString& path)>;
 
+// A save of an analysis window, opened first.
+template <class Window>
+Writer Saved(Window* (Windows::*open)(), bool (Window::*save)(const QString&)) {
+  return [open, save](Windows& w, const QString& path) {
+    Window* window = (w.*open)();
+    return window && (window->*save)(path);
+  };
+}
+
 QByteArray Read(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
@@ -184,36 +193,12 @@ class TestFileWrites : public QObject {
          [](Windows& w, const QString& path) { return w.design->writeReport(path); }},
         {"report HTML", "report.html",
          [](Windows& w, const QString& path) { return w.design->writeReport(path); }},
-        {"coverage table", "coverage.tsv",
-         [](Windows& w, const QString& path) {
-           CoverageWindow* c = w.coverage();
-           return c && c->saveTable(path);
-         }},
-        {"coverage PNG", "coverage.png",
-         [](Windows& w, const QString& path) {
-           CoverageWindow* c = w.coverage();
-           return c && c->saveImage(path);
-         }},
-        {"coverage SVG", "coverage.svg",
-         [](Windows& w, const QString& path) {
-           CoverageWindow* c = w.coverage();
-           return c && c->saveImage(path);
-         }},
-        {"profile PNG", "profile.png",
-         [](Windows& w, const QString& path) {
-           ProfileWindow* p = w.profile();
-           return p && p->saveImage(path);
-         }},
-        {"profile SVG", "profile.svg",
-         [](Windows& w, const QString& path) {
-           ProfileWindow* p = w.profile();
-           return p && p->saveImage(path);
-         }},
-        {"profile data", "profile.csv",
-         [](Windows& w, const QString& path) {
-           ProfileWindow* p = w.profile();
-           return p && p->saveData(path);
-         }},
+        {"coverage table", "coverage.tsv", Saved(&Windows::coverage, &CoverageWindow::saveTable)},
+        {"coverage PNG", "coverage.png", Saved(&Windows::coverage, &CoverageWindow::saveImage)},
+        {"coverage SVG", "coverage.svg", Saved(&Windows::coverage, &CoverageWindow::saveImage)},
+        {"profile PNG", "profile.png", Saved(&Windows::profile, &ProfileWindow::saveImage)},
+        {"profile SVG", "profile.svg", Saved(&Windows::profile, &ProfileWindow::saveImage)},
+        {"profile data", "profile.csv", Saved(&Windows::profile, &ProfileWindow::saveData)},
     };
     for (bool tmpfs : {true, false}) {
       for (const auto& [what, name, write] : writers) {
