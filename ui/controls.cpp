@@ -1,6 +1,7 @@
 #include "ui/controls.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSvgGenerator>
@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "ui/fixed_font.h"
+#include "ui/file_writing.h"
 
 namespace quillabet::ui {
 
@@ -208,11 +209,13 @@ QScreen* TargetScreen(const QWidget* window) {
 }  // namespace
 
 QString WriteWidgetImage(QWidget* widget, const QString& path, const QString& title) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  // Drawn in memory first, so that a failed write leaves no empty image.
+  QByteArray bytes;
+  QBuffer image(&bytes);
+  image.open(QIODevice::WriteOnly);
   if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
     QSvgGenerator svg;
-    svg.setOutputDevice(&file);
+    svg.setOutputDevice(&image);
     svg.setSize(widget->size());
     svg.setViewBox(QRect(QPoint(0, 0), widget->size()));
     svg.setTitle(title);
@@ -220,12 +223,10 @@ QString WriteWidgetImage(QWidget* widget, const QString& path, const QString& ti
     if (!painter.begin(&svg)) return QStringLiteral("cannot draw the image");
     widget->render(&painter);
     painter.end();
-  } else if (!widget->grab().save(&file, "PNG")) {
-    return file.error() != QFileDevice::NoError ? file.errorString()
-                                                : QStringLiteral("cannot write the image");
+  } else if (!widget->grab().save(&image, "PNG")) {
+    return QStringLiteral("cannot draw the image");
   }
-  if (!file.commit()) return file.errorString();
-  return {};
+  return WriteWholeFile(path, bytes);
 }
 
 QString AskImagePath(QWidget* parent, const QString& title, const QString& suggestedName) {

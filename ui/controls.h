@@ -100,7 +100,7 @@ void AcceptFileDrag(QDragEnterEvent* event);
 QString TakeDroppedFile(QDropEvent* event);
 
 // Writes how `widget` looks: SVG when the name ends in ".svg", PNG
-// otherwise, through QSaveFile, so that a failed write leaves an existing
+// otherwise, written whole or not at all, so that a failed write leaves an existing
 // file as it was. Empty when written, otherwise why not, in one line.
 QString WriteWidgetImage(QWidget* widget, const QString& path, const QString& title);
 

@@ -21,7 +21,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
@@ -37,6 +36,7 @@
 #include "ui/coverage_run.h"
 #include "ui/coverage_table.h"
 #include "ui/fields.h"
+#include "ui/file_writing.h"
 #include "ui/fixed_font.h"
 
 namespace quillabet::ui {
@@ -219,7 +219,7 @@ CoverageWindow::CoverageWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save table"), QStringLiteral("coverage.tsv"),
         QStringLiteral("Tab-separated values (*.tsv *.txt);;All files (*)"));
-    if (!path.isEmpty()) saveTable(path);
+    if (!path.isEmpty()) saveTable(WithSuffix(path, QStringLiteral("tsv")));
   });
   connect(saveImageButton, &QPushButton::clicked, this, [this] {
     const QString path =
@@ -512,9 +512,9 @@ void CoverageWindow::showAlignment() {
 }
 
 bool CoverageWindow::saveTable(const QString& path) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && model_->writeTsv(file) && file.commit()) return true;
-  return notSaved(QStringLiteral("table"), path, file.errorString());
+  const QString why =
+      WriteWholeFile(path, [this](QIODevice& file) { return model_->writeTsv(file); });
+  return why.isEmpty() || notSaved(QStringLiteral("table"), path, why);
 }
 
 bool CoverageWindow::saveImage(const QString& path) {

@@ -23,7 +23,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -37,6 +36,7 @@
 #include "ui/coverage_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
+#include "ui/file_writing.h"
 #include "ui/fold_window.h"
 #include "ui/pick_window.h"
 #include "ui/profile_window.h"
@@ -57,26 +57,6 @@ std::string Stored(const TextField* field) {
 }
 
 QString Shown(const std::string& text) { return QString::fromStdString(text); }
-
-// The name a new file gets its suffix from when the user typed none.
-QString WithSuffix(QString path, const QString& suffix) {
-  if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
-  return path;
-}
-
-// Writes a whole file or nothing: a crash or a full disk leaves any earlier
-// file as it was. Returns the error, empty on success.
-QString WriteAtomically(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  if (file.write(bytes) != bytes.size()) {
-    const QString error = file.errorString();
-    file.cancelWriting();
-    return error;
-  }
-  if (!file.commit()) return file.errorString();
-  return QString();
-}
 
 // The recovery copies other runs left behind: their process is gone.
 QStringList OrphanedRecoveryCopies() {
@@ -133,6 +113,7 @@ Design DesignWindow::design() const {
   d.ta = taRange_                        ? TaState::Shown
          : annealingButton_->isEnabled() ? TaState::Ready
                                          : TaState::NotReady;
+  d.taShown = taRange_;
   d.notes = Stored(notesField_);
   d.profile = profile_ ? profile_->settings() : profileSettings_;
   d.dimerWindowTa = dimerWindowTa_;
@@ -187,7 +168,13 @@ void DesignWindow::applyDesign(const Design& d) {
   productLengthField_->widget()->setEnabled(ready);
   showTaPrompt(ready ? QStringLiteral("Ta = ----- C")
                      : QStringLiteral("possible annealing temperature Ta =          C"));
-  if (d.ta == TaState::Shown) annealingTemperature();
+  if (d.ta == TaState::Shown && d.taShown) {
+    // As it was shown, though the conditions may have changed since.
+    taRange_ = d.taShown;
+    annealingButton_->setText(FromCore(FormatTaRange(*d.taShown)));
+  } else if (d.ta == TaState::Shown) {
+    annealingTemperature();
+  }
 
   autoDimers_->setChecked(d.autoDimers);
   (d.autoTranslation == AutoTranslation::AminoAcidsToForward   ? autoReverseTranslate_
@@ -221,6 +208,7 @@ void DesignWindow::loadPickedPair(const PickedPair& pair) {
   // The searched members and the Ta range belonged to the primers replaced.
   d.results = {};
   d.ta = TaState::NotReady;
+  d.taShown.reset();
   applyDesign(d);
   // As typing the primers would: the dimer notes follow them.
   if (autoDimers_->isChecked()) {
@@ -380,7 +368,7 @@ bool DesignWindow::saveDesignAs() {
 }
 
 bool DesignWindow::saveDesignFile(const QString& path) {
-  const QString error = WriteAtomically(path, QByteArray::fromStdString(WriteDesign(design())));
+  const QString error = WriteWholeFile(path, QByteArray::fromStdString(WriteDesign(design())));
   if (!error.isEmpty()) {
     showFileMessage(QStringLiteral("The design could not be saved to %1: %2. It is still unsaved.")
                         .arg(QDir::toNativeSeparators(path), error));
@@ -390,11 +378,11 @@ bool DesignWindow::saveDesignFile(const QString& path) {
   return true;
 }
 
-void DesignWindow::rememberRecent(const QString& path) {
+void DesignWindow::rememberRecent(const QString& path, bool keep) {
   QSettings settings(QStringLiteral("Quillabet"), QStringLiteral("Quillabet"));
   QStringList recent = settings.value(QString::fromLatin1(kRecentKey)).toStringList();
   recent.removeAll(path);
-  recent.prepend(path);
+  if (keep) recent.prepend(path);
   while (recent.size() > kRecentCount) recent.removeLast();
   settings.setValue(QString::fromLatin1(kRecentKey), recent);
   fillRecentMenu();
@@ -409,6 +397,12 @@ void DesignWindow::fillRecentMenu() {
   for (const QString& path : recent) {
     QAction* item = recentMenu_->addAction(QDir::toNativeSeparators(path));
     connect(item, &QAction::triggered, this, [this, path] {
+      if (!QFileInfo::exists(path)) {
+        rememberRecent(path, false);
+        showFileMessage(QStringLiteral("%1 is no longer there; it was taken off Open Recent.")
+                            .arg(QDir::toNativeSeparators(path)));
+        return;
+      }
       if (settleUnsavedChanges()) openDesignFile(path);
     });
   }
@@ -422,11 +416,26 @@ QString DesignWindow::RecoveryPath() {
       .filePath(QStringLiteral("recovery-%1.quillabet").arg(QCoreApplication::applicationPid()));
 }
 
-void DesignWindow::writeRecoveryCopy() {
-  if (!isWindowModified()) return;
+bool DesignWindow::writeRecoveryCopy() {
+  if (!isWindowModified()) return true;
   QDir().mkpath(QFileInfo(RecoveryPath()).absolutePath());
+  const QString error = WriteWholeFile(RecoveryPath(), QByteArray::fromStdString(WriteRecoveryCopy(
+                                                           design(), designPath_.toStdString())));
   // A failed copy is tried again at the next tick; the design is still here.
-  WriteAtomically(RecoveryPath(), QByteArray::fromStdString(WriteDesign(design())));
+  // Said once, not at every tick, and without stopping the typing.
+  if (!error.isEmpty() && !recoveryFailed_) {
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Quillabet"),
+        QStringLiteral("The recovery copy could not be written to %1: %2. Save the design to "
+                       "keep the changes.")
+            .arg(QDir::toNativeSeparators(RecoveryPath()), error),
+        QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("recoveryCopyFailed"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  }
+  recoveryFailed_ = !error.isEmpty();
+  return error.isEmpty();
 }
 
 void DesignWindow::offerRecovery() {
@@ -446,15 +455,19 @@ void DesignWindow::offerRecovery() {
                     QStringLiteral("Quillabet ended without saving a design. Restore it?"),
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("recovery"));
-    box.setInformativeText(QStringLiteral("The copy was written %1.")
-                               .arg(QFileInfo(newest).lastModified().toString(Qt::TextDate)));
+    const QString of = QString::fromStdString(parsed.recoveryOf);
+    box.setInformativeText(
+        QStringLiteral("The copy is of %1 and was written %2.")
+            .arg(of.isEmpty() ? QStringLiteral("an untitled design") : QDir::toNativeSeparators(of),
+                 QFileInfo(newest).lastModified().toString(Qt::TextDate)));
     QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Discard);
     box.setDefaultButton(restore);
     box.exec();
     if (box.clickedButton() == restore) {
       applyDesign(parsed.design);
-      designPath_.clear();
+      // The design keeps its file: Save writes it there.
+      designPath_ = QString::fromStdString(parsed.recoveryOf);
       markModified();
       writeRecoveryCopy();
     }
@@ -538,7 +551,7 @@ bool DesignWindow::writeOrderFile(const QString& path, bool fasta) {
                         .arg(QString::fromStdString(sheet.error)));
     return false;
   }
-  const QString error = WriteAtomically(path, QByteArray::fromStdString(sheet.text));
+  const QString error = WriteWholeFile(path, QByteArray::fromStdString(sheet.text));
   if (!error.isEmpty()) {
     showFileMessage(
         QStringLiteral("%1 could not be written: %2.").arg(QDir::toNativeSeparators(path), error));

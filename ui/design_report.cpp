@@ -16,8 +16,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QPushButton>
 #include <QSvgGenerator>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <array>
@@ -35,6 +36,7 @@
 #include "ui/coverage_window.h"
 #include "ui/design_window.h"
 #include "ui/fields.h"
+#include "ui/file_writing.h"
 #include "ui/fold_window.h"
 #include "ui/profile_window.h"
 #include "ui/report_pages.h"
@@ -357,10 +359,13 @@ bool DesignWindow::writeReport(const QString& path) {
     source->paintChart(painter, target, kChartSize);
   };
 
-  bool written = false;
   QString error;
   if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-    QPdfWriter pdf(path);
+    // Drawn in memory first: a failed write leaves no empty or partial PDF.
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&out);
     pdf.setTitle(QStringLiteral("Primer design"));
     pdf.setCreator(QStringLiteral("Quillabet " QUILLABET_VERSION));
     pdf.setPageSize(QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem
@@ -368,8 +373,8 @@ bool DesignWindow::writeReport(const QString& path) {
                                   : QPageSize::A4));
     pdf.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
     PrintReportPages(reportHtml(values, kReportChartSource, sentence), &pdf, chart);
-    written = QFileInfo(path).size() > 0;
-    if (!written) error = QStringLiteral("the PDF could not be written");
+    error = bytes.isEmpty() ? QStringLiteral("the PDF could not be drawn")
+                            : WriteWholeFile(path, bytes);
   } else {
     // The chart as SVG, so that it stays sharp in the page too.
     QByteArray svg;
@@ -386,10 +391,9 @@ bool DesignWindow::writeReport(const QString& path) {
     const QString html = reportHtml(
         values, QStringLiteral("data:image/svg+xml;base64,") + QString::fromLatin1(svg.toBase64()),
         sentence);
-    QSaveFile file(path);
-    written = file.open(QIODevice::WriteOnly) && file.write(html.toUtf8()) >= 0 && file.commit();
-    if (!written) error = file.errorString();
+    error = WriteWholeFile(path, html.toUtf8());
   }
+  const bool written = error.isEmpty();
   QApplication::restoreOverrideCursor();
   if (!written) {
     showFileMessage(QStringLiteral("The report could not be written to %1: %2.")

@@ -87,7 +87,8 @@ class DesignWindow : public QMainWindow {
   bool settleUnsavedChanges();
   // The copy written while there are unsaved changes.
   static QString RecoveryPath();
-  void writeRecoveryCopy();
+  // A failure is said once until a copy is written again; false then.
+  bool writeRecoveryCopy();
   // Offers to restore the copy a crashed run left behind.
   void offerRecovery();
   // Writes the primers for ordering under their names, CSV or FASTA.
@@ -117,7 +118,8 @@ class DesignWindow : public QMainWindow {
   bool saveDesignAs();
   void exportOrderSheet();
   void exportReport();
-  void rememberRecent(const QString& path);
+  // Puts `path` first in Open Recent, or takes it off.
+  void rememberRecent(const QString& path, bool keep = true);
   void fillRecentMenu();
   void markModified();
   // The window holds the design at `path` (empty: untitled) as saved.
@@ -273,6 +275,7 @@ class DesignWindow : public QMainWindow {
   bool loading_ = false;  // a design is being put into the window
   QMenu* recentMenu_ = nullptr;
   QTimer* recoveryTimer_ = nullptr;
+  bool recoveryFailed_ = false;  // the last recovery copy was not written
   // The inputs of the analysis windows while they are closed, and the names
   // the primers are ordered under.
   ProfileSettings profileSettings_;

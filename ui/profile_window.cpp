@@ -4,7 +4,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsLayout>
@@ -18,17 +17,17 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QSvgGenerator>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "core/sequence/sequence.h"
+#include "ui/controls.h"
 #include "ui/fields.h"
+#include "ui/file_writing.h"
 
 namespace quillabet::ui {
 namespace {
@@ -45,21 +44,6 @@ std::optional<double> ReadWhole(const QString& text) {
   const double v = QLocale::c().toDouble(text.trimmed(), &ok);
   if (!ok || !std::isfinite(v)) return std::nullopt;
   return v;
-}
-
-// Writes a file through `write`; empty when every byte reached it, else why
-// not. A full disk shows only once the buffers are flushed.
-QString WriteWhole(const QString& path, const std::function<bool(QIODevice&)>& write) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return file.errorString();
-  const bool written = write(file);
-  if (!file.flush() || !written || file.error() != QFileDevice::NoError) {
-    return file.error() != QFileDevice::NoError ? file.errorString()
-                                                : QStringLiteral("the file was not written whole");
-  }
-  file.close();
-  if (file.error() != QFileDevice::NoError) return file.errorString();
-  return {};
 }
 
 // A field whose text is not used: tinted, with the reason as its tip.
@@ -183,6 +167,9 @@ ProfileWindow::ProfileWindow(QWidget* parent)
     redraw();
     emit settingsEdited();
   });
+  connect(anneal_, &QLineEdit::editingFinished, this, [this] {
+    if (!annealEdited_) followDefaultAnneal();
+  });
   connect(width_, &QLineEdit::textEdited, this, [this] {
     readWidth();
     redraw();
@@ -191,23 +178,15 @@ ProfileWindow::ProfileWindow(QWidget* parent)
   connect(set_, &QComboBox::activated, this, [this] { emit settingsEdited(); });
   connect(set_, &QComboBox::currentIndexChanged, this, [this] { start(); });
   connect(saveImageButton, &QPushButton::clicked, this, [this] {
-    QString filter;
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save image"), QStringLiteral("tm-profile.png"),
-        QStringLiteral("PNG image (*.png);;SVG image (*.svg)"), &filter);
-    if (path.isEmpty()) return;
-    QString target = path;
-    if (QFileInfo(path).suffix().isEmpty()) {
-      target += filter.startsWith(QStringLiteral("SVG")) ? QStringLiteral(".svg")
-                                                         : QStringLiteral(".png");
-    }
-    saveImage(target);
+    const QString path =
+        AskImagePath(this, QStringLiteral("Save image"), QStringLiteral("tm-profile.png"));
+    if (!path.isEmpty()) saveImage(path);
   });
   connect(saveDataButton, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save data"),
                                                       QStringLiteral("tm-profile.csv"),
                                                       QStringLiteral("CSV (*.csv)"));
-    if (!path.isEmpty()) saveData(path);
+    if (!path.isEmpty()) saveData(WithSuffix(path, QStringLiteral("csv")));
   });
   redraw();
 }
@@ -349,7 +328,11 @@ void ProfileWindow::followDefaultAnneal() {
   }
   // The value drawn is the one the field shows.
   annealKept_ = t ? std::optional<double>(OneDecimal(*t).toDouble()) : std::nullopt;
-  anneal_->setText(t ? OneDecimal(*t) : QString());
+  // A field the user has just emptied stays empty for the value they are
+  // about to type; it shows the followed value again once they leave it.
+  if (!anneal_->hasFocus() || !anneal_->text().isEmpty()) {
+    anneal_->setText(t ? OneDecimal(*t) : QString());
+  }
   MarkField(anneal_, QString());
   showFieldProblems();
 }
@@ -508,25 +491,12 @@ bool ProfileWindow::saveFailed(const QString& what, const QString& path, const Q
 }
 
 bool ProfileWindow::saveImage(const QString& path) {
-  const QString failure = WriteWhole(path, [this, &path](QIODevice& file) {
-    if (!path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-      return view_->grab().save(&file, "PNG");
-    }
-    QSvgGenerator svg;
-    svg.setOutputDevice(&file);
-    svg.setSize(view_->size());
-    svg.setViewBox(QRect(QPoint(0, 0), view_->size()));
-    svg.setTitle(QStringLiteral("Tm profile"));
-    QPainter painter;
-    if (!painter.begin(&svg)) return false;
-    view_->render(&painter);
-    return painter.end();
-  });
+  const QString failure = WriteWidgetImage(view_, path, QStringLiteral("Tm profile"));
   return failure.isEmpty() || saveFailed(QStringLiteral("Save image"), path, failure);
 }
 
 bool ProfileWindow::saveData(const QString& path) {
-  const QString failure = WriteWhole(path, [this](QIODevice& file) { return writeData(file); });
+  const QString failure = WriteWholeFile(path, [this](QIODevice& file) { return writeData(file); });
   return failure.isEmpty() || saveFailed(QStringLiteral("Save data"), path, failure);
 }
 

@@ -107,6 +107,13 @@ class Reader {
     }
   }
 
+  // A number that is written as a number, finite.
+  void Number(const char* key, double& into) const {
+    const Json* v = Find(key);
+    if (!v || !v->is_number() || !std::isfinite(v->get<double>())) Fail(key, "must be a number");
+    into = v->get<double>();
+  }
+
   void Flag(const char* key, bool& into) const {
     if (const Json* v = Find(key)) {
       if (!v->is_boolean()) Fail(key, "must be true or false");
@@ -213,6 +220,14 @@ Design Read(const Json& root) {
   r.Flag("search_dimers_automatically", d.autoDimers);
   r.NumberText("dimer_threshold", d.dimerThreshold);
   r.Choice("ta", TaKeys(), d.ta);
+  if (const Json* shown = r.Find("ta_shown"); shown && !shown->is_null()) {
+    if (!shown->is_object()) r.Fail("ta_shown", "must be an object or null");
+    const auto range = r.Object("ta_shown");
+    TaRange t;
+    range->Number("low", t.low);
+    range->Number("high", t.high);
+    d.taShown = t;
+  }
   r.Text("notes", d.notes);
   if (const auto profile = r.Object("profile")) {
     profile->NumberText("anneal_at", d.profile.annealAt);
@@ -271,6 +286,9 @@ DesignParse ParseDesign(std::string_view text) {
   }
   try {
     result.design = Read(root);
+    if (const auto of = root.find("recovery_of"); of != root.end() && of->is_string()) {
+      result.recoveryOf = of->get<std::string>();
+    }
   } catch (const Invalid& e) {
     result.error = "not a usable design file: " + e.message;
   }
@@ -304,6 +322,8 @@ OrderedJson ToJson(const Design& d) {
   j["search_dimers_automatically"] = d.autoDimers;
   j["dimer_threshold"] = NumberOrText(d.dimerThreshold);
   j["ta"] = KeyOf(TaKeys(), d.ta);
+  j["ta_shown"] = d.taShown ? OrderedJson{{"low", d.taShown->low}, {"high", d.taShown->high}}
+                            : OrderedJson(nullptr);
   j["notes"] = d.notes;
   j["profile"] = {{"anneal_at", NumberOrText(d.profile.annealAt)},
                   {"bin_width", NumberOrText(d.profile.binWidth)},
@@ -353,11 +373,22 @@ ReactionConditions DesignConditions(const Design& d) {
   return c;
 }
 
-std::string WriteDesign(const Design& d) {
-  const OrderedJson j = ToJson(d);
+namespace {
+
+std::string Dump(const OrderedJson& j) {
   // Texts that are not valid UTF-8 (a field holding a lone byte) are written
   // with the replacement character rather than failing the save.
   return j.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+std::string WriteDesign(const Design& d) { return Dump(ToJson(d)); }
+
+std::string WriteRecoveryCopy(const Design& d, std::string_view recoveryOf) {
+  OrderedJson j = ToJson(d);
+  j["recovery_of"] = std::string(recoveryOf);
+  return Dump(j);
 }
 
 }  // namespace quillabet

@@ -1,7 +1,8 @@
 // A design file: every input of the design window and of its analysis
 // windows as the user left them, as UTF-8 JSON text. Results that can be
-// computed again (degeneracies, Tm reports, the Ta range itself, the
-// profiles) are not kept: opening a design recomputes them.
+// computed again (degeneracies, Tm reports, the profiles) are not kept:
+// opening a design recomputes them. The Ta range is kept as it was shown,
+// since the window keeps showing it after the conditions change.
 #pragma once
 
 #include <array>
@@ -68,8 +69,11 @@ struct Design {
   std::string productLength = "500";
   bool autoDimers = false;
   std::string dimerThreshold = "70";
-  // Opening computes a shown Ta range again.
   TaState ta = TaState::NotReady;
+  // The Ta range as shown, which may be older than the conditions: opening
+  // shows it as it was. None while no range is shown, and in files that
+  // keep only `ta`; opening a shown range then computes it again.
+  std::optional<TaRange> taShown;
   std::string notes;
   ProfileSettings profile;
   std::optional<double> dimerWindowTa;  // none: the window's own default
@@ -83,6 +87,9 @@ inline constexpr int kDesignVersion = 1;
 struct DesignParse {
   Design design;
   std::string error;  // empty when the text is a design
+  // In a recovery copy, the file the design was opened from or last saved
+  // to; empty for an untitled design and in design files.
+  std::string recoveryOf;
   bool ok() const { return error.empty(); }
 };
 
@@ -95,6 +102,10 @@ DesignParse ParseDesign(std::string_view text);
 // field whose text is a plain JSON number is written as that number, so that
 // scripts read it as one.
 std::string WriteDesign(const Design& design);
+
+// A recovery copy: the design, with the file it belongs to (empty: an
+// untitled design) under the key "recovery_of".
+std::string WriteRecoveryCopy(const Design& design, std::string_view recoveryOf);
 
 // Every key of the file with its value as one line of text ("true", "50",
 // the text itself), nested keys as "profile.bin_width"; in file order.

@@ -134,6 +134,7 @@ std::optional<std::string> AnnealingTemperatureCaption(std::string_view lowestFo
 struct TaRange {
   double low = 0;
   double high = 0;
+  friend bool operator==(const TaRange&, const TaRange&) = default;
 };
 // As AnnealingTemperatureCaption, the values rather than the caption.
 std::optional<TaRange> AnnealingTemperatureRange(std::string_view lowestForward,

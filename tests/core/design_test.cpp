@@ -36,6 +36,7 @@ Design Unusual() {
   d.autoDimers = true;
   d.dimerThreshold = "65.5";
   d.ta = TaState::Shown;
+  d.taShown = TaRange{49.5, 82.8};
   d.notes = "Stable dimer pair(s) has(have) been found.\n°C";
   d.profile = {"52.5", "1", InosineSet::High};
   d.dimerWindowTa = 48.25;
@@ -53,23 +54,41 @@ TEST(DesignFile, RoundTripKeepsEveryInput) {
   // the round trip above covers every key.
   const Design u = Unusual(), base;
   const std::string uText = WriteDesign(u), baseText = WriteDesign(base);
-  for (const char* key : {"amino_acids",     "auto_translation",
-                          "forward",         "reverse",
-                          "forward_name",    "reverse_name",
-                          "lowest_forward",  "highest_forward",
-                          "lowest_reverse",  "highest_reverse",
-                          "seeking_time",    "code",
-                          "conversion",      "method",
-                          "application",     "monovalent",
-                          "divalent",        "dntp",
-                          "primer",          "exclude_erroneous",
-                          "product_length",  "search_dimers_automatically",
-                          "dimer_threshold", "ta",
-                          "notes",           "anneal_at",
-                          "bin_width",       "set",
-                          "annealing",       "target_path",
-                          "mismatches",      "three_prime_exact",
-                          "min_length",      "max_length"}) {
+  for (const char* key : {"amino_acids",
+                          "auto_translation",
+                          "forward",
+                          "reverse",
+                          "forward_name",
+                          "reverse_name",
+                          "lowest_forward",
+                          "highest_forward",
+                          "lowest_reverse",
+                          "highest_reverse",
+                          "seeking_time",
+                          "code",
+                          "conversion",
+                          "method",
+                          "application",
+                          "monovalent",
+                          "divalent",
+                          "dntp",
+                          "primer",
+                          "exclude_erroneous",
+                          "product_length",
+                          "search_dimers_automatically",
+                          "dimer_threshold",
+                          "ta",
+                          "ta_shown",
+                          "notes",
+                          "anneal_at",
+                          "bin_width",
+                          "set",
+                          "annealing",
+                          "target_path",
+                          "mismatches",
+                          "three_prime_exact",
+                          "min_length",
+                          "max_length"}) {
     const std::string quoted = std::string("\"") + key + "\":";
     const auto line = [&](const std::string& text) {
       const auto at = text.find(quoted);
@@ -78,6 +97,39 @@ TEST(DesignFile, RoundTripKeepsEveryInput) {
     ASSERT_FALSE(line(uText).empty()) << key;
     EXPECT_NE(line(uText), line(baseText)) << key;
   }
+}
+
+TEST(DesignFile, TheTaRangeIsKeptAsShownToTheLastBit) {
+  // Values no rounding gives back exactly unless written in full.
+  for (const TaRange shown :
+       {TaRange{49.5, 82.8}, TaRange{0.1 + 0.2, 1.0 / 3.0}, TaRange{-11, -10.999999999999998}}) {
+    Design d;
+    d.ta = TaState::Shown;
+    d.taShown = shown;
+    const DesignParse back = ParseDesign(WriteDesign(d));
+    ASSERT_TRUE(back.ok()) << back.error;
+    ASSERT_TRUE(back.design.taShown);
+    EXPECT_EQ(back.design.taShown->low, shown.low);
+    EXPECT_EQ(back.design.taShown->high, shown.high);
+  }
+  // Files that keep only the state leave the range to be computed.
+  const DesignParse old = ParseDesign(R"({"ta": "shown"})");
+  ASSERT_TRUE(old.ok()) << old.error;
+  EXPECT_EQ(old.design.ta, TaState::Shown);
+  EXPECT_FALSE(old.design.taShown);
+  EXPECT_FALSE(ParseDesign(R"({"ta_shown": null})").design.taShown);
+}
+
+TEST(DesignFile, ARecoveryCopyNamesItsFileAndADesignFileDoesNot) {
+  const Design d = Unusual();
+  for (const std::string& of : {std::string("/home/me/β designs/DFKIG.quillabet"), std::string()}) {
+    const DesignParse copy = ParseDesign(WriteRecoveryCopy(d, of));
+    ASSERT_TRUE(copy.ok()) << copy.error;
+    EXPECT_EQ(copy.design, d);
+    EXPECT_EQ(copy.recoveryOf, of);
+  }
+  EXPECT_EQ(WriteDesign(d).find("recovery_of"), std::string::npos);
+  EXPECT_EQ(ParseDesign(WriteDesign(d)).recoveryOf, "");
 }
 
 TEST(DesignFile, NumberFieldsAreNumbersWhenTypedAsJsonWritesThem) {
@@ -150,6 +202,9 @@ TEST(DesignFile, BadFilesGiveOneMessageNamingTheProblem) {
       {R"({"auto_translation": "both"})", "\"auto_translation\""},
       {R"({"conversion": true})", "\"conversion\""},
       {R"({"ta": "computed"})", "\"ta\""},
+      {R"({"ta_shown": 49.5})", "\"ta_shown\""},
+      {R"({"ta_shown": {"low": 49.5}})", "\"ta_shown.high\""},
+      {R"({"ta_shown": {"low": "49.5", "high": 82.8}})", "\"ta_shown.low\""},
       {R"({"monovalent": true})", "\"monovalent\""},
       {R"({"monovalent": [50]})", "\"monovalent\""},
       {R"({"exclude_erroneous": "yes"})", "\"exclude_erroneous\""},

@@ -26,6 +26,7 @@
 #include "core/coverage/coverage.h"
 #include "helpers.h"
 #include "io/targets.h"
+#include "modal_answers.h"
 #include "tests/support/test_data.h"
 #include "ui/coverage_table.h"
 #include "ui/coverage_window.h"
@@ -444,6 +445,15 @@ class TestCoverageWindow : public QObject {
     QFile svg(dir.filePath("coverage.svg"));
     QVERIFY(svg.open(QIODevice::ReadOnly));
     QVERIFY(svg.readAll().contains("<svg"));
+
+    // From the button, a name typed without a suffix gets ".tsv".
+    {
+      ModalAnswers answers({ChooseFile(dir.filePath("typed"))});
+      Click(c, "saveTable");
+      QTRY_COMPARE(answers.answered(), std::size_t(1));
+    }
+    QTRY_VERIFY(QFile::exists(dir.filePath("typed.tsv")));
+    QVERIFY(!QFile::exists(dir.filePath("typed")));
 
     // Into a folder that does not exist: said in a message, nothing written.
     for (const QString& name : {QString("missing/coverage.tsv"), QString("missing/c.png")}) {

@@ -33,6 +33,7 @@
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
 #include "helpers.h"
+#include "modal_answers.h"
 #include "tests/support/members.h"
 #include "tests/support/test_data.h"
 #include "ui/coverage_window.h"
@@ -52,48 +53,6 @@ using StaleValues = std::function<QStringList(DesignWindow*)>;
 Q_DECLARE_METATYPE(StaleValues)
 
 namespace {
-
-// Answers the modal dialogs that open next, in order, and keeps their texts.
-class ModalAnswers : public QObject {
- public:
-  using Answer = std::function<void(QWidget*)>;
-  explicit ModalAnswers(std::vector<Answer> answers) : answers_(std::move(answers)) {
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || !modal->isVisible() || answered_ >= answers_.size()) return;
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        texts << box->text() + QLatin1Char(' ') + box->informativeText();
-      }
-      answers_[answered_++](modal);
-    });
-    timer_.start(10);
-  }
-  std::size_t answered() const { return answered_; }
-  QStringList texts;
-
- private:
-  std::vector<Answer> answers_;
-  std::size_t answered_ = 0;
-  QTimer timer_;
-};
-
-ModalAnswers::Answer Press(QMessageBox::StandardButton button) {
-  return [button](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(button)->click(); };
-}
-ModalAnswers::Answer Key(Qt::Key key) {
-  return [key](QWidget* w) { QTest::keyClick(w, key); };
-}
-ModalAnswers::Answer ChooseFile(const QString& path) {
-  return [path](QWidget* w) {
-    auto* dialog = qobject_cast<QFileDialog*>(w);
-    // Typed as a user would: selectFile() is ignored while the dialog's file
-    // model is still loading the folder it opened in.
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(path);
-    static_cast<QDialog*>(dialog)->accept();
-  };
-}
 
 // Everything the window shows: each named control's text, check state,
 // colour and whether it is enabled.
@@ -687,6 +646,129 @@ class TestDesignFiles : public QObject {
     w->offerRecovery();
     QTest::qWait(50);
     QCOMPARE(none.answered(), std::size_t(0));
+  }
+
+  // The Ta caption stays while the conditions or the lowest-Tm members
+  // change; a saved design and a recovery copy come back with the caption
+  // the window showed, not one computed again.
+  void aStaleTaCaptionComesBackAsShown_data() {
+    QTest::addColumn<Action>("edit");
+    QTest::addColumn<bool>("recovery");
+    const std::vector<std::pair<const char*, Action>> edits = {
+        {"monovalent 50 to 40", [](DesignWindow* w) { Type(w, "Text11", "40"); }},
+        {"lowest forward member emptied", [](DesignWindow* w) { Type(w, "Text6", ""); }},
+        {"primer 500 to 50 nM", [](DesignWindow* w) { Type(w, "Text12", "50"); }},
+    };
+    for (const auto& [name, edit] : edits) {
+      for (bool recovery : {false, true}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+            QLatin1String(name), recovery ? "recovery copy" : "saved file")))
+            << edit << recovery;
+      }
+    }
+  }
+
+  void aStaleTaCaptionComesBackAsShown() {
+    QFETCH(Action, edit);
+    QFETCH(bool, recovery);
+    auto saved = ActiveDesignWindow(0.001);
+    SearchLowest(saved.get());
+    Click(saved.get(), "Command12");
+    const QString file = path(QStringLiteral("stale.quillabet"));
+    QVERIFY(saved->saveDesignFile(file));
+    const QString shown = Text(saved.get(), "Command12");
+    edit(saved.get());
+    QCOMPARE(Text(saved.get(), "Command12"), shown);  // the caption stays
+
+    auto opened = noisyWindow();
+    if (recovery) {
+      QVERIFY(saved->writeRecoveryCopy());
+      const QString orphan = QDir(QFileInfo(DesignWindow::RecoveryPath()).absolutePath())
+                                 .filePath(QStringLiteral("recovery-2147483001.quillabet"));
+      QFile::remove(orphan);
+      QVERIFY(QFile::copy(DesignWindow::RecoveryPath(), orphan));
+      ModalAnswers answers({[](QWidget* box) {
+        for (QAbstractButton* b : qobject_cast<QMessageBox*>(box)->buttons()) {
+          if (b->text().remove(QLatin1Char('&')) == QLatin1String("Restore")) b->click();
+        }
+      }});
+      opened->offerRecovery();
+      QCOMPARE(answers.answered(), std::size_t(1));
+    } else {
+      QVERIFY(saved->saveDesignFile(file));
+      QVERIFY(opened->openDesignFile(file));
+    }
+    QCOMPARE(Text(opened.get(), "Command12"), shown);
+    QCOMPARE(Snapshot(opened.get()), Snapshot(saved.get()));
+    // The range itself too, which the analysis windows follow.
+    QVERIFY(opened->design() == saved->design());
+  }
+
+  void theRecoveryPromptNamesTheDesignAndRestoresItsFile() {
+    const QString file = path(QStringLiteral("named.quillabet"));
+    for (bool titled : {true, false}) {
+      auto lost = ActiveDesignWindow(0.001);
+      if (titled) QVERIFY(lost->saveDesignFile(file));
+      Type(lost.get(), "Text2", "GAYTTYAARATHGG");
+      QVERIFY(lost->writeRecoveryCopy());
+      const QString orphan = QDir(QFileInfo(DesignWindow::RecoveryPath()).absolutePath())
+                                 .filePath(QStringLiteral("recovery-2147483002.quillabet"));
+      QFile::remove(orphan);
+      QVERIFY(QFile::copy(DesignWindow::RecoveryPath(), orphan));
+
+      auto w = ActiveDesignWindow(0.001);
+      ModalAnswers answers({[](QWidget* box) {
+        for (QAbstractButton* b : qobject_cast<QMessageBox*>(box)->buttons()) {
+          if (b->text().remove(QLatin1Char('&')) == QLatin1String("Restore")) b->click();
+        }
+      }});
+      w->offerRecovery();
+      QCOMPARE(answers.answered(), std::size_t(1));
+      const QString named = titled ? QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())
+                                   : QStringLiteral("an untitled design");
+      QVERIFY2(answers.texts.value(0).contains(named), qPrintable(answers.texts.value(0)));
+      QCOMPARE(Text(w.get(), "Text2"), QStringLiteral("GAYTTYAARATHGG"));
+      QVERIFY(w->isWindowModified());
+      QCOMPARE(w->designPath(), titled ? QFileInfo(file).absoluteFilePath() : QString());
+      QCOMPARE(w->windowTitle(), titled ? QStringLiteral("named.quillabet[*] - Vindralux")
+                                        : QStringLiteral("Vindralux[*]"));
+      if (titled) {
+        // Save writes the design back to its own file, without asking.
+        Child<QAction>(w.get(), "saveDesign")->trigger();
+        QFile back(file);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(ParseDesign(back.readAll().toStdString()).design.forward,
+                 std::string("GAYTTYAARATHGG"));
+      }
+    }
+  }
+
+  void openRecentDropsAFileThatIsGone() {
+    const QString kept = path(QStringLiteral("kept-recent.quillabet"));
+    const QString gone = path(QStringLiteral("gone-recent.quillabet"));
+    auto w = ActiveDesignWindow(0.001);
+    QVERIFY(w->saveDesignFile(kept));
+    QVERIFY(w->saveDesignFile(gone));
+    QVERIFY(QFile::remove(gone));
+    Type(w.get(), "Text2", "ACGT");
+    const QStringList before = Snapshot(w.get());
+    QMenu* recent = Child<QAction>(w.get(), "openRecent")->menu();
+    emit recent->aboutToShow();
+    QCOMPARE(recent->actions().value(0)->text(), QDir::toNativeSeparators(gone));
+    ModalAnswers answers({Press(QMessageBox::Ok)});
+    recent->actions().value(0)->trigger();
+    QTRY_COMPARE(answers.answered(), std::size_t(1));
+    QVERIFY2(answers.texts.value(0).contains(QDir::toNativeSeparators(gone)) &&
+                 answers.texts.value(0).contains(QStringLiteral("no longer there")),
+             qPrintable(answers.texts.value(0)));
+    emit recent->aboutToShow();
+    QStringList listed;
+    for (QAction* a : recent->actions()) listed << a->text();
+    QVERIFY(!listed.contains(QDir::toNativeSeparators(gone)));
+    QCOMPARE(listed.value(0), QDir::toNativeSeparators(kept));
+    // Nothing was asked or changed in the window.
+    QCOMPARE(Snapshot(w.get()), before);
+    QVERIFY(w->isWindowModified());
   }
 
   void theRecoveryCopyFollowsUnsavedChanges() {

@@ -172,6 +172,36 @@ class TestProfileWindow : public QObject {
     QCOMPARE(Text(p, "annealAt"), QString("61"));
   }
 
+  // Emptying "Anneal at" to type another temperature: the field stays empty
+  // for the typing, and shows the followed value again once left empty.
+  void annealAtStaysEmptyWhileTyped() {
+    Type(w.get(), "Text2", kForward);
+    ProfileWindow* p = open();
+    QVERIFY(p);
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    const QString followed = Text(p, "annealAt");
+    QVERIFY(!followed.isEmpty());
+    Type(p, "annealAt", "");
+    QVERIFY(Widget(p, "annealAt")->hasFocus());
+    QCOMPARE(Text(p, "annealAt"), QString());
+    QTest::keyClicks(Widget(p, "annealAt"), "60");
+    QCOMPARE(Text(p, "annealAt"), QString("60"));
+    QVERIFY(Text(p, "sentence").startsWith("At 60.0 °C"));
+
+    // Emptied again while the design changes, then left.
+    Type(p, "annealAt", "");
+    Type(w.get(), "Text12", "50");
+    QTRY_VERIFY_WITH_TIMEOUT(p->isCurrent(), 10000);
+    QCOMPARE(Text(p, "annealAt"), QString());
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    Focus(Widget(p, "binWidth"));
+    const double lowest = ProfileMemberTms(kForward, InosineSet::Low, w->conditions())->lowest;
+    QCOMPARE(Text(p, "annealAt"), QString::number(lowest, 'f', 1));
+    QCOMPARE(p->settings().annealAt, std::string());
+  }
+
   // Anneal at takes -273.15 < T <= 150 °C, the bin width 0.01 to 50 °C.
   // Anything else marks the field, keeps its text, says which value is shown,
   // and the window goes on showing the last valid value.
@@ -242,36 +272,25 @@ class TestProfileWindow : public QObject {
     QVERIFY(!Widget(p, "fieldProblems")->isVisible());
   }
 
-  // A write that fails (a full disk, a missing folder) says so and why.
+  // A write that fails says so and why (a full disk: tst_file_writes).
   void saysWhenASaveFails_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("fullDisk");
-    QTest::addColumn<QString>("reason");
-    for (const char* kind : {"png", "svg", "csv"}) {
-      QTest::newRow(qPrintable(QStringLiteral("%1 to a full disk").arg(QLatin1String(kind))))
-          << kind << true << "No space left on device";
-      QTest::newRow(qPrintable(QStringLiteral("%1 to a missing folder").arg(QLatin1String(kind))))
-          << kind << false << "No such file or directory";
-    }
+    for (const char* kind : {"png", "svg", "csv"}) QTest::newRow(kind) << kind;
   }
   void saysWhenASaveFails() {
     QFETCH(QString, kind);
-    QFETCH(bool, fullDisk);
-    QFETCH(QString, reason);
     Type(w.get(), "Text2", kForward);
     Type(w.get(), "Text5", kReverse);
     ProfileWindow* p = open();
     QVERIFY(p);
-    // The full disk is /dev/full under a name with the kind's ending.
     QTemporaryDir dir;
-    const QString path =
-        fullDisk ? dir.filePath("profile." + kind) : dir.filePath("missing/profile." + kind);
-    if (fullDisk) QVERIFY(QFile::link("/dev/full", path));
+    const QString path = dir.filePath("missing/profile." + kind);
     QVERIFY(!(kind == "csv" ? p->saveData(path) : p->saveImage(path)));
     auto* box = p->findChild<QMessageBox*>(QStringLiteral("saveFailed"));
     QVERIFY(box);
     QVERIFY(box->isVisible());
-    QVERIFY2(box->text().contains(path) && box->text().contains(reason), qPrintable(box->text()));
+    QVERIFY2(box->text().contains(path) && box->text().contains("No such file or directory"),
+             qPrintable(box->text()));
     box->close();
   }
 
