@@ -153,19 +153,53 @@ struct WindowPrimer {
   std::string primer;             // 5'->3'; empty when no sequence can be matched
   double degeneracy = 0;
   std::size_t covered = 0;
+  // False when the window's exact search ran out of its node budget and the
+  // primer is the best one found by then.
   bool exact = true;
-  // The letters each position's code matches, in alignment order.
+  // The letters each position's code matches, in alignment order. Clamp
+  // positions match every residue: coverage is the core's alone.
   std::vector<std::uint32_t> matchedLetters;
+  // The rule `covered` counts by: at most `mismatches` mismatches, none in
+  // the `threePrimeExact` 3'-terminal positions.
+  std::size_t mismatches = 0, threePrimeExact = 0;
+  // Tm of the exact lowest- and highest-Tm members, C.
+  double tmLow = 0, tmHigh = 0;
+  // Clamp mode: the residues of the 5' clamp (at the window's left end for a
+  // forward primer, its right end for a reverse one), the clamp's nucleotide
+  // mismatches to each sequence the core matches (the fewest over the
+  // residue's codons; a gap or unknown residue counts three), mean and most.
+  std::size_t clampPositions = 0;
+  double clampMismatchesMean = 0;
+  std::size_t clampMismatchesMax = 0;
+  // Protein primers: the peptide each part codes, N- to C-terminal: the
+  // clamp's consensus residues and, for each core position, the residues of
+  // the window's sequences its codon codes ([..] when several); degenerate
+  // mode has no clamp.
+  std::string clampPeptide, corePeptide;
 };
 
 // The best primers of the windows whose leftmost position is in
 // [firstPosition, endPosition), every length, forward then reverse for each
-// window, in order of position and length.
+// window, in order of position and length. No Tm target.
 std::vector<WindowPrimer> BestWindowPrimers(const AlignmentIndex& index,
                                             const PickSettings& settings, std::size_t firstPosition,
                                             std::size_t endPosition);
 
-// One bit per sequence the primer matches.
+// The primer each 3' end offers: for every consensus position in
+// [firstPosition, endPosition), the forward primer whose 3'-terminal position
+// it is, then the reverse one. Each grows toward its 5' end from the shortest
+// length until its lowest-Tm member reaches settings.tmMin, up to the longest
+// length; an entry whose primer is empty reaches no primer (the Tm target, or
+// tmMax with its highest member, or no sequence matched). Clamp mode: the
+// core is solved once and the clamp grows.
+std::vector<WindowPrimer> GrownWindowPrimers(const AlignmentIndex& index,
+                                             const PickSettings& settings,
+                                             std::size_t firstPosition, std::size_t endPosition);
+
+// The slack in sequences the settings give for an index.
+std::size_t SlackOf(const PickSettings& settings, std::size_t sequences);
+
+// One bit per sequence the primer matches under the coverage rule.
 std::vector<std::uint64_t> MatchedSequences(const AlignmentIndex& index,
                                             const WindowPrimer& primer);
 
