@@ -2,7 +2,6 @@
 // letters at the cap, then at the least degeneracy that stays within the
 // slack, and the greedy primer it falls back to beyond the node budget.
 #include <algorithm>
-#include <map>
 #include <tuple>
 
 #include "core/pick/pick_internal.h"
@@ -151,43 +150,47 @@ Solution WindowSolver::Greedy() {
     std::vector<std::uint32_t> matched(n_);
     for (std::size_t j = 0; j < n_; ++j)
       matched[j] = nucleotide_ ? s.sets[j] : Price(j, s.sets[j]).second;
-    // Strings one letter short of covered gain from a letter they lack.
-    std::map<std::pair<std::size_t, std::uint32_t>, std::size_t> gains;
+    // Strings one letter short of covered gain from a letter they lack:
+    // gains[j * 32 + letter].
+    std::vector<std::size_t> gains(n_ * 32, 0);
+    std::size_t lacking[kMaxPickLength];
     for (const Distinct& x : strings) {
-      std::vector<std::size_t> lacking;
-      std::size_t tail = 0;
+      std::size_t count = 0, tail = 0;
       for (std::size_t j = 0; j < n_; ++j) {
         if (matched[j] >> x.letters[j] & 1) continue;
-        lacking.push_back(j);
+        lacking[count++] = j;
         tail += j < rules_.tail;
       }
-      if (Fits(lacking.size(), tail > 0)) continue;
-      const std::size_t loose = lacking.size() - tail;
-      if (tail == 1 && loose <= rules_.mismatches) {
-        for (std::size_t j : lacking) {
-          if (j < rules_.tail) gains[{j, x.letters[j]}] += x.weight;
+      if (Fits(count, tail > 0)) continue;
+      const std::size_t loose = count - tail;
+      const bool tailShort = tail == 1 && loose <= rules_.mismatches;
+      if (!tailShort && !(tail == 0 && loose == rules_.mismatches + 1)) continue;
+      for (std::size_t k = 0; k < count; ++k) {
+        if (!tailShort || lacking[k] < rules_.tail) {
+          gains[lacking[k] * 32 + x.letters[lacking[k]]] += x.weight;
         }
-      } else if (tail == 0 && loose == rules_.mismatches + 1) {
-        for (std::size_t j : lacking) gains[{j, x.letters[j]}] += x.weight;
       }
     }
     std::size_t bestCovered = now, bestJ = 0;
     std::uint32_t bestSet = 0;
     double bestD = 0;
-    for (const auto& [at, w] : gains) {
-      if (nucleotide_ && at.first < rules_.plain) continue;
-      const std::uint32_t grown = s.sets[at.first] | 1u << at.second;
-      std::vector<std::uint32_t> trial = s.sets;
-      trial[at.first] = grown;
+    for (std::size_t at = 0; at < gains.size(); ++at) {
+      const std::size_t j = at / 32, w = gains[at];
+      if (w == 0 || (nucleotide_ && j < rules_.plain)) continue;
+      const std::uint32_t grown = s.sets[j] | 1u << (at % 32);
       double nd = 0;
-      // A nucleotide letter covers just the strings counted; a wider codon
-      // can match more than the one residue.
-      const std::size_t c = nucleotide_ ? now + w : CoverageOf(trial, &nd);
-      if (nucleotide_)
-        nd = d / Price(at.first, s.sets[at.first]).first * Price(at.first, grown).first;
+      std::size_t c = now + w;
+      if (nucleotide_) {
+        nd = d / Price(j, s.sets[j]).first * Price(j, grown).first;
+      } else {
+        // A wider codon can match more than the one residue.
+        std::vector<std::uint32_t> trial = s.sets;
+        trial[j] = grown;
+        c = CoverageOf(trial, &nd);
+      }
       if (nd > cap_) continue;
       if (c > bestCovered || (c == bestCovered && c > now && nd < bestD)) {
-        bestCovered = c, bestJ = at.first, bestSet = grown, bestD = nd;
+        bestCovered = c, bestJ = j, bestSet = grown, bestD = nd;
       }
     }
     if (bestCovered <= now) {
