@@ -161,18 +161,7 @@ void SixteenS(benchmark::State& state) { Run(state, SixteenSLike(5000, 7700)); }
 
 void Pairs(benchmark::State& state, SequenceKind kind, std::size_t sequences, std::size_t columns,
            double clade, double member) {
-  const Alignment a = SimulatedFamily(kind, sequences, columns, clade, member);
-  PickSettings settings;
-  settings.threads = 2;
-  PickResult result;
-  for (auto _ : state) {
-    const AlignmentIndex index(a);
-    result = PickPrimerPairs(index, settings);
-    benchmark::DoNotOptimize(result);
-  }
-  state.counters["pairs"] = static_cast<double>(result.pairs.size());
-  state.counters["windows"] = static_cast<double>(result.windows);
-  state.counters["heuristic"] = static_cast<double>(result.heuristicWindows);
+  Run(state, SimulatedFamily(kind, sequences, columns, clade, member));
 }
 
 // Every sequence 3 % from one ancestor at random columns: windows of many
