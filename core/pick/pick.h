@@ -1,44 +1,60 @@
 // Where in an aligned family the primers should go: for every window of the
-// alignment, the degenerate primer (degeneracy at most a cap) that matches the
-// most sequences exactly, and the forward/reverse pairs ranked by pair
-// coverage.
+// alignment, the degenerate primer (degeneracy at most a cap) that covers the
+// most sequences, and the forward/reverse pairs ranked by pair coverage.
 //
 // Positions. A column where most sequences have a gap is an insertion; the
 // other columns, in order, are the positions of the ungapped consensus. A
 // window is a run of consecutive positions; the insertion columns inside it
 // are skipped, and a sequence with a base in one of them, or with a gap or an
-// unknown letter in a used column, is not matched by any primer of the window.
+// unknown letter in a used column, is not covered by any primer of the window.
 //
 // The best primer of a window. Nucleotide: each position gets a code (a set
-// of bases); a sequence is matched when every code holds its base; the
-// degeneracy is the product of the code sizes. Protein: each residue position
-// gets the degenerate codon of a set of the residues the window's sequences
-// have there (all their codons under the genetic code, joined position by
-// position into one triplet), and a sequence is matched when each of its
-// residues is one the triplet translates to. In
-// clamp mode the last four residues at the primer's 3' end (three when no
-// core of four matches any sequence under the cap) form that degenerate core,
-// and every other position is the most used codon of the window's commonest
-// residue there.
+// of bases); a sequence is covered when the codes hold its bases at all but
+// at most `mismatches` positions, none of them among the `threePrimeExact`
+// 3'-terminal ones (with no mismatches allowed: every code holds its base);
+// the degeneracy is the product of the code sizes, and the
+// `plainThreePrime` 3'-terminal codes are single bases. Protein: each residue
+// position gets the degenerate codon of a set of the residues the window's
+// sequences have there (all their codons under the genetic code, joined
+// position by position into one triplet), and a sequence is covered when each
+// of its residues is one the triplet translates to. Clamp mode: the last four
+// residues at the primer's 3' end (three when no core of four matches any
+// sequence under the cap) form that degenerate core, a forward core without
+// its last codon's third (wobble) base, so that the primer ends on that
+// codon's second base; a reverse primer's 3' end pairs with its first
+// codon's first base. Coverage is the core's alone. The 5' clamp is the most
+// used codon of the commonest residue of the covered sequences at each
+// position, and grows codon by codon until the Tm target is met.
 //
-// The search is exact, a branch and bound over the window's distinct
-// strings (the sequences it matches, grouped by their letters there). For a
-// nucleotide window it decides, heaviest string first, whether the string is
-// matched (its bases join the codes) or never matched; it bounds by sharing
-// each unmatched string's weight over the bases it lacks, since only so many
-// bases fit under the cap. For a protein window it goes position by position,
-// the positions where the strings disagree most first, over the codons of the
-// column's residue sets (a codon can match residues outside its set, so a
-// residue no still-matched string has can still give the cheapest codon),
-// one per set of still-matched residues it matches, the cheapest; it bounds
-// by the cheapest codon each string needs at the positions left. A window
-// whose search would visit more than `nodeBudget` nodes keeps
-// the better of the best primer found so far and the greedy one (the
-// commonest letters, then the letter that matches the most further sequences,
-// one at a time, while the cap allows); such windows are counted and marked
-// not exact. Ties on coverage go to the lower degeneracy; of protein codons
-// that match the same residues at the same degeneracy, the one that
-// translates to fewer residues, then a fixed order of the codes.
+// Which primer. Of the primers under the cap whose coverage is within the
+// slack of the best, the least degenerate, then the most covering. A
+// window grows from its 3' end toward its 5' end, one position at a time from
+// the shortest length, and stops at the first length whose primer's exact
+// lowest-Tm member reaches the Tm target.
+//
+// The search is a branch and bound over the window's distinct strings (the
+// sequences it can cover, grouped by their letters there, weighted by their
+// number). For a nucleotide window it decides letter by letter, the letter
+// that the uncovered strings most need first, whether the letter joins its
+// position's code or never does; a string needing r more letters spreads its
+// weight over the letters it lacks, so t more letters gain at most the t
+// largest shares, and the least degeneracy of t more letters bounds t. For a
+// protein window it goes position by position, the positions where the
+// strings disagree most first, over the codons of the column's residue sets
+// (a codon can match residues outside its set, so a residue no still-matched
+// string has can still give the cheapest codon), one per set of
+// still-matched residues it matches, the cheapest; it bounds by the cheapest
+// codon each string needs at the positions left. The search runs at the cap,
+// then, bisecting over the degeneracies possible, at the least cap whose best
+// stays within the slack, each search started from the best primer found so
+// far (and a longer window's from the shorter one's primer). A search that
+// would visit more than `nodeBudget` nodes keeps the best primer found
+// (for the slack, the least degenerate found within it) or the greedy one
+// (the commonest letters, then the letter that covers the most further
+// sequences, one at a time, while the cap allows); such windows are counted
+// and marked not exact. Of protein codons that match the same residues at the
+// same degeneracy, the one that translates to fewer residues, then a fixed
+// order of the codes.
 #pragma once
 
 #include <cstddef>
@@ -153,19 +169,53 @@ struct WindowPrimer {
   std::string primer;             // 5'->3'; empty when no sequence can be matched
   double degeneracy = 0;
   std::size_t covered = 0;
+  // False when the window's exact search ran out of its node budget and the
+  // primer is the best one found by then.
   bool exact = true;
-  // The letters each position's code matches, in alignment order.
+  // The letters each position's code matches, in alignment order. Clamp
+  // positions match every residue: coverage is the core's alone.
   std::vector<std::uint32_t> matchedLetters;
+  // The rule `covered` counts by: at most `mismatches` mismatches, none in
+  // the `threePrimeExact` 3'-terminal positions.
+  std::size_t mismatches = 0, threePrimeExact = 0;
+  // Tm of the exact lowest- and highest-Tm members, C.
+  double tmLow = 0, tmHigh = 0;
+  // Clamp mode: the residues of the 5' clamp (at the window's left end for a
+  // forward primer, its right end for a reverse one), the clamp's nucleotide
+  // mismatches to each sequence the core matches (the fewest over the
+  // residue's codons; a gap or unknown residue counts three), mean and most.
+  std::size_t clampPositions = 0;
+  double clampMismatchesMean = 0;
+  std::size_t clampMismatchesMax = 0;
+  // Protein primers: the peptide each part codes, N- to C-terminal: the
+  // clamp's consensus residues and, for each core position, the residues of
+  // the window's sequences its codon codes ([..] when several); degenerate
+  // mode has no clamp.
+  std::string clampPeptide, corePeptide;
 };
 
 // The best primers of the windows whose leftmost position is in
 // [firstPosition, endPosition), every length, forward then reverse for each
-// window, in order of position and length.
+// window, in order of position and length. No Tm target.
 std::vector<WindowPrimer> BestWindowPrimers(const AlignmentIndex& index,
                                             const PickSettings& settings, std::size_t firstPosition,
                                             std::size_t endPosition);
 
-// One bit per sequence the primer matches.
+// The primer each 3' end offers: for every consensus position in
+// [firstPosition, endPosition), the forward primer whose 3'-terminal position
+// it is, then the reverse one. Each grows toward its 5' end from the shortest
+// length until its lowest-Tm member reaches settings.tmMin, up to the longest
+// length; an entry whose primer is empty reaches no primer (the Tm target, or
+// tmMax with its highest member, or no sequence matched). Clamp mode: the
+// core is solved once and the clamp grows.
+std::vector<WindowPrimer> GrownWindowPrimers(const AlignmentIndex& index,
+                                             const PickSettings& settings,
+                                             std::size_t firstPosition, std::size_t endPosition);
+
+// The slack in sequences the settings give for an index.
+std::size_t SlackOf(const PickSettings& settings, std::size_t sequences);
+
+// One bit per sequence the primer matches under the coverage rule.
 std::vector<std::uint64_t> MatchedSequences(const AlignmentIndex& index,
                                             const WindowPrimer& primer);
 

@@ -9,9 +9,12 @@
 #include <tuple>
 
 #include "core/alignment/alignment.h"
+#include "core/coverage/coverage.h"
 #include "core/genetic/genetic.h"
 #include "core/pick/codon_usage.h"
+#include "core/search/extremes.h"
 #include "core/sequence/sequence.h"
+#include "tests/support/coverage_reference.h"
 #include "tests/support/test_data.h"
 
 namespace quillabet {
@@ -242,6 +245,8 @@ TEST(WindowPrimers, NucleotideWindowsEqualExhaustiveSearchAndBeatGreedy) {
         settings.maxLength = 4;
         settings.maxDegeneracy = cap;
         settings.nodeBudget = budget;
+        settings.slack = 0;
+        settings.plainThreePrime = 0;
         for (const WindowPrimer& w : BestWindowPrimers(index, settings, 0, used.size())) {
           SCOPED_TRACE(testing::Message() << "trial " << trial << " cap " << cap << " budget "
                                           << budget << " start " << w.start);
@@ -359,6 +364,7 @@ TEST(WindowPrimers, ProteinWindowsEqualAPlainSearchOverResidueSets) {
     settings.minLength = settings.maxLength = 6;
     settings.maxDegeneracy = 64;
     settings.code = code;
+    settings.slack = 0;
     for (const WindowPrimer& w : BestWindowPrimers(index, settings, 0, 2)) {
       if (w.direction != PrimerDirection::Forward) continue;
       SCOPED_TRACE(text);
@@ -487,6 +493,7 @@ TEST(WindowPrimers, ProteinWindowsOfThreePositionsEqualAPlainSearch) {
         settings.maxDegeneracy = cap;
         settings.code = code;
         settings.nodeBudget = budget;
+        settings.slack = 0;
         const std::vector<WindowPrimer> w = BestWindowPrimers(index, settings, 0, 1);
         ASSERT_EQ(w.size(), 2u);
         if (!w[0].primer.empty()) {
@@ -515,27 +522,382 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
-TEST(WindowPrimers, ClampAndCoreFollowTheCodonUsageTable) {
+// --- the rules a listed primer keeps: slack, plain 3' bases, mismatches, Tm ---
+
+// The sequences a primer (window order, forward reading) covers: at most k
+// mismatches, none in the e positions at its 3' end (the right end for a
+// forward primer, the left for a reverse one).
+std::size_t CoveredByRule(const std::vector<std::optional<std::string>>& windows,
+                          const std::string& primer, std::size_t k, std::size_t e, bool forward) {
+  std::size_t covered = 0;
+  for (const auto& w : windows) {
+    if (!w) continue;
+    std::size_t misses = 0;
+    bool tail = false;
+    for (std::size_t i = 0; i < w->size(); ++i) {
+      if (CodeBases(primer[i]).find((*w)[i]) != std::string_view::npos) continue;
+      ++misses;
+      tail = tail || (forward ? w->size() - 1 - i : i) < e;
+    }
+    covered += !tail && misses <= k;
+  }
+  return covered;
+}
+
+struct RuleCase {
+  std::size_t slack;
+  double cap;
+  std::size_t plain, mismatches, exactEnd;
+};
+
+// Every code string: the best coverage under the cap, then the least
+// degeneracy whose coverage is within the slack of it, then the most covering.
+Best ExhaustiveUnderRules(const std::vector<std::optional<std::string>>& windows, std::size_t n,
+                          const RuleCase& rule, bool forward) {
+  std::vector<std::pair<std::size_t, double>> all;
+  std::string primer(n, 'A');
+  std::vector<std::size_t> digit(n, 0);
+  for (;;) {
+    for (std::size_t i = 0; i < n; ++i) primer[i] = kBaseCodes[digit[i]];
+    bool plain = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t fromEnd = forward ? n - 1 - i : i;
+      if (fromEnd < rule.plain && CodeBases(primer[i]).size() > 1) plain = false;
+    }
+    const double d = CountDegeneracy(primer);
+    if (plain && d <= rule.cap) {
+      all.emplace_back(CoveredByRule(windows, primer, rule.mismatches, rule.exactEnd, forward), d);
+    }
+    std::size_t i = 0;
+    while (i < n && ++digit[i] == kBaseCodes.size()) digit[i++] = 0;
+    if (i == n) break;
+  }
+  std::size_t top = 0;
+  for (const auto& [c, d] : all) top = std::max(top, c);
+  if (top == 0) return {};
+  const std::size_t floor = top > rule.slack ? top - rule.slack : 1;
+  Best best{0, std::numeric_limits<double>::infinity()};
+  for (const auto& [c, d] : all) {
+    if (c >= floor && (d < best.degeneracy || (d == best.degeneracy && c > best.covered))) {
+      best = {c, d};
+    }
+  }
+  return best;
+}
+
+TEST(WindowRules, SlackPlainEndsAndMismatchesEqualExhaustiveSearch) {
+  const std::vector<RuleCase> cases = {
+      {1, 24, 0, 0, 0}, {2, 64, 0, 0, 0}, {3, 256, 0, 0, 0}, {1, 32, 1, 0, 0},
+      {0, 16, 2, 0, 0}, {0, 8, 0, 1, 1},  {1, 16, 1, 1, 2},  {2, 64, 0, 2, 1},
+  };
+  std::mt19937 rng(17);
+  for (const RuleCase& rule : cases) {
+    for (int trial = 0; trial < 12; ++trial) {
+      const Alignment a = Read(RandomFamily(rng, 4 + trial % 8, 5), SequenceKind::Nucleotide);
+      const AlignmentIndex index(a);
+      const std::vector<std::size_t> used = UsedColumns(a);
+      PickSettings settings;
+      settings.minLength = settings.maxLength = 3;
+      settings.maxDegeneracy = rule.cap;
+      settings.slack = rule.slack;
+      settings.plainThreePrime = rule.plain;
+      settings.mismatches = rule.mismatches;
+      settings.threePrimeExact = rule.exactEnd;
+      for (const WindowPrimer& w : BestWindowPrimers(index, settings, 0, used.size())) {
+        const bool forward = w.direction == PrimerDirection::Forward;
+        SCOPED_TRACE(testing::Message()
+                     << "slack " << rule.slack << " cap " << rule.cap << " plain " << rule.plain
+                     << " K " << rule.mismatches << " E " << rule.exactEnd << " trial " << trial
+                     << (forward ? " forward " : " reverse ") << w.firstPosition);
+        std::vector<std::optional<std::string>> windows;
+        for (const std::string& row : a.rows) {
+          windows.push_back(WindowLetters(a, row, used, w.firstPosition, w.positions, "ACGT"));
+        }
+        const Best best = ExhaustiveUnderRules(windows, w.positions, rule, forward);
+        EXPECT_TRUE(w.exact);
+        EXPECT_EQ(w.covered, best.covered);
+        if (best.covered == 0) continue;
+        EXPECT_EQ(w.degeneracy, best.degeneracy);
+        const std::string text = forward ? w.primer : ReverseComplement(w.primer);
+        EXPECT_EQ(CoveredByRule(windows, text, rule.mismatches, rule.exactEnd, forward), w.covered);
+        std::size_t matched = 0;
+        for (std::uint64_t word : MatchedSequences(index, w)) matched += std::popcount(word);
+        EXPECT_EQ(matched, w.covered);
+      }
+    }
+  }
+}
+
+// A family of 24 sequences around one ancestor, one in ten bases changed,
+// with an insertion column two sequences fill.
+Alignment DivergedFamily(unsigned seed, std::size_t columns) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> base(0, 3), percent(0, 99);
+  std::string ancestor;
+  for (std::size_t c = 0; c < columns; ++c) ancestor += "ACGT"[base(rng)];
+  std::string text;
+  for (std::size_t s = 0; s < 24; ++s) {
+    std::string row = ancestor;
+    for (char& x : row) {
+      if (percent(rng) < 10) x = "ACGT"[base(rng)];
+    }
+    row.insert(columns / 2, s < 2 ? "G" : "-");
+    text += ">s" + std::to_string(s) + "\n" + row + "\n";
+  }
+  return Read(text, SequenceKind::Nucleotide);
+}
+
+TEST(WindowRules, MismatchCoverageEqualsTheCoverageRuleOnUngappedSequences) {
+  const Alignment a = DivergedFamily(5, 60);
+  const AlignmentIndex index(a);
+  const std::vector<std::size_t> used = UsedColumns(a);
+  for (const auto& [k, e] :
+       std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 2}, {3, 0}}) {
+    PickSettings settings;
+    settings.minLength = 18;
+    settings.maxLength = 24;
+    settings.mismatches = k;
+    settings.threePrimeExact = e;
+    settings.maxDegeneracy = 16;
+    CoverageRules rules;
+    rules.mismatches = static_cast<int>(k);
+    rules.threePrimeExact = static_cast<int>(e);
+    std::size_t checked = 0;
+    for (const WindowPrimer& w : GrownWindowPrimers(index, settings, 0, used.size())) {
+      if (w.primer.empty()) continue;
+      ++checked;
+      const bool forward = w.direction == PrimerDirection::Forward;
+      SCOPED_TRACE(testing::Message() << "K " << k << " E " << e << " " << w.primer);
+      const std::vector<std::uint64_t> bits = MatchedSequences(index, w);
+      std::size_t covered = 0;
+      for (std::size_t s = 0; s < a.rows.size(); ++s) {
+        const std::string& row = a.rows[s];
+        const bool clean =
+            WindowLetters(a, row, used, w.firstPosition, w.positions, "ACGT").has_value();
+        std::string ungapped;
+        std::size_t begin = 0;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+          if (c == used[w.firstPosition]) begin = ungapped.size();
+          if (row[c] != '-') ungapped += row[c];
+        }
+        bool binds = false;
+        for (const ReferenceSite& site : ReferenceSites(w.primer, ungapped, rules)) {
+          binds = binds || (site.begin == begin && site.onGivenStrand == forward);
+        }
+        const bool matched = bits[s / 64] >> (s % 64) & 1;
+        EXPECT_EQ(matched, clean && binds) << "sequence " << s;
+        covered += matched;
+      }
+      EXPECT_EQ(covered, w.covered);
+    }
+    EXPECT_GT(checked, 20u);
+  }
+}
+
+TEST(WindowRules, NoCodeInThePlainThreePrimeBases) {
+  const Alignment a = DivergedFamily(9, 50);
+  const AlignmentIndex index(a);
+  std::size_t codedEnds = 0;
+  for (std::size_t plain : {0, 1, 3, 5}) {
+    PickSettings settings;
+    settings.plainThreePrime = plain;
+    settings.minLength = 16;
+    settings.maxLength = 20;
+    settings.tmMin = 40;
+    for (const WindowPrimer& w : GrownWindowPrimers(index, settings, 0, index.Positions().size())) {
+      if (w.primer.empty()) continue;
+      const std::string end = w.primer.substr(w.primer.size() - std::max<std::size_t>(plain, 3));
+      const bool coded = end.find_first_not_of("ACGT") != std::string::npos;
+      if (plain == 0) codedEnds += coded;
+      if (plain > 0) {
+        EXPECT_EQ(w.primer.substr(w.primer.size() - plain).find_first_not_of("ACGT"),
+                  std::string::npos)
+            << w.primer << " plain " << plain;
+      }
+    }
+  }
+  EXPECT_GT(codedEnds, 0u);  // the rule has something to do on this family
+}
+
+double LowestTm(const std::string& primer, const ReactionConditions& conditions) {
+  return NearestNeighborTmLow(FindExtremeMember(primer, SearchDirection::Lowest, conditions),
+                              conditions);
+}
+double HighestTm(const std::string& primer, const ReactionConditions& conditions) {
+  return NearestNeighborTmHigh(FindExtremeMember(primer, SearchDirection::Highest, conditions),
+                               conditions);
+}
+
+TEST(WindowRules, GrownPrimersMeetTheTmTargetAtTheirFirstLength) {
+  const Alignment a = DivergedFamily(3, 80);
+  const AlignmentIndex index(a);
+  const std::size_t count = index.Positions().size();
+  const std::vector<std::tuple<double, std::optional<double>>> targets = {
+      {52, std::nullopt}, {58, std::nullopt}, {45, 60.0}, {54, 59.0}};
+  for (const auto& [low, high] : targets) {
+    PickSettings settings;
+    settings.tmMin = low;
+    settings.tmMax = high;
+    settings.minLength = 16;
+    settings.maxLength = 30;
+    settings.maxDegeneracy = 32;
+    std::size_t offered = 0;
+    for (const WindowPrimer& w : GrownWindowPrimers(index, settings, 0, count)) {
+      if (w.primer.empty()) continue;
+      ++offered;
+      SCOPED_TRACE(testing::Message() << low << " " << w.primer);
+      const double tmLow = LowestTm(w.primer, settings.conditions);
+      EXPECT_NEAR(w.tmLow, tmLow, 1e-9);
+      EXPECT_GE(tmLow, low);
+      if (high) {
+        EXPECT_LE(HighestTm(w.primer, settings.conditions), *high);
+      }
+      EXPECT_GE(w.length, settings.minLength);
+      EXPECT_LE(w.length, settings.maxLength);
+      // Stopped one base shorter, the same 3' end offers nothing: the window
+      // grew only as far as the Tm needed.
+      if (w.length > settings.minLength) {
+        PickSettings shorter = settings;
+        shorter.maxLength = w.length - 1;
+        const bool forward = w.direction == PrimerDirection::Forward;
+        const std::size_t end = forward ? w.firstPosition + w.positions - 1 : w.firstPosition;
+        const std::vector<WindowPrimer> s = GrownWindowPrimers(index, shorter, end, end + 1);
+        ASSERT_EQ(s.size(), 2u);
+        EXPECT_EQ(s[forward ? 0 : 1].primer, "");
+      }
+    }
+    EXPECT_GT(offered, 0u) << low;
+  }
+}
+
+TEST(WindowRules, TheLengthBoundsWhatTheTmCanReach) {
+  const Alignment a = DivergedFamily(4, 60);
+  const AlignmentIndex index(a);
+  PickSettings settings;
+  settings.tmMin = 60;
+  const auto offered = [&](std::size_t longest) {
+    settings.minLength = 18;
+    settings.maxLength = longest;
+    std::vector<std::size_t> lengths;
+    for (const WindowPrimer& w : GrownWindowPrimers(index, settings, 0, index.Positions().size())) {
+      if (!w.primer.empty()) lengths.push_back(w.length);
+    }
+    return lengths;
+  };
+  const std::vector<std::size_t> fixed = offered(18), free = offered(30);
+  EXPECT_GT(free.size(), fixed.size());
+  EXPECT_GT(*std::max_element(free.begin(), free.end()), 18u);
+  for (std::size_t n : fixed) EXPECT_EQ(n, 18u);
+}
+
+// The residues a codon's first two bases allow, with any third base.
+std::string TwoBaseTranslations(const std::string& two, CodonTableId code) {
+  return Translations(two + "N", code);
+}
+
+TEST(WindowRules, ClampCoreEndsBeforeTheWobbleAndCoverageIsTheCores) {
   const CodonUsage usage = ReadCodonUsage(ReadText(TestDataFile("Eecoli.cut")));
   EXPECT_EQ(MostUsedCodon(usage, 'K', 1), "AAA");
   EXPECT_EQ(MostUsedCodon(usage, 'L', 1), "CTG");
-  const Alignment a = Read(">s1\nMKLWDE\n>s2\nMKLWEE\n>s3\nMKLWDD\n", SequenceKind::Protein);
+  // The clamp columns differ between the sequences; the core columns
+  // (the last or first four) are conserved up to D/E.
+  const Alignment a = Read(
+      ">s1\nMKWGHRDLKPDE\n>s2\nMRWGHRDLKPEE\n>s3\nAKYGHRDLKPDD\n>s4\nMKWAHRDIKPDE\n"
+      ">s5\nMKWGHRDLKP-E\n",
+      SequenceKind::Protein);
   const AlignmentIndex index(a);
+  for (double tmMin : {50.0, 60.0}) {
+    PickSettings settings;
+    settings.mode = ProteinPrimerMode::Clamp;
+    settings.codonUsage = usage;
+    settings.tmMin = tmMin;
+    settings.minLength = 12;
+    settings.maxLength = 36;
+    settings.slack = 0;
+    std::size_t offered = 0;
+    for (const WindowPrimer& w : GrownWindowPrimers(index, settings, 0, 12)) {
+      if (w.primer.empty()) continue;
+      ++offered;
+      const bool forward = w.direction == PrimerDirection::Forward;
+      SCOPED_TRACE(testing::Message() << tmMin << (forward ? " F " : " R ") << w.primer);
+      // Forward: the last codon stops at its second base; reverse: the
+      // 3' end pairs with the first base of a codon.
+      EXPECT_EQ(w.length, 3 * w.positions - (forward ? 1 : 0));
+      EXPECT_EQ(w.primer.size(), w.length);
+      EXPECT_GE(LowestTm(w.primer, settings.conditions), tmMin);
+      const std::string text = forward ? w.primer + "N" : ReverseComplement(w.primer);
+      const std::size_t core = w.positions - w.clampPositions;
+      ASSERT_TRUE(core == 3 || core == 4);
+      // The clamp is the most used codon of each clamp residue, and the
+      // clamp one residue shorter would not reach the Tm.
+      std::string clampPeptide;
+      for (std::size_t i = 0; i < w.clampPositions; ++i) {
+        const std::size_t j = forward ? i : core + i;
+        const std::string codon = text.substr(3 * j, 3);
+        clampPeptide += TranslateCodon(codon, 1);
+        EXPECT_EQ(codon, MostUsedCodon(usage, TranslateCodon(codon, 1), 1));
+      }
+      EXPECT_EQ(w.clampPeptide, clampPeptide);
+      if (w.clampPositions > 0 && w.length - 3 >= settings.minLength) {
+        const std::string shorter = forward ? w.primer.substr(3) : w.primer.substr(3);
+        EXPECT_LT(LowestTm(shorter, settings.conditions), tmMin);
+      }
+      // Coverage: the sequences whose residues the core codons allow,
+      // whatever they have under the clamp.
+      std::size_t covered = 0;
+      double mismatches = 0;
+      std::size_t most = 0;
+      for (const std::string& row : a.rows) {
+        bool all = true;
+        for (std::size_t i = 0; i < core && all; ++i) {
+          const std::size_t j = forward ? w.clampPositions + i : i;
+          const char r = row[w.firstPosition + j];
+          const std::string codon = text.substr(3 * j, 3);
+          const bool truncated = forward && i + 1 == core;
+          const std::string allowed =
+              truncated ? TwoBaseTranslations(codon.substr(0, 2), 1) : Translations(codon, 1);
+          all = allowed.find(r) != std::string::npos;
+        }
+        if (!all) continue;
+        ++covered;
+        std::size_t m = 0;
+        for (std::size_t i = 0; i < w.clampPositions; ++i) {
+          const std::size_t j = forward ? i : core + i;
+          const char r = row[w.firstPosition + j];
+          std::size_t fewest = 3;
+          for (int c = 0; c < 64; ++c) {
+            const std::string other = CodonAt(c);
+            if (TranslateCodon(other, 1) != r) continue;
+            std::size_t d = 0;
+            for (int b = 0; b < 3; ++b) d += other[b] != text[3 * j + b];
+            fewest = std::min(fewest, d);
+          }
+          m += fewest;
+        }
+        mismatches += static_cast<double>(m);
+        most = std::max(most, m);
+      }
+      EXPECT_EQ(w.covered, covered);
+      EXPECT_NEAR(w.clampMismatchesMean, mismatches / static_cast<double>(covered), 1e-9);
+      EXPECT_EQ(w.clampMismatchesMax, most);
+      std::size_t matched = 0;
+      for (std::uint64_t word : MatchedSequences(index, w)) matched += std::popcount(word);
+      EXPECT_EQ(matched, covered);
+    }
+    EXPECT_GT(offered, 0u);
+  }
+  // The HRDLKP window: the forward core over D L K P ends on P's second
+  // base, and its peptide shows the motif.
   PickSettings settings;
-  settings.minLength = settings.maxLength = 18;
   settings.mode = ProteinPrimerMode::Clamp;
   settings.codonUsage = usage;
-  const auto w = BestWindowPrimers(index, settings, 0, 1);
+  settings.tmMin = 40;
+  settings.minLength = 18;
+  settings.slack = 0;
+  const std::vector<WindowPrimer> w = GrownWindowPrimers(index, settings, 9, 10);
   ASSERT_EQ(w.size(), 2u);
-  // Forward: clamp M K as ATG AAA, core L W D/E E/D as YTN TGG GAN GAN.
-  EXPECT_EQ(w[0].primer, "ATGAAAYTNTGGGANGAN");
-  EXPECT_EQ(w[0].degeneracy, 128);
-  EXPECT_EQ(w[0].covered, 3u);
-  // Reverse: the core is M K L W at its 3' end; the clamp D E (the commonest
-  // residues) matches s1 only.
-  EXPECT_EQ(w[1].primer, "TTCATCCCANARYTTCAT");
-  EXPECT_EQ(w[1].degeneracy, 16);
-  EXPECT_EQ(w[1].covered, 1u);
+  EXPECT_EQ(w[0].clampPeptide + w[0].corePeptide, "GHRD[IL]KP");
+  EXPECT_EQ(w[0].primer.substr(w[0].primer.size() - 2), "CC");
 }
 
 TEST(CodonUsageInput, MalformedTablesAreRefused) {
