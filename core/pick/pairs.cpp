@@ -184,14 +184,23 @@ PickResult PickPrimerPairs(const AlignmentIndex& index, const PickSettings& sett
   // mode, where the core moves with the length.
   const bool shortestOnly =
       index.Kind() == SequenceKind::Nucleotide || settings.mode == ProteinPrimerMode::Degenerate;
+  // Only the windows that start inside a region are searched.
+  const std::size_t begin =
+      static_cast<std::size_t>(std::lower_bound(positions.begin(), positions.end(),
+                                                std::min(forwardSpan.first, reverseSpan.first)) -
+                               positions.begin());
+  const std::size_t end =
+      static_cast<std::size_t>(std::upper_bound(positions.begin(), positions.end(),
+                                                std::max(forwardSpan.last, reverseSpan.last)) -
+                               positions.begin());
   constexpr std::size_t kChunk = 256;
-  for (std::size_t first = 0; first < count; first += kChunk) {
-    if (settings.progress &&
-        !settings.progress(0.9 * static_cast<double>(first) / static_cast<double>(count))) {
+  for (std::size_t first = begin; first < end; first += kChunk) {
+    if (settings.progress && !settings.progress(0.9 * static_cast<double>(first - begin) /
+                                                static_cast<double>(end - begin))) {
       throw PickCancelled();
     }
-    for (WindowPrimer& w :
-         pick_internal::SolveWindows(index, settings, first, first + kChunk, shortestOnly)) {
+    for (WindowPrimer& w : pick_internal::SolveWindows(
+             index, settings, first, std::min(end, first + kChunk), shortestOnly)) {
       ++result.windows;
       result.heuristicWindows += !w.exact;
       if (w.covered == 0) continue;

@@ -12,6 +12,7 @@
 #include "core/alignment/alignment.h"
 #include "core/genetic/genetic.h"
 #include "core/pick/codon_usage.h"
+#include "core/pick/pick_lines.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
 #include "tests/support/test_data.h"
@@ -975,6 +976,23 @@ TEST(PickSettingsRules, EachRuleNamesItsOption) {
   // A protein primer's 3' end is the core's business, not plain bases.
   EXPECT_EQ(PickSettingsError(with([](S s) { s.plainThreePrime = 40; }), SequenceKind::Protein),
             "");
+}
+
+// The peptide reads N- to C-terminal whichever strand the primer is on: the
+// clamp (lower case) leads a forward primer and ends a reverse one.
+TEST(PickLines, PeptidesReadNToCWithTheClampInLowerCase) {
+  WindowPrimer forward;
+  forward.clampPeptide = "MK";
+  forward.corePeptide = "LW[DE]";
+  EXPECT_EQ(PrimerPeptide(forward), "mkLW[DE]");
+  WindowPrimer reverse;
+  reverse.direction = PrimerDirection::Reverse;
+  reverse.clampPeptide = "KP";
+  reverse.corePeptide = "HR[DN]";
+  EXPECT_EQ(PrimerPeptide(reverse), "HR[DN]kp");
+  reverse.clampPeptide.clear();
+  EXPECT_EQ(PrimerPeptide(reverse), "HR[DN]");
+  EXPECT_EQ(PrimerPeptide(WindowPrimer()), "-");
 }
 
 }  // namespace
