@@ -13,6 +13,7 @@
 
 #include "core/sequence/sequence.h"
 #include "tests/cli/run_cli.h"
+#include "tests/support/members.h"
 #include "tests/support/test_data.h"
 
 namespace quillabet::cli {
@@ -294,19 +295,6 @@ TEST(PickCli, BadFilesAndMisuseGiveOneLine) {
   EXPECT_FALSE(clamp.out.empty());
 }
 
-// Members of a degenerate primer, one per line for the fold commands.
-std::vector<std::string> Members(const std::string& primer) {
-  std::vector<std::string> members = {""};
-  for (char code : primer) {
-    std::vector<std::string> grown;
-    for (const std::string& m : members) {
-      for (char b : CodeBases(code)) grown.push_back(m + b);
-    }
-    members = std::move(grown);
-  }
-  return members;
-}
-
 // A family of moderate divergence gives degenerate primers; their hairpin
 // column is the most stable of what hairpin finds for each member alone,
 // their GC column the range over the members.
@@ -338,9 +326,8 @@ TEST(PickCli, HairpinAndGcAgreeWithTheMembers) {
       SCOPED_TRACE(primer);
       double worst = 0, low = 100, high = 0;
       bool any = false;
-      const std::vector<std::string> members = Members(primer);
-      degenerate += members.size() > 1;
-      for (const std::string& m : members) {
+      degenerate += primer.find_first_not_of("ACGT") != std::string::npos;
+      ForEachMember(primer, [&](const std::string& m) {
         const auto h = Fields(Lines(RunCommand({"hairpin", m}).out).at(0));
         if (h[0] != "none") {
           worst = any ? std::min(worst, std::stod(h[0])) : std::stod(h[0]);
@@ -352,7 +339,7 @@ TEST(PickCli, HairpinAndGcAgreeWithTheMembers) {
                              static_cast<double>(m.size());
         low = std::min(low, share);
         high = std::max(high, share);
-      }
+      });
       EXPECT_EQ(hairpin, any ? Fixed(worst, 2) : "none");
       folded += any;
       EXPECT_EQ(gc, Fixed(low, 0) + "-" + Fixed(high, 0));

@@ -15,6 +15,7 @@
 #include "core/pick/pick_lines.h"
 #include "core/sequence/sequence.h"
 #include "core/thermo/thermo.h"
+#include "tests/support/members.h"
 #include "tests/support/test_data.h"
 
 namespace quillabet {
@@ -552,19 +553,6 @@ TEST(CodonUsageInput, MalformedTablesAreRefused) {
 
 // --- pairs: distinct, ranked, described, placed ---
 
-// Every member of a degenerate primer.
-std::vector<std::string> Members(const std::string& primer) {
-  std::vector<std::string> members = {""};
-  for (char code : primer) {
-    std::vector<std::string> grown;
-    for (const std::string& m : members) {
-      for (char b : CodeBases(code)) grown.push_back(m + b);
-    }
-    members = std::move(grown);
-  }
-  return members;
-}
-
 // `sequences` random rows of `columns` bases, with conserved blocks pasted in
 // at their columns, then single letters edited: {sequence, column, letter}.
 std::string Blocks(std::size_t sequences, std::size_t columns,
@@ -592,6 +580,17 @@ PickSettings Loose() {
   s.minLength = s.maxLength = 18;
   s.tmMin = 20;
   s.tmDifference = 100;
+  return s;
+}
+
+// Loose settings for a random family: short products, and many pairs close
+// together.
+PickSettings Crowded(double cap, std::size_t pairs) {
+  PickSettings s = Loose();
+  s.maxDegeneracy = cap;
+  s.minProduct = 40;
+  s.distance = 1;
+  s.pairs = pairs;
   return s;
 }
 
@@ -687,7 +686,8 @@ TEST(PickPairs, WithinTheSlackFewerDegeneratePositionsRankFirst) {
 
 double LowestMemberTm(const std::string& primer, const ReactionConditions& c) {
   double low = std::numeric_limits<double>::infinity();
-  for (const std::string& m : Members(primer)) low = std::min(low, NearestNeighborTmLow(m, c));
+  ForEachMember(primer,
+                [&](const std::string& m) { low = std::min(low, NearestNeighborTmLow(m, c)); });
   return low;
 }
 
@@ -695,11 +695,7 @@ TEST(PickPairs, TheTwoLowestMembersDifferByTheTmDifferenceAtMost) {
   std::mt19937 rng(2);
   const Alignment a = Read(RandomFamily(rng, 10, 300), SequenceKind::Nucleotide);
   const AlignmentIndex index(a);
-  PickSettings settings = Loose();
-  settings.maxDegeneracy = 16;
-  settings.minProduct = 40;
-  settings.pairs = 30;
-  settings.distance = 1;
+  PickSettings settings = Crowded(16, 30);
   settings.slack = 0;  // the Tm difference then ranks ties only
   double widest = 0;
   for (double most : {100.0, 1.0, 0.2}) {
@@ -726,11 +722,7 @@ TEST(PickPairs, DescriptionsAgreeWithTheMembers) {
   std::mt19937 rng(8);
   const Alignment a = Read(RandomFamily(rng, 9, 200), SequenceKind::Nucleotide);
   const AlignmentIndex index(a);
-  PickSettings settings = Loose();
-  settings.maxDegeneracy = 32;
-  settings.minProduct = 40;
-  settings.distance = 1;
-  settings.pairs = 15;
+  const PickSettings settings = Crowded(32, 15);
   const PickResult r = PickPrimerPairs(index, settings);
   ASSERT_FALSE(r.pairs.empty());
   std::size_t degenerate = 0;
@@ -740,7 +732,7 @@ TEST(PickPairs, DescriptionsAgreeWithTheMembers) {
       SCOPED_TRACE(w.primer);
       double gcLow = 100, gcHigh = 0;
       std::size_t run = 0;
-      for (const std::string& m : Members(w.primer)) {
+      ForEachMember(w.primer, [&](const std::string& m) {
         const auto gc = static_cast<double>(
             std::count_if(m.begin(), m.end(), [](char b) { return b == 'G' || b == 'C'; }));
         gcLow = std::min(gcLow, 100 * gc / static_cast<double>(m.size()));
@@ -749,7 +741,7 @@ TEST(PickPairs, DescriptionsAgreeWithTheMembers) {
           here = i > 0 && m[i] == m[i - 1] ? here + 1 : 1;
           run = std::max(run, here);
         }
-      }
+      });
       EXPECT_DOUBLE_EQ(d.gcMin, gcLow);
       EXPECT_DOUBLE_EQ(d.gcMax, gcHigh);
       EXPECT_EQ(d.longestRun, run);
