@@ -60,8 +60,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/alignment/alignment.h"
@@ -219,37 +222,113 @@ std::size_t SlackOf(const PickSettings& settings, std::size_t sequences);
 std::vector<std::uint64_t> MatchedSequences(const AlignmentIndex& index,
                                             const WindowPrimer& primer);
 
+// The member Tm range of a primer: the Tm of its exact lowest- and
+// highest-Tm members
+// Tm (below kAbsoluteZero for a primer too short for one).
+std::pair<double, double> MemberTmRange(const std::string& primer,
+                                        const ReactionConditions& conditions);
+
 struct PrimerDetails {
   double tmMin = 0, tmMax = 0;                   // the exact lowest- and highest-Tm members
   std::optional<double> selfDimerDG, hairpinDG;  // worst over members, kcal/mol at 37 C
   std::size_t threePrimeCovered = 0;             // matched at the 3'-most five positions
-  double gcPercent = 0;                          // mean over the members
-  std::size_t longestRun = 0;                    // longest run of one letter
+  double gcMin = 0, gcMax = 0;                   // GC %, the least and the most GC-rich member
+  std::size_t longestRun = 0;                    // longest run of one base in any member
+  std::size_t degeneratePositions = 0;           // letters that stand for more than one base
 };
 PrimerDetails DescribePrimer(const AlignmentIndex& index, const WindowPrimer& primer,
                              const ReactionConditions& conditions);
 
+// Positions along the alignment as the user names them: the alignment's
+// columns, or the own 1-based positions of one of its sequences, the
+// reference (the bases of its row up to a column).
+class PickCoordinates {
+ public:
+  PickCoordinates() = default;  // columns, as many as there are
+  explicit PickCoordinates(std::size_t columns) : length_(columns) {}
+  // The sequence named `reference`; throws PickSettingsException when no
+  // sequence has that name.
+  PickCoordinates(const Alignment& alignment, const std::string& reference);
+
+  bool HasReference() const { return !reference_.empty(); }
+  const std::string& Reference() const { return reference_; }
+  // The positions there are: the reference's length, or the columns.
+  std::size_t Length() const { return length_; }
+  // The first position at or after a 0-based column, and the last at or
+  // before it (0 before the reference's first base); a column where the
+  // reference has a base is that base's position in both.
+  std::size_t PositionFrom(std::size_t column) const;
+  std::size_t PositionUpTo(std::size_t column) const;
+  // The 0-based column of a 1-based position, up to Length().
+  std::size_t ColumnOf(std::size_t position) const;
+
+ private:
+  std::string reference_;
+  std::size_t length_ = std::numeric_limits<std::size_t>::max();
+  std::vector<std::size_t> upTo_;     // the reference's bases in columns [0, c]
+  std::vector<std::size_t> columns_;  // the column of each base
+};
+
+// Where each consensus position lies on the axis of `coordinates` (its
+// column's PositionUpTo): a chart along the consensus leaves out the
+// insertion columns, and with a reference it reads as the reference's
+// positions.
+std::vector<std::size_t> ConsensusAxis(const AlignmentIndex& index,
+                                       const PickCoordinates& coordinates);
+
+// Settings that cannot be used, or a reference that is not in the
+// alignment; the message is one sentence naming the option.
+struct PickSettingsException : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The highest degeneracy cap, on every front.
+constexpr double kMaxPickDegeneracy = 1e9;
+// The longest primer a user may ask for, nt.
+constexpr std::size_t kMaxPickRequestLength = 100;
+
+// Empty when the settings are usable for an alignment of this kind (and,
+// for the regions, these coordinates), otherwise why not, as one sentence
+// naming the option.
+std::string PickSettingsError(const PickSettings& settings, SequenceKind kind,
+                              const PickCoordinates& coordinates = PickCoordinates());
+
 struct PrimerPair {
   WindowPrimer forward, reverse;
-  std::size_t product = 0;  // nt on the ungapped consensus
-  std::size_t covered = 0;  // sequences both primers match
-  double forwardTmMin = 0, forwardTmMax = 0, reverseTmMin = 0, reverseTmMax = 0;
-  double tmGap = 0;                    // between the two member Tm ranges; 0 when they overlap
+  PrimerDetails forwardDetails, reverseDetails;
+  // F_START and R_START: the 5' ends (for the reverse primer the rightmost
+  // column of its window), 1-based, in the coordinates asked for.
+  std::size_t forwardStart = 0, reverseStart = 0;
+  std::size_t product = 0;             // nt on the ungapped consensus
+  std::size_t covered = 0;             // sequences both primers match
+  double tmDifference = 0;             // between the two lowest members' Tm
   std::optional<double> worstDimerDG;  // the most stable self- or cross-dimer, kcal/mol at 37 C
+  bool Exact() const { return forward.exact && reverse.exact; }
 };
 
 struct PickResult {
   std::vector<PrimerPair> pairs;  // best first
   std::size_t windows = 0;        // windows searched, each direction counted
   std::size_t heuristicWindows = 0;
+  std::size_t bestWindowCovered = 0;  // the most sequences one window's primer matches
+  // Why the best pair matches few of the sequences, when it does; empty
+  // otherwise.
+  std::string diagnostic;
 };
 
-// Ranks the pairs: pair coverage (more first), then total degeneracy (less),
-// then the gap between the two Tm ranges (smaller), then the worst dimer
-// (weaker). Each column offers one primer per direction: of the windows
-// starting (forward) or ending (reverse) there, the one of the highest
-// coverage, then the lowest degeneracy, then the shortest; so no two pairs
-// share both positions. The two windows must not overlap.
-PickResult PickPrimerPairs(const AlignmentIndex& index, const PickSettings& settings);
+// The pairs: a forward and a reverse primer whose windows do not overlap,
+// each inside its region, with a product in range, both reaching the Tm
+// target and their lowest members within tmDifference. Ranked by pair
+// coverage; pairs within the slack of the best coverage left go by fewer
+// degenerate positions, then the smaller Tm difference, then the weaker
+// worst dimer. Listed pairs are distinct: no two whose forward sites and
+// whose reverse sites both lie within `distance` nt of the ungapped
+// consensus; each listed pair is the best one that is distinct from those
+// above it. Each column offers one primer per direction: of the windows
+// starting (forward) or ending (reverse) there that meet the Tm target and
+// the regions, the one of the highest coverage, then the lowest degeneracy,
+// then the shortest.
+PickResult PickPrimerPairs(const AlignmentIndex& index, const PickSettings& settings,
+                           const PickCoordinates& coordinates = PickCoordinates());
 
 }  // namespace quillabet

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -12,9 +13,12 @@
 #include "core/coverage/coverage.h"
 #include "core/genetic/genetic.h"
 #include "core/pick/codon_usage.h"
+#include "core/pick/pick_lines.h"
 #include "core/search/extremes.h"
 #include "core/sequence/sequence.h"
+#include "core/thermo/thermo.h"
 #include "tests/support/coverage_reference.h"
+#include "tests/support/members.h"
 #include "tests/support/test_data.h"
 
 namespace quillabet {
@@ -907,6 +911,442 @@ TEST(CodonUsageInput, MalformedTablesAreRefused) {
   }
   EXPECT_EQ(ReadCodonUsage("GCA A 0.2 20.1\n").count[static_cast<std::size_t>(CodonIndex("GCA"))],
             20.1);
+}
+
+// --- pairs: distinct, ranked, described, placed ---
+
+// `sequences` random rows of `columns` bases, with conserved blocks pasted in
+// at their columns, then single letters edited: {sequence, column, letter}.
+std::string Blocks(std::size_t sequences, std::size_t columns,
+                   const std::vector<std::pair<std::size_t, std::string>>& blocks,
+                   const std::vector<std::tuple<std::size_t, std::size_t, char>>& edits,
+                   unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> base(0, 3);
+  std::vector<std::string> rows(sequences);
+  for (std::string& row : rows) {
+    for (std::size_t c = 0; c < columns; ++c) row += "ACGT"[base(rng)];
+    for (const auto& [at, text] : blocks) row.replace(at, text.size(), text);
+  }
+  for (const auto& [s, c, letter] : edits) rows[s][c] = letter;
+  std::string text;
+  for (std::size_t s = 0; s < sequences; ++s) {
+    text += ">s" + std::to_string(s) + "\n" + rows[s] + "\n";
+  }
+  return text;
+}
+
+// Settings that leave the Tm out of the way, lengths fixed at 18.
+PickSettings Loose() {
+  PickSettings s;
+  s.minLength = s.maxLength = 18;
+  s.tmMin = 20;
+  s.tmDifference = 100;
+  return s;
+}
+
+// Loose settings for a random family: short products, and many pairs close
+// together.
+PickSettings Crowded(double cap, std::size_t pairs) {
+  PickSettings s = Loose();
+  s.maxDegeneracy = cap;
+  s.minProduct = 40;
+  s.distance = 1;
+  s.pairs = pairs;
+  return s;
+}
+
+const std::string kBlockA = "GCGTACCGATGCAGTCCG", kBlockB = "CCAGTGGCTAGCATCGGA",
+                  kBlockC = "GATCGCCTAGGCTTACGG";
+
+// Three conserved blocks give three distinct amplicons (A-B, A-C, B-C); every
+// primer of a block lies within the default distance of the block's others.
+TEST(PickPairs, ListedPairsAreDistinctAndEachAmpliconComesOnce) {
+  const Alignment a = Read(Blocks(12, 420, {{40, kBlockA}, {200, kBlockB}, {360, kBlockC}}, {}, 4));
+  const AlignmentIndex index(a);
+  PickSettings settings = Loose();
+  settings.minLength = 16;  // several primers per block
+  settings.pairs = 12;
+  for (std::size_t distance : {std::size_t{0}, std::size_t{1}, std::size_t{40}}) {
+    settings.distance = distance;
+    SCOPED_TRACE(distance);
+    const PickResult r = PickPrimerPairs(index, settings);
+    ASSERT_FALSE(r.pairs.empty());
+    const std::size_t near = distance ? distance : settings.maxLength;
+    for (std::size_t i = 0; i < r.pairs.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        const auto apart = [](std::size_t x, std::size_t y) { return x > y ? x - y : y - x; };
+        const std::size_t df =
+            apart(r.pairs[i].forward.firstPosition, r.pairs[j].forward.firstPosition);
+        const std::size_t dr =
+            apart(r.pairs[i].reverse.firstPosition + r.pairs[i].reverse.positions,
+                  r.pairs[j].reverse.firstPosition + r.pairs[j].reverse.positions);
+        EXPECT_FALSE(df <= near && dr <= near) << "pairs " << j + 1 << " and " << i + 1;
+      }
+    }
+    // Which blocks a pair's primers lie in.
+    const auto block = [](std::size_t column) {
+      return column >= 40 && column < 58     ? 'A'
+             : column >= 200 && column < 218 ? 'B'
+             : column >= 360 && column < 378 ? 'C'
+                                             : '-';
+    };
+    std::set<std::string> amplicons;
+    std::size_t full = 0;
+    for (const PrimerPair& p : r.pairs) {
+      if (p.covered < 12) continue;
+      ++full;
+      amplicons.insert(std::string{block(p.forward.start), block(p.reverse.start)});
+    }
+    if (distance == 0 || distance == 40) {
+      // One pair per amplicon, first.
+      EXPECT_EQ(full, 3u);
+      EXPECT_EQ(amplicons, (std::set<std::string>{"AB", "AC", "BC"}));
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(r.pairs[i].covered, 12u);
+    } else {
+      // Short distances let the same amplicon come back, slid.
+      EXPECT_GT(full, 3u);
+    }
+  }
+}
+
+// Of two amplicons, one matching all twelve sequences with two degenerate
+// positions and one matching eleven (a gap in the twelfth) with none: within
+// the slack the plain one goes first, without slack the other.
+TEST(PickPairs, WithinTheSlackFewerDegeneratePositionsRankFirst) {
+  const Alignment a = Read(Blocks(12, 420, {{40, kBlockA}, {200, kBlockB}, {360, kBlockC}},
+                                  {{0, 205, 'T'}, {1, 212, 'C'}, {2, 368, '-'}}, 9));
+  const AlignmentIndex index(a);
+  PickSettings settings = Loose();
+  for (std::size_t slack : {std::size_t{0}, std::size_t{1}}) {
+    settings.slack = slack;
+    const PickResult r = PickPrimerPairs(index, settings);
+    ASSERT_GE(r.pairs.size(), 2u);
+    SCOPED_TRACE(slack);
+    EXPECT_EQ(r.pairs[0].forward.start, 40u);
+    EXPECT_EQ(r.pairs[0].reverse.start, slack ? 377u : 217u);
+    EXPECT_EQ(r.pairs[0].covered, slack ? 11u : 12u);
+    // Across the list: coverage falls but for the slack, and of two pairs a
+    // later one that matches as many has as many degenerate positions or
+    // more.
+    for (std::size_t i = 0; i < r.pairs.size(); ++i) {
+      for (std::size_t j = i + 1; j < r.pairs.size(); ++j) {
+        const PrimerPair &x = r.pairs[i], &y = r.pairs[j];
+        EXPECT_LE(y.covered, x.covered + slack);
+        if (y.covered >= x.covered) {
+          EXPECT_LE(std::make_pair(
+                        x.forwardDetails.degeneratePositions + x.reverseDetails.degeneratePositions,
+                        x.tmDifference),
+                    std::make_pair(
+                        y.forwardDetails.degeneratePositions + y.reverseDetails.degeneratePositions,
+                        y.tmDifference));
+        }
+      }
+    }
+  }
+}
+
+double LowestMemberTm(const std::string& primer, const ReactionConditions& c) {
+  double low = std::numeric_limits<double>::infinity();
+  ForEachMember(primer,
+                [&](const std::string& m) { low = std::min(low, NearestNeighborTmLow(m, c)); });
+  return low;
+}
+
+TEST(PickPairs, TheTwoLowestMembersDifferByTheTmDifferenceAtMost) {
+  std::mt19937 rng(2);
+  const Alignment a = Read(RandomFamily(rng, 10, 300), SequenceKind::Nucleotide);
+  const AlignmentIndex index(a);
+  PickSettings settings = Crowded(16, 30);
+  settings.slack = 0;  // the Tm difference then ranks ties only
+  double widest = 0;
+  for (double most : {100.0, 1.0, 0.2}) {
+    settings.tmDifference = most;
+    const PickResult r = PickPrimerPairs(index, settings);
+    ASSERT_FALSE(r.pairs.empty()) << most;
+    for (const PrimerPair& p : r.pairs) {
+      const double f = LowestMemberTm(p.forward.primer, settings.conditions);
+      const double b = LowestMemberTm(p.reverse.primer, settings.conditions);
+      EXPECT_NEAR(p.forwardDetails.tmMin, f, 1e-9);
+      EXPECT_NEAR(p.reverseDetails.tmMin, b, 1e-9);
+      EXPECT_NEAR(p.tmDifference, std::abs(f - b), 1e-9);
+      EXPECT_LE(std::abs(f - b), most + 1e-9);
+      EXPECT_GE(std::min(f, b), settings.tmMin);
+      if (most == 100) widest = std::max(widest, std::abs(f - b));
+    }
+  }
+  EXPECT_GT(widest, 1.0) << "the limits above bind nothing";
+}
+
+// GC, runs, the 3' end and the peptide, each worked out from the members or
+// the rows.
+TEST(PickPairs, DescriptionsAgreeWithTheMembers) {
+  std::mt19937 rng(8);
+  const Alignment a = Read(RandomFamily(rng, 9, 200), SequenceKind::Nucleotide);
+  const AlignmentIndex index(a);
+  const PickSettings settings = Crowded(32, 15);
+  const PickResult r = PickPrimerPairs(index, settings);
+  ASSERT_FALSE(r.pairs.empty());
+  std::size_t degenerate = 0;
+  for (const PrimerPair& p : r.pairs) {
+    for (const auto& [w, d] :
+         {std::tie(p.forward, p.forwardDetails), std::tie(p.reverse, p.reverseDetails)}) {
+      SCOPED_TRACE(w.primer);
+      double gcLow = 100, gcHigh = 0;
+      std::size_t run = 0;
+      ForEachMember(w.primer, [&](const std::string& m) {
+        const auto gc = static_cast<double>(
+            std::count_if(m.begin(), m.end(), [](char b) { return b == 'G' || b == 'C'; }));
+        gcLow = std::min(gcLow, 100 * gc / static_cast<double>(m.size()));
+        gcHigh = std::max(gcHigh, 100 * gc / static_cast<double>(m.size()));
+        for (std::size_t i = 0, here = 0; i < m.size(); ++i) {
+          here = i > 0 && m[i] == m[i - 1] ? here + 1 : 1;
+          run = std::max(run, here);
+        }
+      });
+      EXPECT_DOUBLE_EQ(d.gcMin, gcLow);
+      EXPECT_DOUBLE_EQ(d.gcMax, gcHigh);
+      EXPECT_EQ(d.longestRun, run);
+      degenerate += d.degeneratePositions;
+      // The 3' end: the rows whose five columns under the primer's 3' end
+      // each hold a base of its code there.
+      const std::string forward =
+          w.direction == PrimerDirection::Forward ? w.primer : ReverseComplement(w.primer);
+      std::size_t matched = 0;
+      for (const std::string& row : a.rows) {
+        bool all = true;
+        for (std::size_t k = 0; k < 5; ++k) {
+          const std::size_t j = w.direction == PrimerDirection::Forward ? w.positions - 1 - k : k;
+          const char x = row[index.Positions()[w.firstPosition + j]];
+          all = all && CodeBases(forward[j]).find(x) != std::string_view::npos;
+        }
+        matched += all;
+      }
+      EXPECT_EQ(d.threePrimeCovered, matched);
+    }
+  }
+  EXPECT_GT(degenerate, 0u) << "no degenerate primer to check the ranges on";
+}
+
+// The reference's own positions on an alignment with gaps in the reference
+// and insertion columns (a base in one sequence of four).
+TEST(PickCoordinatesTest, ReferencePositionsSkipItsGapsAndTheChartItsInsertions) {
+  const Alignment a = Read(">ref\nAC-GTA-CG\n>b\nACTGTA-CG\n>c\nAC-GTAACG\n>d\nAC-G-A-CG\n");
+  const AlignmentIndex index(a);
+  ASSERT_EQ(index.Positions(), (std::vector<std::size_t>{0, 1, 3, 4, 5, 7, 8}));
+  const PickCoordinates ref(a, "ref");
+  EXPECT_EQ(ref.Length(), 7u);
+  // Columns 0..8 against the reference's bases.
+  const std::vector<std::size_t> upTo = {1, 2, 2, 3, 4, 5, 5, 6, 7};
+  const std::vector<std::size_t> from = {1, 2, 3, 3, 4, 5, 6, 6, 7};
+  for (std::size_t c = 0; c < a.Columns(); ++c) {
+    EXPECT_EQ(ref.PositionUpTo(c), upTo[c]) << c;
+    EXPECT_EQ(ref.PositionFrom(c), from[c]) << c;
+  }
+  for (std::size_t p = 1; p <= ref.Length(); ++p) {
+    EXPECT_EQ(ref.PositionUpTo(ref.ColumnOf(p)), p);
+    EXPECT_NE(a.rows[0][ref.ColumnOf(p)], '-');
+  }
+  EXPECT_EQ(ConsensusAxis(index, ref), (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7}));
+  // d lacks column 4: its own positions run 1 2 3 3 4 5 6 there.
+  EXPECT_EQ(ConsensusAxis(index, PickCoordinates(a, "d")),
+            (std::vector<std::size_t>{1, 2, 3, 3, 4, 5, 6}));
+  EXPECT_EQ(ConsensusAxis(index, PickCoordinates(a.Columns())),
+            (std::vector<std::size_t>{1, 2, 4, 5, 6, 8, 9}));
+  try {
+    PickCoordinates(a, "E. coli");
+    ADD_FAILURE() << "an unknown name was taken";
+  } catch (const PickSettingsException& e) {
+    EXPECT_NE(std::string(e.what()).find("'E. coli'"), std::string::npos) << e.what();
+  }
+}
+
+// Three blocks with insertion columns inside them (one sequence's bases)
+// and a deletion in the reference before them: the starts are the
+// reference's own positions, found again by matching the primers on its
+// ungapped text, and the regions, in those positions, hold the primers.
+TEST(PickPairs, ReferencePositionsAndRegions) {
+  std::string text = Blocks(10, 440, {{40, kBlockA}, {200, kBlockB}, {360, kBlockC}}, {}, 6);
+  Alignment a = Read(text);
+  // Insertion columns: s3 has a base where the others have gaps, inside
+  // each block; s0, the reference, lacks columns 10-29.
+  const std::vector<std::size_t> insertions = {48, 209, 369};
+  for (std::size_t s = 0; s < a.rows.size(); ++s) {
+    for (auto at = insertions.rbegin(); at != insertions.rend(); ++at) {
+      a.rows[s].insert(*at, 1, s == 3 ? 'T' : '-');
+    }
+  }
+  for (std::size_t c = 10; c < 30; ++c) a.rows[0][c] = '-';
+  const AlignmentIndex index(a);
+  std::string ungapped;
+  for (char x : a.rows[0]) {
+    if (x != '-') ungapped += x;
+  }
+  const PickCoordinates ref(a, "s0");
+  PickSettings settings = Loose();
+  settings.minLength = 16;
+  settings.pairs = 6;
+  settings.distance = 4;
+  settings.reference = "s0";
+  // The blocks in the reference's positions: A at 21-38, B at 181-198, C at
+  // 341-358 (the insertion columns are not the reference's).
+  const auto matchesAt = [&](const std::string& primer, std::size_t at) {
+    if (at + primer.size() > ungapped.size()) return false;
+    for (std::size_t i = 0; i < primer.size(); ++i) {
+      if (CodeBases(primer[i]).find(ungapped[at + i]) == std::string_view::npos) return false;
+    }
+    return true;
+  };
+  const std::vector<
+      std::tuple<std::optional<PickSettings::Range>, std::optional<PickSettings::Range>,
+                 std::optional<PickSettings::Range>>>
+      regions = {
+          {std::nullopt, std::nullopt, std::nullopt},
+          {PickSettings::Range{180, 360}, std::nullopt, std::nullopt},
+          {std::nullopt, PickSettings::Range{1, 100}, PickSettings::Range{300, 500}},
+          {PickSettings::Range{25, 359}, std::nullopt, std::nullopt},
+      };
+  for (const auto& [region, forwardRegion, reverseRegion] : regions) {
+    settings.region = region;
+    settings.forwardRegion = forwardRegion;
+    settings.reverseRegion = reverseRegion;
+    ASSERT_EQ(PickSettingsError(settings, SequenceKind::Nucleotide, ref), "");
+    const PickResult r = PickPrimerPairs(index, settings, ref);
+    ASSERT_FALSE(r.pairs.empty());
+    for (const PrimerPair& p : r.pairs) {
+      SCOPED_TRACE(p.forward.primer + " " + p.reverse.primer);
+      const std::size_t f = p.forwardStart, b = p.reverseStart;
+      const auto& columns = index.Positions();
+      const std::size_t fEnd =
+          ref.PositionUpTo(columns[p.forward.firstPosition + p.forward.positions - 1]);
+      const std::size_t bFirst = ref.PositionFrom(columns[p.reverse.firstPosition]);
+      // Where the reference is matched, its own bases there hold the primer.
+      if (MatchedSequences(index, p.forward)[0] & 1) {
+        EXPECT_EQ(fEnd, f + p.forward.length - 1);
+        EXPECT_TRUE(matchesAt(p.forward.primer, f - 1));
+      }
+      if (MatchedSequences(index, p.reverse)[0] & 1) {
+        EXPECT_EQ(bFirst, b - p.reverse.length + 1);
+        EXPECT_TRUE(matchesAt(ReverseComplement(p.reverse.primer), bFirst - 1));
+      }
+      for (const auto& range : {region, forwardRegion}) {
+        if (!range) continue;
+        EXPECT_GE(f, range->first);
+        EXPECT_LE(fEnd, range->last);
+      }
+      for (const auto& range : {region, reverseRegion}) {
+        if (!range) continue;
+        EXPECT_GE(bFirst, range->first);
+        EXPECT_LE(b, range->last);
+      }
+    }
+    if (!region && !forwardRegion) {
+      EXPECT_EQ(r.pairs[0].covered, 9u);  // s3 has bases in the insertion columns
+    }
+  }
+  // A region the reference does not reach, or one backwards.
+  settings.region = PickSettings::Range{421, 500};
+  EXPECT_NE(PickSettingsError(settings, SequenceKind::Nucleotide, ref).find("420 bases"),
+            std::string::npos);
+  settings.region = PickSettings::Range{400, 500};
+  EXPECT_EQ(PickSettingsError(settings, SequenceKind::Nucleotide, ref), "");
+  settings.region = PickSettings::Range{0, 50};
+  EXPECT_NE(PickSettingsError(settings, SequenceKind::Nucleotide, ref), "");
+}
+
+TEST(PickPairs, AFamilyTooDiverseIsToldWhy) {
+  std::mt19937 rng(12);
+  std::string text;
+  for (int s = 0; s < 40; ++s) {
+    std::string row;
+    for (int c = 0; c < 300; ++c) row += "ACGT"[std::uniform_int_distribution<int>(0, 3)(rng)];
+    text += ">s" + std::to_string(s) + "\n" + row + "\n";
+  }
+  const Alignment a = Read(text);
+  const AlignmentIndex index(a);
+  PickSettings settings = Loose();
+  settings.maxDegeneracy = 16;
+  const PickResult r = PickPrimerPairs(index, settings);
+  std::size_t best = 0;
+  for (const WindowPrimer& w : BestWindowPrimers(index, settings, 0, index.Positions().size())) {
+    best = std::max(best, w.covered);
+  }
+  EXPECT_EQ(r.bestWindowCovered, best);
+  const std::string covered =
+      r.pairs.empty()
+          ? "no pair matches any of the 40 sequences"
+          : "the best pair matches " + std::to_string(r.pairs[0].covered) + " of 40 sequences";
+  EXPECT_EQ(r.diagnostic, covered +
+                              ": no window of this family is conserved enough at degeneracy 16 "
+                              "(the best matches " +
+                              std::to_string(best) + "); allow more degeneracy or mismatches");
+  // A conserved family has nothing to say.
+  EXPECT_EQ(
+      PickPrimerPairs(AlignmentIndex(Read(Blocks(12, 420, {{40, kBlockA}, {200, kBlockB}}, {}, 3))),
+                      Loose())
+          .diagnostic,
+      "");
+}
+
+TEST(PickSettingsRules, EachRuleNamesItsOption) {
+  const auto with = [](auto change) {
+    PickSettings s;
+    change(s);
+    return s;
+  };
+  using S = PickSettings&;
+  const std::vector<std::tuple<PickSettings, SequenceKind, std::string>> cases = {
+      {with([](S s) { s.minLength = 20, s.maxLength = 19; }), SequenceKind::Nucleotide, "--length"},
+      {with([](S s) { s.maxLength = 101; }), SequenceKind::Nucleotide, "--length"},
+      {with([](S s) { s.minLength = 19, s.maxLength = 20; }), SequenceKind::Protein,
+       "whole codons"},
+      {with([](S s) { s.maxDegeneracy = 2e9; }), SequenceKind::Nucleotide, "--degeneracy"},
+      {with([](S s) { s.maxDegeneracy = 0.5; }), SequenceKind::Nucleotide, "--degeneracy"},
+      {with([](S s) { s.minProduct = 200, s.maxProduct = 100; }), SequenceKind::Nucleotide,
+       "--product"},
+      {with([](S s) { s.mode = ProteinPrimerMode::Clamp; }), SequenceKind::Protein,
+       "--codon-usage"},
+      {with([](S s) { s.tmMin = 60, s.tmMax = 55; }), SequenceKind::Nucleotide, "--tm"},
+      {with([](S s) { s.tmDifference = -1; }), SequenceKind::Nucleotide, "--tm-difference"},
+      {with([](S s) { s.plainThreePrime = 19; }), SequenceKind::Nucleotide, "--plain-3prime"},
+      {with([](S s) {
+         s.region = PickSettings::Range{50, 40};
+       }),
+       SequenceKind::Nucleotide, "--region"},
+      {with([](S s) {
+         s.reverseRegion = PickSettings::Range{0, 40};
+       }),
+       SequenceKind::Nucleotide, "--reverse-region"},
+      {with([](S s) { s.reference = "ref"; }), SequenceKind::Nucleotide, "--reference"},
+  };
+  for (const auto& [settings, kind, option] : cases) {
+    const std::string error = PickSettingsError(settings, kind);
+    EXPECT_NE(error.find(option), std::string::npos) << option << ": " << error;
+  }
+  EXPECT_EQ(PickSettingsError(PickSettings(), SequenceKind::Nucleotide), "");
+  EXPECT_EQ(PickSettingsError(with([](S s) { s.maxDegeneracy = kMaxPickDegeneracy; }),
+                              SequenceKind::Protein),
+            "");
+  // A protein primer's 3' end is the core's business, not plain bases.
+  EXPECT_EQ(PickSettingsError(with([](S s) { s.plainThreePrime = 40; }), SequenceKind::Protein),
+            "");
+}
+
+// The peptide reads N- to C-terminal whichever strand the primer is on: the
+// clamp (lower case) leads a forward primer and ends a reverse one.
+TEST(PickLines, PeptidesReadNToCWithTheClampInLowerCase) {
+  WindowPrimer forward;
+  forward.clampPeptide = "MK";
+  forward.corePeptide = "LW[DE]";
+  EXPECT_EQ(PrimerPeptide(forward), "mkLW[DE]");
+  WindowPrimer reverse;
+  reverse.direction = PrimerDirection::Reverse;
+  reverse.clampPeptide = "KP";
+  reverse.corePeptide = "HR[DN]";
+  EXPECT_EQ(PrimerPeptide(reverse), "HR[DN]kp");
+  reverse.clampPeptide.clear();
+  EXPECT_EQ(PrimerPeptide(reverse), "HR[DN]");
+  EXPECT_EQ(PrimerPeptide(WindowPrimer()), "-");
 }
 
 }  // namespace

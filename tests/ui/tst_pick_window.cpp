@@ -281,11 +281,12 @@ class TestPickWindow : public QObject {
 
     // The design window's conditions, changed while the window is open: the
     // Tm columns follow them.
-    Type(w.get(), "Text11", "20");
+    Type(w.get(), "Text11", "40");
     QVERIFY(Ended(p));
     settings.conditions = w->conditions();
-    QCOMPARE(settings.conditions.monovalent, 20.0);
+    QCOMPARE(settings.conditions.monovalent, 40.0);
     const auto lowSalt = CorePairs(text, settings);
+    QVERIFY(!lowSalt.empty());
     QVERIFY(lowSalt.front()[12] != expected.front()[12]);
     QCOMPARE(ShownPairs(p), lowSalt);
   }
