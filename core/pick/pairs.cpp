@@ -109,7 +109,8 @@ PrimerDetails DescribePrimer(const AlignmentIndex& index, const WindowPrimer& pr
                              const ReactionConditions& conditions) {
   PrimerDetails d;
   if (primer.primer.empty()) return d;
-  std::tie(d.tmMin, d.tmMax) = MemberTmRange(primer.primer, conditions);
+  d.tmMin = primer.tmLow;
+  d.tmMax = primer.tmHigh;
   const FoldConditions fold = FoldConditionsFrom(conditions, 37);
   if (auto r = MostStableDuplex(primer.primer, primer.primer, DuplexMode::Any, fold)) {
     d.selfDimerDG = r->deltaG;
@@ -157,8 +158,7 @@ PickResult PickPrimerPairs(const AlignmentIndex& index, const PickSettings& sett
   PickResult result;
   const std::size_t count = index.Positions().size(), unit = Unit(index);
   const std::size_t sequences = index.Sequences();
-  const std::size_t slack =
-      settings.slack ? *settings.slack : std::max<std::size_t>(1, sequences / 200);
+  const std::size_t slack = SlackOf(settings, sequences);
   const auto& positions = index.Positions();
   // The columns each direction's windows must lie in.
   struct Span {
@@ -177,14 +177,10 @@ PickResult PickPrimerPairs(const AlignmentIndex& index, const PickSettings& sett
   const Span forwardSpan = within(within(Span(), settings.region), settings.forwardRegion);
   const Span reverseSpan = within(within(Span(), settings.region), settings.reverseRegion);
 
+  // Each 3' end offers the primer grown to the Tm target; a primer that
+  // cannot reach it is empty and offers nothing.
   std::vector<WindowPrimer> forward(count), reverse(count);
-  std::vector<std::pair<double, double>> forwardTm(count), reverseTm(count);
-  // A longer window at the same start (forward) or end (reverse) never
-  // matches more or needs less degeneracy than the shortest, except in clamp
-  // mode, where the core moves with the length.
-  const bool shortestOnly =
-      index.Kind() == SequenceKind::Nucleotide || settings.mode == ProteinPrimerMode::Degenerate;
-  // Only the windows that start inside a region are searched.
+  // Only the 3' ends inside a region are searched.
   const std::size_t begin =
       static_cast<std::size_t>(std::lower_bound(positions.begin(), positions.end(),
                                                 std::min(forwardSpan.first, reverseSpan.first)) -
@@ -199,12 +195,12 @@ PickResult PickPrimerPairs(const AlignmentIndex& index, const PickSettings& sett
                                                 static_cast<double>(end - begin))) {
       throw PickCancelled();
     }
-    for (WindowPrimer& w : pick_internal::SolveWindows(
-             index, settings, first, std::min(end, first + kChunk), shortestOnly)) {
+    for (WindowPrimer& w :
+         GrownWindowPrimers(index, settings, first, std::min(end, first + kChunk))) {
       ++result.windows;
       result.heuristicWindows += !w.exact;
-      if (w.covered == 0) continue;
       result.bestWindowCovered = std::max(result.bestWindowCovered, w.covered);
+      if (w.primer.empty() || w.covered == 0) continue;
       const bool isForward = w.direction == PrimerDirection::Forward;
       const Span span = isForward ? forwardSpan : reverseSpan;
       if (positions[w.firstPosition] < span.first ||
@@ -214,11 +210,6 @@ PickResult PickPrimerPairs(const AlignmentIndex& index, const PickSettings& sett
       const std::size_t at = isForward ? w.firstPosition : w.firstPosition + w.positions - 1;
       WindowPrimer& held = isForward ? forward[at] : reverse[at];
       if (!held.primer.empty() && !BetterCandidate(w, held)) continue;
-      const auto tm = MemberTmRange(w.primer, settings.conditions);
-      if (!(tm.first >= settings.tmMin) || (settings.tmMax && !(tm.second <= *settings.tmMax))) {
-        continue;
-      }
-      (isForward ? forwardTm : reverseTm)[at] = tm;
       held = std::move(w);
     }
   }
@@ -282,7 +273,7 @@ PickResult PickPrimerPairs(const AlignmentIndex& index, const PickSettings& sett
       const WindowPrimer& r = reverse[q];
       if (r.primer.empty() || r.firstPosition < p + f.positions) continue;
       if (std::min(f.covered, r.covered) < floor) continue;
-      const double tmDifference = std::abs(forwardTm[p].first - reverseTm[q].first);
+      const double tmDifference = std::abs(f.tmLow - r.tmLow);
       if (!(tmDifference <= settings.tmDifference)) continue;
       std::size_t covered = 0;
       for (std::size_t w = 0; w < words; ++w) {

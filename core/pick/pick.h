@@ -209,7 +209,8 @@ std::vector<WindowPrimer> BestWindowPrimers(const AlignmentIndex& index,
 // it is, then the reverse one. Each grows toward its 5' end from the shortest
 // length until its lowest-Tm member reaches settings.tmMin, up to the longest
 // length; an entry whose primer is empty reaches no primer (the Tm target, or
-// tmMax with its highest member, or no sequence matched). Clamp mode: the
+// tmMax with its highest member, or no sequence matched), and its `covered`
+// is what the window matched short of the target. Clamp mode: the
 // core is solved once and the clamp grows.
 std::vector<WindowPrimer> GrownWindowPrimers(const AlignmentIndex& index,
                                              const PickSettings& settings,
@@ -324,10 +325,10 @@ struct PickResult {
 // worst dimer. Listed pairs are distinct: no two whose forward sites and
 // whose reverse sites both lie within `distance` nt of the ungapped
 // consensus; each listed pair is the best one that is distinct from those
-// above it. Each column offers one primer per direction: of the windows
-// starting (forward) or ending (reverse) there that meet the Tm target and
-// the regions, the one of the highest coverage, then the lowest degeneracy,
-// then the shortest.
+// above it. Each column offers one primer per direction: of the primers
+// grown to the Tm target (GrownWindowPrimers) that start (forward) or end
+// (reverse) there and lie in their regions, the one of the highest coverage,
+// then the lowest degeneracy, then the shortest.
 PickResult PickPrimerPairs(const AlignmentIndex& index, const PickSettings& settings,
                            const PickCoordinates& coordinates = PickCoordinates());
 

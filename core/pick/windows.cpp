@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include "core/pick/codon_usage.h"
 #include "core/pick/pick_internal.h"
-#include "core/search/extremes.h"
 #include "core/sequence/sequence.h"
 
 namespace quillabet {
@@ -246,12 +246,7 @@ class Sweep {
   }
 
   void MeasureTm(WindowPrimer& w) const {
-    w.tmLow = NearestNeighborTmLow(
-        FindExtremeMember(w.primer, SearchDirection::Lowest, settings_.conditions),
-        settings_.conditions);
-    w.tmHigh = NearestNeighborTmHigh(
-        FindExtremeMember(w.primer, SearchDirection::Highest, settings_.conditions),
-        settings_.conditions);
+    std::tie(w.tmLow, w.tmHigh) = MemberTmRange(w.primer, settings_.conditions);
   }
 
   bool OnTarget(const WindowPrimer& w) const {
@@ -287,11 +282,12 @@ class Sweep {
       seed = s.sets;
       last = std::move(w);
     }
-    // Not offered: no length reaches the target.
+    // Not offered: no length reaches the target. Its coverage stays, so that
+    // a caller can tell a window too short for the Tm from one that matches
+    // nothing.
     WindowPrimer none = last.positions ? last : Frame(g, d);
     none.primer.clear();
     none.matchedLetters.clear();
-    none.covered = 0;
     none.exact = exact;
     return none;
   }
@@ -414,6 +410,7 @@ class Sweep {
         break;
       }
     }
+    if (grown) none.covered = s.covered;
     return none;
   }
 

@@ -159,7 +159,8 @@ TEST(PickCli, WindowsListTheBestPrimerOfEveryWindow) {
   Scratch scratch;
   const std::string file =
       scratch.Write("w.aln", "CLUSTAL W\n\na  ACGTAC\nb  ACGAAC\nc  ACGTAC\nd  AC-TAC\n");
-  const Result r = RunCommand({"pick", "--windows", "--length", "5-6", "--degeneracy", "2", file});
+  const Result r = RunCommand({"pick", "--windows", "--length", "5-6", "--degeneracy", "2",
+                               "--slack", "0", "--plain-3prime", "0", file});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "forward\t1\t5\tACGWA\t2\t3\t4\n"
