@@ -1084,7 +1084,10 @@ TEST(PickPairs, DescriptionsAgreeWithTheMembers) {
   std::mt19937 rng(8);
   const Alignment a = Read(RandomFamily(rng, 9, 200), SequenceKind::Nucleotide);
   const AlignmentIndex index(a);
-  const PickSettings settings = Crowded(32, 15);
+  PickSettings settings = Crowded(32, 15);
+  // Without slack a code that buys one sequence is taken: degenerate primers
+  // to check the ranges on.
+  settings.slack = 0;
   const PickResult r = PickPrimerPairs(index, settings);
   ASSERT_FALSE(r.pairs.empty());
   std::size_t degenerate = 0;
