@@ -708,6 +708,7 @@ TEST(WindowRules, NoCodeInThePlainThreePrimeBases) {
     settings.minLength = 16;
     settings.maxLength = 20;
     settings.tmMin = 40;
+    settings.maxDegeneracy = 16;  // codes enough, and a quick search
     for (const WindowPrimer& w : GrownWindowPrimers(index, settings, 0, index.Positions().size())) {
       if (w.primer.empty()) continue;
       const std::string end = w.primer.substr(w.primer.size() - std::max<std::size_t>(plain, 3));
@@ -779,6 +780,7 @@ TEST(WindowRules, TheLengthBoundsWhatTheTmCanReach) {
   const AlignmentIndex index(a);
   PickSettings settings;
   settings.tmMin = 60;
+  settings.maxDegeneracy = 16;  // the Tm is what the test is about
   const auto offered = [&](std::size_t longest) {
     settings.minLength = 18;
     settings.maxLength = longest;
