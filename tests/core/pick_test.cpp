@@ -1080,6 +1080,46 @@ TEST(PickPairs, TheTwoLowestMembersDifferByTheTmDifferenceAtMost) {
   EXPECT_GT(widest, 1.0) << "the limits above bind nothing";
 }
 
+// Each listed primer is the one its 3' end offers, grown to the Tm target:
+// in clamp mode too, where the clamp grows until the Tm is reached.
+TEST(PickPairs, ListedPrimersAreTheGrownPrimersOfTheir3PrimeEnds) {
+  const CodonUsage usage = ReadCodonUsage(ReadText(TestDataFile("Eecoli.cut")));
+  PickSettings nucleotide;
+  nucleotide.minLength = 16;
+  nucleotide.tmMin = 56;
+  PickSettings clamp;
+  clamp.mode = ProteinPrimerMode::Clamp;
+  clamp.codonUsage = usage;
+  clamp.minLength = 12;
+  clamp.maxLength = 36;
+  clamp.minProduct = 30;
+  clamp.tmMin = 58;
+  const std::vector<std::pair<Alignment, PickSettings>> cases = {
+      {Read(Blocks(12, 420, {{40, kBlockA}, {200, kBlockB}, {360, kBlockC}}, {}, 4)), nucleotide},
+      {Read(">s1\nMKWGHRDLKPDEGSTAVNQMKWGHRDLKPDE\n>s2\nMRWGHRDLKPEEGSHAVNQMRWGHRDLKPEE\n"
+            ">s3\nAKYGHRDLKPDDGATCVNQAKYGHRDLKPDD\n>s4\nMKWAHRDIKPDEGSTAWNQMKWAHRDIKPDE\n",
+            SequenceKind::Protein),
+       clamp}};
+  for (const auto& [a, settings] : cases) {
+    const AlignmentIndex index(a);
+    const std::vector<WindowPrimer> grown =
+        GrownWindowPrimers(index, settings, 0, index.Positions().size());
+    const PickResult r = PickPrimerPairs(index, settings);
+    ASSERT_FALSE(r.pairs.empty());
+    for (const PrimerPair& p : r.pairs) {
+      SCOPED_TRACE(p.forward.primer + " " + p.reverse.primer);
+      // GrownWindowPrimers: forward then reverse for each 3'-terminal position.
+      const std::size_t f = p.forward.firstPosition + p.forward.positions - 1;
+      EXPECT_EQ(p.forward.primer, grown[2 * f].primer);
+      EXPECT_EQ(p.reverse.primer, grown[2 * p.reverse.firstPosition + 1].primer);
+      for (const WindowPrimer& w : {p.forward, p.reverse}) {
+        EXPECT_GE(LowestTm(w.primer, settings.conditions), settings.tmMin);
+        EXPECT_NEAR(w.tmLow, LowestTm(w.primer, settings.conditions), 1e-9);
+      }
+    }
+  }
+}
+
 // GC, runs, the 3' end and the peptide, each worked out from the members or
 // the rows.
 TEST(PickPairs, DescriptionsAgreeWithTheMembers) {
