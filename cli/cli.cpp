@@ -148,44 +148,70 @@ const std::vector<Command>& Commands() {
        "RANK<TAB>FORWARD<TAB>F_START<TAB>REVERSE<TAB>R_START<TAB>PRODUCT<TAB>F_COVERED<TAB>"
        "R_COVERED<TAB>PAIR_COVERED<TAB>SEQUENCES<TAB>F_DEGENERACY<TAB>R_DEGENERACY<TAB>F_TM_MIN<"
        "TAB>"
-       "F_TM_MAX<TAB>R_TM_MIN<TAB>R_TM_MAX<TAB>WORST_DG; with --windows the best primer of every "
+       "F_TM_MAX<TAB>R_TM_MIN<TAB>R_TM_MAX<TAB>WORST_DG<TAB>F_GC<TAB>R_GC<TAB>F_RUN<TAB>R_RUN<TAB>"
+       "F_3END<TAB>R_3END<TAB>F_HAIRPIN_DG<TAB>R_HAIRPIN_DG<TAB>EXACT<TAB>F_PEPTIDE<TAB>"
+       "R_PEPTIDE<TAB>F_CLAMP_MM<TAB>R_CLAMP_MM; with --windows the best primer of every "
        "window instead: DIRECTION<TAB>START<TAB>LENGTH<TAB>PRIMER<TAB>DEGENERACY<TAB>COVERED<TAB>"
        "SEQUENCES (windows no sequence can match are left out). A column where most sequences "
        "have a gap is an insertion, skipped by the primers; the other columns make the ungapped "
-       "consensus, on which lengths and PRODUCT are counted. START is the 1-based alignment "
-       "column of the primer's 5' end (for a reverse primer the rightmost column of its window). "
-       "A sequence is COVERED when the primer matches it exactly: every code holds its base (or, "
-       "from a protein, every residue is one the codon translates to); a gap or an unknown "
-       "letter in the window, or a base in a skipped insertion column, leaves it unmatched. Each "
-       "window's primer has the most COVERED under --degeneracy D (256), then the lowest "
-       "degeneracy, found exactly by branch and bound; a window whose search exceeds its node "
-       "budget takes the better of the best found and the greedy primer, and the closing "
-       "summary on standard error counts such windows. --kind nucleotide|protein overrides the "
-       "detection. From a protein: --code N, and --mode degenerate (every position the "
-       "degenerate codon of a set of residues) or clamp (a degenerate 3' core of four residues, "
-       "three when four exceed D, and a 5' clamp of the most used codon of each position's "
-       "commonest residue from --codon-usage FILE, an EMBOSS .cut table). Pairs: each column "
-       "offers the best primer of each direction over --length MIN-MAX (18-30 nt); pairs with "
-       "PRODUCT in --product MIN-MAX (80-1500) whose windows do not overlap are ranked by "
-       "PAIR_COVERED (both primers match), then the lower sum of degeneracies, then the smaller "
-       "gap between the two member Tm ranges, then the weaker WORST_DG (the most stable self- "
-       "or cross-dimer of any members, kcal/mol at 37 C; \"none\" when none forms), and the "
-       "first --pairs N (20) are written. Tm: the exact lowest and highest member, one decimal "
-       "(\"none\" for a primer too short for a Tm). "
+       "consensus, on which lengths, PRODUCT and --distance are counted. START is the 1-based "
+       "alignment column of the primer's 5' end (for a reverse primer the rightmost column of "
+       "its window), or with --reference NAME the position on that sequence of the alignment "
+       "(its own bases counted, gaps left out). A sequence is COVERED when the primer matches "
+       "it: every code holds its base (or, from a protein, every residue is one the codon "
+       "translates to); a gap or an unknown letter in the window, or a base in a skipped "
+       "insertion column, leaves it unmatched. Each window's primer has the most COVERED under "
+       "--degeneracy D (256, at most 1000000000), then the lowest degeneracy, found exactly by "
+       "branch and bound; a window whose search exceeds its node budget takes the better of the "
+       "best found and the greedy primer (EXACT no), and the closing summary on standard error "
+       "counts such windows. --mismatches K (0) and --three-prime-exact E (3): a sequence also "
+       "counts as covered with up to K mismatches, none among the primer's E 3'-terminal bases, "
+       "as coverage decides; --slack S (0.5% of the sequences, at least 1): a primer takes a more "
+       "degenerate code only when it buys more than S sequences. --plain-3prime E (3): the last E "
+       "bases of a nucleotide primer are plain bases, because a degenerate 3' end extends "
+       "poorly and mis-primes (the polymerase starts from the 3' end, so the members that "
+       "mismatch there hardly extend while those that match anywhere else can). --tm MIN[-MAX] "
+       "(52): every listed primer's lowest-Tm member reaches MIN C (and its highest stays at "
+       "or under MAX); a window grows toward its 5' end until it does, within --length MIN-MAX "
+       "(18-30 nt). --kind nucleotide|protein overrides the detection. From a protein: --code N, "
+       "and --mode degenerate (every position the degenerate codon of a set of residues) or "
+       "clamp (a degenerate 3' core and a 5' clamp of the most used codon of each position's "
+       "commonest residue from --codon-usage FILE, an EMBOSS .cut table; the core alone decides "
+       "COVERED, and CLAMP_MM gives the clamp's mismatches to the covered sequences, "
+       "MEAN/MOST); PEPTIDE is what the primer codes, in the alignment's direction, a set of "
+       "residues in brackets and the clamp in lower case. Pairs: a forward and a reverse primer "
+       "whose windows do not overlap, PRODUCT in --product MIN-MAX (80-1500), lowest members "
+       "within --tm-difference D (5) C, each primer inside --region A-B and its own "
+       "--forward-region A-B or --reverse-region A-B (positions as START's). Ranked by "
+       "PAIR_COVERED (both primers match); among pairs within the slack of the best, fewer "
+       "degenerate positions first, then the smaller difference of the lowest members' Tm, then "
+       "the weaker WORST_DG (the most stable self- or cross-dimer of any members, kcal/mol at "
+       "37 C; \"none\" when none forms). Listed pairs are distinct: no two whose forward sites "
+       "and whose reverse sites both lie within --distance N nt (the longest --length), each the "
+       "best pair distinct from those above; the first --pairs N (20) are written. Tm: the "
+       "exact lowest and highest member, one decimal (\"none\" for a primer too short for a "
+       "Tm). GC: the per cent of G and C of the least and the most GC-rich member; RUN: the "
+       "longest run of one base in any member; 3END: the sequences matched at the primer's "
+       "five 3'-terminal bases; HAIRPIN_DG: the most stable hairpin of any member (as "
+       "hairpin). A column that does not apply reads \"-\". When the best pair matches fewer "
+       "than half of the sequences, a line on standard error says why. "
        "--threads N (1) shares the window search. A file that is not a usable alignment gives "
        "one line on standard error and status 1",
-       "[--length MIN-MAX] [--degeneracy D] [--product MIN-MAX] [--pairs N] [--code N] "
-       "[--mode degenerate|clamp] [--codon-usage FILE] [--kind nucleotide|protein] [--windows] "
-       "[--threads N] [CONDITIONS] ALIGNMENT",
-       Join(ConditionOptions(), {{"length", true},
-                                 {"degeneracy", true},
-                                 {"product", true},
-                                 {"pairs", true},
-                                 {"code", true},
-                                 {"mode", true},
-                                 {"codon-usage", true, true},
-                                 {"kind", true},
-                                 {"windows", false},
+       "[--length MIN-MAX] [--tm MIN[-MAX]] [--tm-difference D] [--plain-3prime E] "
+       "[--degeneracy D] [--slack S] [--mismatches K] [--three-prime-exact E] [--product MIN-MAX] "
+       "[--pairs N] [--distance N] [--reference NAME] [--region A-B] [--forward-region A-B] "
+       "[--reverse-region A-B] [--code N] [--mode degenerate|clamp] [--codon-usage FILE] "
+       "[--kind nucleotide|protein] [--windows] [--threads N] [CONDITIONS] ALIGNMENT",
+       Join(ConditionOptions(), {{"length", true},         {"tm", true},
+                                 {"tm-difference", true},  {"plain-3prime", true},
+                                 {"degeneracy", true},     {"slack", true},
+                                 {"mismatches", true},     {"three-prime-exact", true},
+                                 {"product", true},        {"pairs", true},
+                                 {"distance", true},       {"reference", true},
+                                 {"region", true},         {"forward-region", true},
+                                 {"reverse-region", true}, {"code", true},
+                                 {"mode", true},           {"codon-usage", true, true},
+                                 {"kind", true},           {"windows", false},
                                  {"threads", true}}),
        RunPick, true},
       {"order",

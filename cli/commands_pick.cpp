@@ -10,6 +10,8 @@
 #include "io/alignment_file.h"
 #include "io/files.h"
 #include "io/mafft.h"
+#include "core/sequence/number.h"
+#include "core/thermo/thermo.h"
 
 namespace quillabet::cli {
 namespace {
@@ -37,20 +39,68 @@ std::pair<std::size_t, std::size_t> Range(const Invocation& inv, const std::stri
   return {low, high};
 }
 
+// A temperature in Celsius, strictly: the whole text a finite number in range.
+double Celsius(const std::string& option, const std::string& text) {
+  double value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
+      !TemperatureInRange(value)) {
+    throw UsageError("--" + option + ": '" + text + "' is not a temperature above " +
+                     FormatFixed(kAbsoluteZero, 2) + " C and up to " +
+                     FormatFixed(kHighestTemperature, 0) + " C");
+  }
+  return value;
+}
+
+// MIN or MIN-MAX, temperatures (MIN may be negative: the dash that splits
+// them is not the first character).
+void TmTarget(const Invocation& inv, PickSettings& s) {
+  const auto v = inv.Value("tm");
+  if (!v) return;
+  const std::size_t dash = v->find('-', 1);
+  s.tmMin = Celsius("tm", v->substr(0, dash));
+  if (dash != std::string::npos) s.tmMax = Celsius("tm", v->substr(dash + 1));
+}
+
+std::optional<PickSettings::Range> Region(const Invocation& inv, const std::string& option) {
+  if (!inv.Value(option)) return std::nullopt;
+  const auto [first, last] = Range(inv, option, {0, 0});
+  return PickSettings::Range{first, last};
+}
+
 PickSettings Settings(const Invocation& inv, SequenceKind kind) {
   PickSettings s;
   s.conditions = inv.Conditions();
   std::tie(s.minLength, s.maxLength) = Range(inv, "length", {18, 30});
-  if (s.maxLength > 100) throw UsageError("--length: primers are at most 100 nt long");
   std::tie(s.minProduct, s.maxProduct) = Range(inv, "product", {80, 1500});
   if (const auto d = inv.Value("degeneracy")) {
     s.maxDegeneracy = static_cast<double>(WholeNumber("degeneracy", *d, 1));
-    if (s.maxDegeneracy > 1e12) throw UsageError("--degeneracy: at most 1000000000000");
   }
   if (const auto n = inv.Value("pairs")) s.pairs = WholeNumber("pairs", *n, 1);
   if (const auto n = inv.Value("threads")) {
     s.threads = static_cast<unsigned>(std::min<std::size_t>(WholeNumber("threads", *n, 1), 256));
   }
+  TmTarget(inv, s);
+  if (inv.Value("tm-difference")) {
+    s.tmDifference = inv.Number("tm-difference", s.tmDifference);
+    if (!(s.tmDifference >= 0 && s.tmDifference <= kHighestTemperature - kAbsoluteZero)) {
+      throw UsageError("--tm-difference: '" + *inv.Value("tm-difference") +
+                       "' is not a difference of temperatures, 0 or more");
+    }
+  }
+  const auto whole = [&](const std::string& option, std::size_t fallback, std::size_t lowest) {
+    const auto v = inv.Value(option);
+    return v ? WholeNumber(option, *v, lowest) : fallback;
+  };
+  s.plainThreePrime = whole("plain-3prime", s.plainThreePrime, 0);
+  if (inv.Value("slack")) s.slack = whole("slack", 0, 0);
+  s.mismatches = whole("mismatches", s.mismatches, 0);
+  s.threePrimeExact = whole("three-prime-exact", s.threePrimeExact, 0);
+  s.distance = whole("distance", s.distance, 1);
+  if (const auto name = inv.Value("reference")) s.reference = *name;
+  s.region = Region(inv, "region");
+  s.forwardRegion = Region(inv, "forward-region");
+  s.reverseRegion = Region(inv, "reverse-region");
   s.code = inv.GeneticCode();
   s.mode = inv.Choice("mode", {"degenerate", "clamp"}, "degenerate") == "clamp"
                ? ProteinPrimerMode::Clamp
@@ -69,11 +119,6 @@ PickSettings Settings(const Invocation& inv, SequenceKind kind) {
     } catch (const CodonUsageError& e) {
       throw UsageError("--codon-usage: " + *path + ": " + e.what());
     }
-  }
-  if (kind == SequenceKind::Protein && s.maxLength / 3 < (s.minLength + 2) / 3) {
-    throw UsageError("--length: a primer from a protein holds whole codons; " +
-                     std::to_string(s.minLength) + "-" + std::to_string(s.maxLength) +
-                     " holds no multiple of 3");
   }
   return s;
 }
@@ -114,10 +159,21 @@ int RunPick(const Invocation& inv) {
     return 1;
   }
   const PickSettings settings = Settings(inv, alignment.kind);
+  PickCoordinates coordinates(alignment.Columns());
+  try {
+    if (settings.reference) coordinates = PickCoordinates(alignment, *settings.reference);
+  } catch (const PickSettingsException& e) {
+    throw UsageError(e.what());
+  }
+  if (const std::string error = PickSettingsError(settings, alignment.kind, coordinates);
+      !error.empty()) {
+    throw UsageError(error);
+  }
   const AlignmentIndex index(alignment);
   const std::size_t columns = alignment.Columns();
   std::vector<std::string>().swap(alignment.rows);  // the index holds what the search needs
   std::size_t windows = 0, heuristic = 0;
+  std::string diagnostic;
   if (inv.Has("windows")) {
     constexpr std::size_t kChunk = 256;
     for (std::size_t first = 0; first < index.Positions().size(); first += kChunk) {
@@ -128,7 +184,8 @@ int RunPick(const Invocation& inv) {
       }
     }
   } else {
-    const PickResult result = PickPrimerPairs(index, settings);
+    const PickResult result = PickPrimerPairs(index, settings, coordinates);
+    diagnostic = result.diagnostic;
     windows = result.windows;
     heuristic = result.heuristicWindows;
     std::size_t rank = 0;
@@ -140,6 +197,7 @@ int RunPick(const Invocation& inv) {
             << PickSummary({alignment.format, aligned, index.Sequences(), columns, alignment.kind,
                             alignment.kindDetected, windows, heuristic})
             << '\n';
+  if (!diagnostic.empty()) inv.Err() << "quillabet-cli: " << path << ": " << diagnostic << '\n';
   return 0;
 }
 

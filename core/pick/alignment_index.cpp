@@ -86,8 +86,6 @@ void KeepMatching(const AlignmentIndex& index, std::size_t column, std::uint32_t
 
 }  // namespace pick_internal
 
-using pick_internal::KeepMatching;
-
 AlignmentIndex::AlignmentIndex(const Alignment& alignment)
     : kind_(alignment.kind),
       sequences_(alignment.rows.size()),
@@ -119,21 +117,46 @@ AlignmentIndex::AlignmentIndex(const Alignment& alignment)
 std::vector<std::uint64_t> MatchedSequences(const AlignmentIndex& index,
                                             const WindowPrimer& primer) {
   const std::size_t words = index.Words();
-  std::vector<std::uint64_t> cur(words, 0), next(words);
-  if (primer.matchedLetters.size() != primer.positions) return cur;
+  const std::size_t n = primer.positions, k = primer.mismatches;
+  if (primer.matchedLetters.size() != n) return std::vector<std::uint64_t>(words, 0);
+  // within[m]: the sequences with at most m mismatches so far.
+  std::vector<std::vector<std::uint64_t>> within(
+      k + 1, std::vector<std::uint64_t>(words, ~std::uint64_t{0}));
+  std::vector<std::uint64_t> match(words), known(words);
   const auto& positions = index.Positions();
-  std::fill(cur.begin(), cur.end(), ~std::uint64_t{0});
-  for (std::size_t j = 0; j < primer.positions; ++j) {
+  const bool forward = primer.direction == PrimerDirection::Forward;
+  // The clamp is a consensus that need not match.
+  const std::size_t coreFirst = forward ? primer.clampPositions : 0;
+  const std::size_t coreEnd = forward ? n : n - primer.clampPositions;
+  for (std::size_t j = coreFirst; j < coreEnd; ++j) {
     const std::size_t column = positions[primer.firstPosition + j];
-    if (j > 0) {
+    if (j > coreFirst) {
       for (std::size_t c = positions[primer.firstPosition + j - 1] + 1; c < column; ++c) {
-        for (std::size_t w = 0; w < words; ++w) cur[w] &= ~index.BaseBits(c)[w];
+        for (auto& bits : within) {
+          for (std::size_t w = 0; w < words; ++w) bits[w] &= ~index.BaseBits(c)[w];
+        }
       }
     }
-    KeepMatching(index, column, primer.matchedLetters[j], cur.data(), next.data());
-    cur.swap(next);
+    std::fill(match.begin(), match.end(), 0);
+    std::fill(known.begin(), known.end(), 0);
+    for (std::size_t a = 0; a < index.Letters(); ++a) {
+      const std::uint64_t* bits = index.LetterBits(column, a);
+      const bool in = primer.matchedLetters[j] >> a & 1;
+      for (std::size_t w = 0; w < words; ++w) {
+        known[w] |= bits[w];
+        if (in) match[w] |= bits[w];
+      }
+    }
+    const bool tail = (forward ? n - 1 - j : j) < primer.threePrimeExact;
+    for (std::size_t m = k + 1; m-- > 0;) {
+      for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t next = within[m][w] & match[w];
+        if (m > 0 && !tail) next |= within[m - 1][w] & known[w] & ~match[w];
+        within[m][w] = next;
+      }
+    }
   }
-  return cur;
+  return within[k];
 }
 
 }  // namespace quillabet

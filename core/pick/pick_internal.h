@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -70,6 +71,16 @@ class OptionTable {
     return {tripletFactor_[t], tripletResidues_[t]};
   }
 
+  // The same for a codon whose third base is left out: its first two bases
+  // decide the residues, and the third is not part of the primer.
+  std::pair<double, std::uint32_t> TruncatedPrice(std::uint32_t residues) const {
+    const std::uint32_t t = Triplet(residues) | 15u;
+    return {tripletFactor_[t] / 4, tripletResidues_[t]};
+  }
+  std::string TruncatedCode(std::uint32_t residues) const {
+    return TripletOption(Triplet(residues)).code.substr(0, 2);
+  }
+
   // Protein positions. A triplet is three 4-bit base sets (first base in the
   // high bits); a residue's triplet joins all its codons.
   std::uint32_t ResidueTriplet(std::size_t residue) const {
@@ -114,33 +125,67 @@ struct Solution {
   }
 };
 
-// The best letter sets for a window: a branch and bound over the distinct
-// strings, greedy beyond the budget.
+// What a window's primer must be. Positions are counted from the primer's
+// 3' end.
+struct SolverRules {
+  double cap = 256;
+  std::size_t mismatches = 0;  // nucleotide: mismatches a covered string may have
+  std::size_t tail = 0;        // nucleotide: 3'-terminal positions that must match
+  std::size_t plain = 0;       // nucleotide: 3'-terminal positions of one base
+  std::size_t slack = 0;       // sequences of coverage worth giving up for less degeneracy
+  bool truncatedEnd = false;   // protein: the 3'-terminal codon leaves out its wobble base
+};
+
+// The best letter sets for a window: a branch and bound, the best found so
+// far beyond the budget.
 class WindowSolver {
  public:
-  WindowSolver(const OptionTable& options, bool nucleotide, double cap, std::size_t budget)
-      : options_(options), nucleotide_(nucleotide), cap_(cap), budget_(budget) {}
+  WindowSolver(const OptionTable& options, bool nucleotide, std::size_t budget)
+      : options_(options), nucleotide_(nucleotide), budget_(budget) {}
 
-  // `strings` heaviest first.
-  Solution Solve(const std::vector<Distinct>& strings, std::size_t n);
+  // `strings` heaviest first, letters from the 3' end. Of the primers within
+  // the slack of the best coverage under the cap, the least degenerate (then
+  // the most covering). `seed`, when given, is a primer of the window to
+  // start from.
+  Solution Solve(const std::vector<Distinct>& strings, std::size_t n, const SolverRules& rules,
+                 const std::vector<std::uint32_t>* seed = nullptr);
 
   // The degeneracy share and the matched letters of a set at one position.
-  std::pair<double, std::uint32_t> Price(std::uint32_t set) const {
+  std::pair<double, std::uint32_t> Price(std::size_t j, std::uint32_t set) const {
     if (set == 0) return {1.0, 0};
+    if (!nucleotide_ && j == 0 && rules_.truncatedEnd) return options_.TruncatedPrice(set);
     return options_.Price(set);
+  }
+  // Whether a string with these lacking positions is covered under the rules.
+  bool Fits(std::size_t lacking, bool tailLacking) const {
+    return !tailLacking && lacking <= rules_.mismatches;
   }
 
  private:
-  enum : std::uint8_t { kOpen, kExcluded };
+  Solution SolveAt(double cap);
+  // The best primer found of each degeneracy, over all the searches of a
+  // window: the seeds of the searches at lower caps, and the slack's answer
+  // when the search at the cap ran out of budget.
+  Solution& Kept(double degeneracy);
+  void Keep(const Solution& s) {
+    Solution& kept = Kept(s.degeneracy);
+    if (s.covered > kept.covered) kept.covered = s.covered, kept.sets = s.sets;
+  }
+  Solution Seeded(double cap) const;
+  std::size_t CoverageOf(const std::vector<std::uint32_t>& sets, double* degeneracy) const;
+
   using Lacking = std::array<std::uint64_t, 2>;
 
-  // Nucleotide windows (nucleotide_search.cpp).
+  // Nucleotide windows (nucleotide_search.cpp): letter by letter, each taken
+  // or left out for good.
   static constexpr std::size_t kMaxNucleotides = 128;  // bits of Lacking
   static_assert(kMaxPickLength <= kMaxNucleotides);
+  void SearchNucleotide();
   void Additions(double degeneracy, std::vector<double>& added) const;
   bool Promising(std::size_t covered, double degeneracy, std::vector<double>& shares);
-  void MarkLacking(std::size_t j);
-  void Search(double degeneracy);
+  void Take(std::size_t j, std::uint32_t letter);
+  void Untake(std::size_t j, std::uint32_t letter);
+  void Branch(double degeneracy, std::size_t covered, std::size_t depth);
 
   // Protein windows (protein_search.cpp).
   struct Child {
@@ -157,7 +202,10 @@ class WindowSolver {
   };
   void SearchProtein();
   void SearchColumns(std::size_t depth, const std::vector<std::size_t>& alive, double degeneracy);
-  void Codons(std::uint32_t present, std::vector<std::uint32_t>& codons);
+  void Codons(std::size_t j, std::uint32_t present, std::vector<std::uint32_t>& codons);
+  double CodonFactor(std::size_t j, std::uint32_t triplet) const {
+    return options_.TripletFactor(triplet) / (j == 0 && rules_.truncatedEnd ? 4 : 1);
+  }
   void Choices(std::size_t j, std::uint32_t seen, double base, double most,
                const std::size_t* weight, std::vector<Child>& children);
   std::uint32_t ResiduesOf(std::size_t j, std::uint32_t triplet) const;
@@ -166,31 +214,30 @@ class WindowSolver {
 
   const OptionTable& options_;
   bool nucleotide_;
-  double cap_;
+  double cap_ = 256;
+  SolverRules rules_;
   std::size_t budget_;
   const std::vector<Distinct>* strings_ = nullptr;
   std::size_t n_ = 0;
-  std::vector<std::uint32_t> sets_, matched_;
+  std::vector<std::uint32_t> sets_;
   std::vector<double> factor_;
   std::vector<std::size_t> order_;
-  std::vector<Lacking> lacking_;
-  // The nucleotide search's scratch: the shares and additions of one node,
-  // and the codes to restore after a branch.
+  // The nucleotide search: for each string, the positions whose set lacks
+  // its base and those whose base is left out for good; for each position,
+  // the letters present, left out, and the strings with each letter.
+  std::vector<Lacking> lacking_, blocked_;
+  std::vector<std::uint32_t> present_, excluded_;
+  std::vector<std::vector<std::uint32_t>> holders_;
+  Lacking tailMask_ = {0, 0};
+  std::deque<std::vector<std::uint32_t>> open_;
   std::vector<double> shares_, added_;
-  struct Change {
-    std::size_t position;
-    std::uint32_t set;
-    double factor;
-  };
-  std::vector<Change> changed_;
-  std::vector<std::uint8_t> state_;
-  std::vector<Level> levels_;
+  mutable std::vector<double> additionTable_;
   // Protein positions: the residues the window's strings have at each, the
   // codons of their sets (cheapest first) and the least factor of a codon
   // that matches each residue there.
-  std::vector<std::uint32_t> present_;
   std::vector<std::vector<std::uint32_t>> codons_;
   std::vector<std::array<double, 32>> least_;
+  std::vector<Level> levels_;
   // need_[i * (n_ + 1) + depth]: the least degeneracy that string i needs at
   // the positions from `depth` on in the search order.
   std::vector<double> need_;
@@ -199,14 +246,15 @@ class WindowSolver {
   std::vector<std::uint32_t> slotChild_ = std::vector<std::uint32_t>(8192, 0);
   std::uint32_t generation_ = 0;
   Solution best_;
+  std::vector<Solution> kept_;
   std::size_t nodes_ = 0;
   bool aborted_ = false;
 };
 
-// The best primers of the windows starting at [firstPosition, endPosition),
-// on settings.threads threads; with `shortestOnly`, the shortest length only.
+// On settings.threads threads: with `grown`, GrownWindowPrimers, otherwise
+// BestWindowPrimers.
 std::vector<WindowPrimer> SolveWindows(const AlignmentIndex& index, const PickSettings& settings,
                                        std::size_t firstPosition, std::size_t endPosition,
-                                       bool shortestOnly);
+                                       bool grown);
 
 }  // namespace quillabet::pick_internal

@@ -12,13 +12,22 @@ namespace quillabet {
 
 // RANK FORWARD F_START REVERSE R_START PRODUCT F_COVERED R_COVERED
 // PAIR_COVERED SEQUENCES F_DEGENERACY R_DEGENERACY F_TM_MIN F_TM_MAX R_TM_MIN
-// R_TM_MAX WORST_DG.
-constexpr std::size_t kPairFields = 17;
+// R_TM_MAX WORST_DG F_GC R_GC F_RUN R_RUN F_3END R_3END F_HAIRPIN_DG
+// R_HAIRPIN_DG EXACT F_PEPTIDE R_PEPTIDE F_CLAMP_MM R_CLAMP_MM.
+constexpr std::size_t kPairFields = 30;
 const std::array<const char*, kPairFields>& PairFieldNames();
-// START is 1-based; temperatures have one decimal, the dimer two, and a
-// temperature or a dimer that does not exist reads "none". `rank` is 1-based.
+// START is 1-based; temperatures have one decimal, energies two, and a
+// temperature or an energy that does not exist reads "none". GC is the range
+// over the members in whole per cent ("40-55"), EXACT yes or no, the clamp's
+// mismatches MEAN/MOST; a field that does not apply (a peptide of a
+// nucleotide primer) reads "-". `rank` is 1-based.
 std::array<std::string, kPairFields> PairFields(const PrimerPair& pair, std::size_t rank,
                                                 std::size_t sequences);
+
+// What a protein primer codes, N- to C-terminal, the clamp in lower case:
+// "mkLW[DE]" for a forward primer, whose clamp comes first, "HRD[LI]kp" for
+// a reverse one; "-" for a nucleotide primer.
+std::string PrimerPeptide(const WindowPrimer& primer);
 
 // DIRECTION START LENGTH PRIMER DEGENERACY COVERED SEQUENCES.
 std::string WindowLine(const WindowPrimer& primer, std::size_t sequences);

@@ -21,11 +21,15 @@ constexpr double kFactors[] = {1, 2, 3, 4, 6, 8, 9, 12, 16, 18, 24, 27, 32, 36, 
 // hang on the order they are found in). Each is reached by joining one more
 // residue's codons to a codon already reached; a codon over the cap has no
 // cheaper join, so it is not grown.
-void WindowSolver::Codons(std::uint32_t present, std::vector<std::uint32_t>& codons) {
+void WindowSolver::Codons(std::size_t j, std::uint32_t present,
+                          std::vector<std::uint32_t>& codons) {
+  // A codon without its third base joins the residues' first two.
+  const std::uint32_t third = j == 0 && rules_.truncatedEnd ? 15u : 0u;
   std::vector<bool> reached(4096, false);
   codons.clear();
   const auto reach = [&](std::uint32_t t) {
-    if (t == 0 || reached[t] || options_.TripletFactor(t) > cap_) return;
+    t |= third;
+    if (reached[t] || CodonFactor(j, t) > cap_) return;
     reached[t] = true;
     codons.push_back(t);
   };
@@ -38,8 +42,7 @@ void WindowSolver::Codons(std::uint32_t present, std::vector<std::uint32_t>& cod
     }
   }
   const auto key = [&](std::uint32_t t) {
-    return std::make_tuple(options_.TripletFactor(t), std::popcount(options_.TripletResidues(t)),
-                           t);
+    return std::make_tuple(CodonFactor(j, t), std::popcount(options_.TripletResidues(t)), t);
   };
   std::sort(codons.begin(), codons.end(),
             [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
@@ -60,7 +63,7 @@ void WindowSolver::Choices(std::size_t j, std::uint32_t seen, double base, doubl
   const std::size_t slots = slotStamp_.size();
   children.clear();
   for (std::uint32_t t : codons_[j]) {
-    const double factor = options_.TripletFactor(t);
+    const double factor = CodonFactor(j, t);
     if (base * factor > cap_ || factor > most) break;
     const std::uint32_t matched = options_.TripletResidues(t) & seen;
     if (matched == 0) continue;
@@ -118,12 +121,12 @@ void WindowSolver::SearchProtein() {
   codons_.resize(n_);
   least_.resize(n_);
   for (std::size_t j = 0; j < n_; ++j) {
-    Codons(present_[j], codons_[j]);
+    Codons(j, present_[j], codons_[j]);
     least_[j].fill(std::numeric_limits<double>::infinity());
     for (std::uint32_t t : codons_[j]) {
       for (std::uint32_t m = options_.TripletResidues(t); m; m &= m - 1) {
         double& f = least_[j][static_cast<std::size_t>(std::countr_zero(m))];
-        f = std::min(f, options_.TripletFactor(t));
+        f = std::min(f, CodonFactor(j, t));
       }
     }
   }
@@ -158,6 +161,7 @@ void WindowSolver::SearchColumns(std::size_t depth, const std::vector<std::size_
     best_.covered = total;
     best_.degeneracy = degeneracy;
     best_.sets = sets_;
+    Keep(best_);
     return;
   }
   // The residues the strings have at each open position, and their weights here.
@@ -231,6 +235,7 @@ void WindowSolver::SearchColumns(std::size_t depth, const std::vector<std::size_
       best_.covered = c.weight;
       best_.degeneracy = degeneracy * c.factor;
       best_.sets = sets_;
+      Keep(best_);
       break;
     }
     next.clear();

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 #include "core/sequence/sequence.h"
 #include "tests/cli/run_cli.h"
+#include "tests/support/members.h"
 #include "tests/support/test_data.h"
 
 namespace quillabet::cli {
@@ -90,7 +93,9 @@ TEST(PickCli, PlantedBlocksGiveTheTopPairAndEveryColumnChecksOut) {
   Scratch scratch;
   const std::string family = PlantedFamily();
   const std::string file = scratch.Write("family.fa", family);
-  const Result r = RunCommand({"pick", "--pairs", "5", file});
+  // --distance 1: the same two blocks give five pairs, slid by two or more.
+  const Result r = RunCommand(
+      {"pick", "--pairs", "5", "--distance", "1", "--tm", "40", "--tm-difference", "30", file});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("FASTA, 12 sequences, 400 columns, nucleotide (detected)"),
             std::string::npos)
@@ -104,7 +109,7 @@ TEST(PickCli, PlantedBlocksGiveTheTopPairAndEveryColumnChecksOut) {
   std::set<std::pair<std::string, std::string>> positions;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto f = Fields(lines[i]);
-    ASSERT_EQ(f.size(), 17u) << lines[i];
+    ASSERT_EQ(f.size(), 30u) << lines[i];
     EXPECT_EQ(f[0], std::to_string(i + 1));
     const std::string forward = f[1], reverse = f[3];
     const std::size_t fStart = std::stoul(f[2]), rStart = std::stoul(f[4]);
@@ -134,14 +139,22 @@ TEST(PickCli, PlantedBlocksGiveTheTopPairAndEveryColumnChecksOut) {
       worst = std::min(worst, std::stod(Fields(RunCommand({"duplex", a, b}).out)[0]));
     }
     EXPECT_EQ(f[16], Fixed(worst, 2));
+    EXPECT_EQ(f[25], "yes");
+    EXPECT_EQ(std::vector<std::string>(f.begin() + 26, f.end()),
+              (std::vector<std::string>{"-", "-", "-", "-"}));
     if (i > 0) {
-      // Ties on coverage and degeneracy go to the closer Tm ranges.
+      // Ties on coverage and degenerate positions go to the closer lowest
+      // members.
       const auto g = Fields(lines[i - 1]);
-      const auto gap = [](const std::vector<std::string>& x) {
-        return std::max(0.0, std::max(std::stod(x[12]), std::stod(x[14])) -
-                                 std::min(std::stod(x[13]), std::stod(x[15])));
+      const auto difference = [](const std::vector<std::string>& x) {
+        return std::abs(std::stod(x[12]) - std::stod(x[14]));
       };
-      EXPECT_LE(gap(g), gap(f) + 0.1);
+      EXPECT_LE(difference(g), difference(f) + 0.1);
+      // Distinct by the rule: not both sites within one column.
+      const auto apart = [](const std::string& a, const std::string& b) {
+        return std::abs(std::stol(a) - std::stol(b));
+      };
+      EXPECT_FALSE(apart(f[2], g[2]) <= 1 && apart(f[4], g[4]) <= 1);
     }
   }
 }
@@ -150,7 +163,8 @@ TEST(PickCli, WindowsListTheBestPrimerOfEveryWindow) {
   Scratch scratch;
   const std::string file =
       scratch.Write("w.aln", "CLUSTAL W\n\na  ACGTAC\nb  ACGAAC\nc  ACGTAC\nd  AC-TAC\n");
-  const Result r = RunCommand({"pick", "--windows", "--length", "5-6", "--degeneracy", "2", file});
+  const Result r = RunCommand({"pick", "--windows", "--length", "5-6", "--degeneracy", "2",
+                               "--slack", "0", "--plain-3prime", "0", file});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "forward\t1\t5\tACGWA\t2\t3\t4\n"
@@ -161,12 +175,16 @@ TEST(PickCli, WindowsListTheBestPrimerOfEveryWindow) {
             "reverse\t6\t5\tGTWCG\t2\t3\t4\n");
 }
 
-TEST(PickCli, PrimersTooShortForATmSayNone) {
+TEST(PickCli, PrimersTooShortForATmAreNotListed) {
   Scratch scratch;
-  const Result r = RunCommand(
-      {"pick", "--length", "1-2", "--product", "2-2", scratch.Write("two.fa", ">a\nAC\n>b\nAC\n")});
+  const Result r = RunCommand({"pick", "--length", "1-2", "--product", "2-2", "--plain-3prime", "1",
+                               scratch.Write("two.fa", ">a\nAC\n>b\nAC\n")});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "1\tA\t1\tG\t2\t2\t2\t2\t2\t2\t1\t1\tnone\tnone\tnone\tnone\tnone\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("two.fa: no pair matches any of the 2 sequences, though a single window "
+                       "matches 2"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(PickCli, UnalignedFastaGoesThroughMafft) {
@@ -317,6 +335,27 @@ TEST(PickCli, BadFilesAndMisuseGiveOneLine) {
            {"pick", "--mode", "clamp", protein},
            {"pick", "--mode", "clamp", "--codon-usage", good, protein},
            {"pick", "--length", "19-20", protein},
+           {"pick", "--length", "18-101", good},
+           {"pick", "--degeneracy", "2000000000", good},
+           {"pick", "--tm", "warm", good},
+           {"pick", "--tm", "60-50", good},
+           {"pick", "--tm", "-300", good},
+           {"pick", "--tm", "50-", good},
+           {"pick", "--tm-difference", "-1", good},
+           {"pick", "--tm-difference", "five", good},
+           {"pick", "--plain-3prime", "x", good},
+           {"pick", "--plain-3prime", "19", good},
+           {"pick", "--slack", "-1", good},
+           {"pick", "--mismatches", "1.5", good},
+           {"pick", "--three-prime-exact", "", good},
+           {"pick", "--distance", "0", good},
+           {"pick", "--reference", "nobody", good},
+           {"pick", "--region", "5", good},
+           {"pick", "--region", "9-5", good},
+           {"pick", "--region", "20-30", good},
+           {"pick", "--forward-region", "0-5", good},
+           {"pick", "--reverse-region", "1-x", good},
+           {"pick", "--reference", "a", "--region", "11-12", good},
        }) {
     EXPECT_TRUE(IsOneLineUsageError(RunCommand(args))) << testing::PrintToString(args);
   }
@@ -337,6 +376,141 @@ TEST(PickCli, BadFilesAndMisuseGiveOneLine) {
                                    TestDataFile("Eecoli.cut").string(), "--windows", protein});
   EXPECT_EQ(clamp.status, 0) << clamp.err;
   EXPECT_FALSE(clamp.out.empty());
+}
+
+// A family of moderate divergence gives degenerate primers; their hairpin
+// column is the most stable of what hairpin finds for each member alone,
+// their GC column the range over the members.
+TEST(PickCli, HairpinAndGcAgreeWithTheMembers) {
+  std::mt19937 rng(21);
+  std::uniform_int_distribution<int> base(0, 3), percent(0, 99);
+  std::string ancestor, text;
+  for (int c = 0; c < 260; ++c) ancestor += "ACGT"[base(rng)];
+  // A hairpin-prone stretch near the start, so that some primers fold.
+  ancestor.replace(20, 16, "GGGCCCATTAGGGCCC");
+  for (int s = 0; s < 10; ++s) {
+    std::string row = ancestor;
+    for (char& x : row) {
+      if (percent(rng) < 6) x = "ACGT"[base(rng)];
+    }
+    text += ">s" + std::to_string(s) + "\n" + row + "\n";
+  }
+  Scratch scratch;
+  const Result r =
+      RunCommand({"pick", "--degeneracy", "8", "--pairs", "8", "--distance", "2", "--tm", "30",
+                  "--tm-difference", "40", "--product", "60-200", scratch.Write("d.fa", text)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::size_t degenerate = 0, folded = 0;
+  for (const std::string& line : Lines(r.out)) {
+    const auto f = Fields(line);
+    ASSERT_EQ(f.size(), 30u);
+    for (const auto& [primer, gc, hairpin] :
+         {std::make_tuple(f[1], f[17], f[23]), std::make_tuple(f[3], f[18], f[24])}) {
+      SCOPED_TRACE(primer);
+      double worst = 0, low = 100, high = 0;
+      bool any = false;
+      degenerate += primer.find_first_not_of("ACGT") != std::string::npos;
+      ForEachMember(primer, [&](const std::string& m) {
+        const auto h = Fields(Lines(RunCommand({"hairpin", m}).out).at(0));
+        if (h[0] != "none") {
+          worst = any ? std::min(worst, std::stod(h[0])) : std::stod(h[0]);
+          any = true;
+        }
+        const double share = 100.0 *
+                             static_cast<double>(std::count_if(
+                                 m.begin(), m.end(), [](char b) { return b == 'G' || b == 'C'; })) /
+                             static_cast<double>(m.size());
+        low = std::min(low, share);
+        high = std::max(high, share);
+      });
+      EXPECT_EQ(hairpin, any ? Fixed(worst, 2) : "none");
+      folded += any;
+      EXPECT_EQ(gc, Fixed(low, 0) + "-" + Fixed(high, 0));
+    }
+  }
+  EXPECT_GT(degenerate, 0u);
+  EXPECT_GT(folded, 0u);
+}
+
+// The reference's own positions: s0 lacks ten columns near the start, so
+// its positions run ten behind the columns after them.
+TEST(PickCli, ReferencePositionsAndRegions) {
+  Scratch scratch;
+  std::string family = PlantedFamily();
+  const std::size_t row = family.find('\n') + 1;
+  family.replace(row + 10, 10, std::string(10, '-'));
+  const std::string file = scratch.Write("ref.fa", family);
+  const std::vector<std::string> common = {
+      "pick", "--tm", "40", "--tm-difference", "30", "--pairs", "3", "--distance", "1"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = common;
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(file);
+    return RunCommand(args);
+  };
+  const Result columns = with({});
+  const Result reference = with({"--reference", "s0"});
+  ASSERT_EQ(columns.status, 0) << columns.err;
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  const auto c = Lines(columns.out), p = Lines(reference.out);
+  ASSERT_EQ(c.size(), p.size());
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    const auto x = Fields(c[i]), y = Fields(p[i]);
+    EXPECT_EQ(std::stoul(y[2]), std::stoul(x[2]) - 10);
+    EXPECT_EQ(std::stoul(y[4]), std::stoul(x[4]) - 10);
+  }
+  // The blocks are at columns 51-80 and 301-330, so at 41-70 and 291-320
+  // of s0: a region that leaves out most of the first block moves the
+  // forward primer out of it or into its end.
+  const Result region = with({"--reference", "s0", "--forward-region", "50-100"});
+  ASSERT_EQ(region.status, 0) << region.err;
+  for (const std::string& line : Lines(region.out)) {
+    const auto f = Fields(line);
+    EXPECT_GE(std::stoul(f[2]), 50u);
+    EXPECT_LE(std::stoul(f[2]) + f[1].size() - 1, 100u);
+  }
+  const Result unknown = with({"--reference", "E. coli"});
+  EXPECT_TRUE(IsOneLineUsageError(unknown));
+  EXPECT_NE(unknown.err.find("no sequence of the alignment is named 'E. coli'"), std::string::npos)
+      << unknown.err;
+}
+
+// Forty unrelated sequences: the pairs come with a line saying why they
+// match so few, for a protein family with the clamp as a way out.
+TEST(PickCli, AFamilyTooDiverseIsToldWhy) {
+  Scratch scratch;
+  std::mt19937 rng(40);
+  const auto family = [&](std::string_view letters, std::size_t length) {
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    std::string text;
+    for (int s = 0; s < 40; ++s) {
+      std::string row;
+      for (std::size_t c = 0; c < length; ++c) row += letters[pick(rng)];
+      text += ">s" + std::to_string(s) + "\n" + row + "\n";
+    }
+    return text;
+  };
+  const std::string nucleotide = scratch.Write("n.fa", family("ACGT", 300));
+  const std::string protein = scratch.Write("p.fa", family("ACDEFGHIKLMNPQRSTVWY", 120));
+  for (const auto& [file, advice] :
+       {std::make_pair(nucleotide, std::string("; allow more degeneracy or mismatches\n")),
+        std::make_pair(
+            protein, std::string("; allow more degeneracy, mismatches, or use --mode clamp\n"))}) {
+    const Result r = RunCommand({"pick", "--tm", "20", "--tm-difference", "100", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto err = Lines(r.err);
+    ASSERT_EQ(err.size(), 2u) << r.err;
+    const std::string best =
+        r.out.empty() ? "no pair matches any of the 40 sequences"
+                      : "the best pair matches " + Fields(Lines(r.out)[0])[8] + " of 40 sequences";
+    EXPECT_EQ(err[1].rfind("quillabet-cli: " + file + ": " + best +
+                               ": no window of this family is conserved enough at degeneracy 256 "
+                               "(the best matches ",
+                           0),
+              0u)
+        << err[1];
+    EXPECT_TRUE(r.err.ends_with(advice)) << r.err;
+  }
 }
 
 }  // namespace

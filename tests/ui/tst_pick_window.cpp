@@ -267,12 +267,13 @@ class TestPickWindow : public QObject {
     QVERIFY(fStart >= 51 && fStart + int(top[1].size()) - 1 <= 80);
     QVERIFY(rStart <= 330 && rStart - int(top[3].size()) + 1 >= 301);
     // The chart: at each primer's 5' end, the best coverage reachable there
-    // is what the pair's primer covers (the best of its column); each pair is
+    // is at least what the pair's primer covers (a listed primer may give up
+    // the slack for fewer codes, and grows to the Tm target); each pair is
     // drawn from one 5' end to the other in the row of its rank.
     for (std::size_t r = 0; r < expected.size(); ++r) {
       const auto& row = expected[r];
-      QCOMPARE(At(p->chart(), "forward", std::stod(row[2])), std::stod(row[6]));
-      QCOMPARE(At(p->chart(), "reverse", std::stod(row[4])), std::stod(row[7]));
+      QVERIFY(At(p->chart(), "forward", std::stod(row[2])) >= std::stod(row[6]));
+      QVERIFY(At(p->chart(), "reverse", std::stod(row[4])) >= std::stod(row[7]));
       QCOMPARE(At(p->chart(), QString("pair%1").arg(r + 1), std::stod(row[4])), double(r + 1));
     }
     // Inside a conserved block every sequence is reachable.
@@ -281,11 +282,12 @@ class TestPickWindow : public QObject {
 
     // The design window's conditions, changed while the window is open: the
     // Tm columns follow them.
-    Type(w.get(), "Text11", "20");
+    Type(w.get(), "Text11", "40");
     QVERIFY(Ended(p));
     settings.conditions = w->conditions();
-    QCOMPARE(settings.conditions.monovalent, 20.0);
+    QCOMPARE(settings.conditions.monovalent, 40.0);
     const auto lowSalt = CorePairs(text, settings);
+    QVERIFY(!lowSalt.empty());
     QVERIFY(lowSalt.front()[12] != expected.front()[12]);
     QCOMPARE(ShownPairs(p), lowSalt);
   }
@@ -327,11 +329,15 @@ class TestPickWindow : public QObject {
     PickWindow* p = opened(write("proteins.fa", Fasta(rows)));
     QVERIFY(p);
     QVERIFY2(Text(p, "summary").contains("protein (detected)"), qPrintable(Text(p, "summary")));
+    // Eight residues of two codons each fill the cap; an AT-rich 24-mer
+    // reaches the default Tm target only in more salt.
+    Type(w.get(), "Text11", "500");
+    QVERIFY(Ended(p));
     Child<QSpinBox>(p, "maxLength")->setValue(24);
     auto* code = Child<QComboBox>(p, "geneticCode");
     code->setCurrentIndex(code->findData(2));  // vertebrate mitochondrial
     QVERIFY(Ended(p));
-    QVERIFY(p->tableModel()->rowCount() > 0);
+    QVERIFY2(p->tableModel()->rowCount() > 0, qPrintable(Text(p, "note")));
     const auto& cells = p->tableModel()->cells(0);
     PickSettings settings;
     settings.maxLength = 24;
