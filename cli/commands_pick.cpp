@@ -6,12 +6,12 @@
 #include "core/alignment/alignment.h"
 #include "core/pick/pick.h"
 #include "core/pick/pick_lines.h"
+#include "core/sequence/number.h"
 #include "core/sequence/text.h"
+#include "core/thermo/thermo.h"
 #include "io/alignment_file.h"
 #include "io/files.h"
 #include "io/mafft.h"
-#include "core/sequence/number.h"
-#include "core/thermo/thermo.h"
 
 namespace quillabet::cli {
 namespace {

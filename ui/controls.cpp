@@ -22,8 +22,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "ui/fixed_font.h"
 #include "ui/file_writing.h"
+#include "ui/fixed_font.h"
 
 namespace quillabet::ui {
 
