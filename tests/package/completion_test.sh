@@ -53,7 +53,7 @@ expect "file names for design" "$designs/DFKIG.quillabet" "$(offered design "$de
 expect "no file names for sequences" "" "$(offered tm "$designs/DF")"
 
 for c in $commands; do
-  documented="$({ "$cli" "$c" --help | grep -o -- '--[a-z][a-z-]*' || true; echo --help; } | sort -u)"
+  documented="$({ "$cli" "$c" --help | grep -o -- '--[a-z][a-z0-9-]*' || true; echo --help; } | sort -u)"
   options="$(offered "$c" --)"
   expect "options of '$c'" "$documented" "$options"
   for o in $options; do
